@@ -1,0 +1,149 @@
+#include "handheld/pdb.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "handheld/big_endian.h"
+
+namespace handheld {
+namespace {
+
+void Fail(ContainerError* error, std::string reason) {
+  if (error != nullptr) error->reason = std::move(reason);
+}
+
+std::string RecordNumber(std::size_t i) { return "Record " + std::to_string(i + 1); }
+
+// Entries of `entry_size` bytes from offset 78, each starting with a 32-bit
+// data offset at `offset_at`; checks the count and the offsets' order.
+bool CheckList(std::span<const std::uint8_t> file, std::size_t entry_size,
+               std::size_t offset_at, std::uint32_t* count, ContainerError* error) {
+  if (file.size() < kPdbHeaderSize) {
+    Fail(error, "The file is shorter than a database header.");
+    return false;
+  }
+  const std::size_t room = (file.size() - kPdbHeaderSize) / entry_size;
+  if (*count > room) {
+    Fail(error, "The header announces " + std::to_string(*count) +
+                    " records but the file has room for the list of only " +
+                    std::to_string(room) + ".");
+    return false;
+  }
+  std::uint32_t previous = 0;
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const std::uint32_t offset = ReadBE32(file.data() + kPdbHeaderSize + i * entry_size + offset_at);
+    if (offset > file.size()) {
+      Fail(error, RecordNumber(i) + " starts past the end of the file.");
+      return false;
+    }
+    if (offset < previous) {
+      Fail(error, RecordNumber(i) + " starts before the record above it.");
+      return false;
+    }
+    previous = offset;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file, ContainerError* error) {
+  std::uint32_t count = file.size() >= kPdbHeaderSize ? ReadBE32(file.data() + kPdbCountOffset) : 0;
+  if (!CheckList(file, kPdbRecordEntrySize, 0, &count, error)) return std::nullopt;
+  RecordList list;
+  list.entries.reserve(std::size_t{count} + 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = file.data() + kPdbHeaderSize + i * kPdbRecordEntrySize;
+    list.entries.push_back({ReadBE32(e), e[4], ReadBE24(e + 5)});
+  }
+  list.entries.push_back({static_cast<std::uint32_t>(file.size()), 0, 0});
+  return list;
+}
+
+std::vector<std::uint8_t> WritePdb(const PdbDatabase& db) {
+  const bool resources = db.IsResourceDatabase();
+  const std::size_t count = resources ? db.resources.size() : db.records.size();
+  const std::size_t entry_size = resources ? kPdbResourceEntrySize : kPdbRecordEntrySize;
+  std::size_t data_size = 0;
+  for (const auto& r : db.records) data_size += r.data.size();
+  for (const auto& r : db.resources) data_size += r.data.size();
+
+  std::vector<std::uint8_t> out(kPdbHeaderSize + count * entry_size + 2 + data_size, 0);
+  std::uint8_t* h = out.data();
+  std::memcpy(h, db.name.data(), std::min(db.name.size(), kPdbNameSize - 1));
+  WriteBE16(h + 32, db.attributes);
+  WriteBE16(h + 34, db.version);
+  WriteBE32(h + 36, db.creation_date);
+  WriteBE32(h + 40, db.modification_date);
+  WriteBE32(h + 44, db.backup_date);
+  WriteBE32(h + 48, db.modification_number);
+  WriteBE32(h + 60, db.type);
+  WriteBE32(h + 64, db.creator);
+  WriteBE32(h + 68, db.unique_id_seed);
+  WriteBE16(h + 76, static_cast<std::uint32_t>(count));
+
+  std::size_t offset = kPdbHeaderSize + count * entry_size + 2;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t* e = h + kPdbHeaderSize + i * entry_size;
+    const std::vector<std::uint8_t>& data = resources ? db.resources[i].data : db.records[i].data;
+    if (resources) {
+      WriteBE32(e, db.resources[i].type);
+      WriteBE16(e + 4, db.resources[i].id);
+      WriteBE32(e + 6, static_cast<std::uint32_t>(offset));
+    } else {
+      WriteBE32(e, static_cast<std::uint32_t>(offset));
+      e[4] = db.records[i].attributes;
+      WriteBE24(e + 5, db.records[i].unique_id);
+    }
+    std::copy(data.begin(), data.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+    offset += data.size();
+  }
+  return out;
+}
+
+std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, ContainerError* error) {
+  if (file.size() < kPdbHeaderSize) {
+    Fail(error, "The file is shorter than a database header.");
+    return std::nullopt;
+  }
+  const std::uint8_t* h = file.data();
+  PdbDatabase db;
+  const auto* name = reinterpret_cast<const char*>(h);
+  db.name.assign(name, strnlen(name, kPdbNameSize));
+  db.attributes = static_cast<std::uint16_t>(ReadBE16(h + 32));
+  db.version = static_cast<std::uint16_t>(ReadBE16(h + 34));
+  db.creation_date = ReadBE32(h + 36);
+  db.modification_date = ReadBE32(h + 40);
+  db.backup_date = ReadBE32(h + 44);
+  db.modification_number = ReadBE32(h + 48);
+  db.type = ReadBE32(h + 60);
+  db.creator = ReadBE32(h + 64);
+  db.unique_id_seed = ReadBE32(h + 68);
+
+  if (!db.IsResourceDatabase()) {
+    auto list = ReadRecordList(file, error);
+    if (!list) return std::nullopt;
+    db.records.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const auto bytes = list->Record(file, i);
+      db.records.push_back({{bytes.begin(), bytes.end()}, list->entries[i].attributes,
+                            list->entries[i].unique_id});
+    }
+    return db;
+  }
+
+  std::uint32_t count = ReadBE16(h + 76);
+  if (!CheckList(file, kPdbResourceEntrySize, 6, &count, error)) return std::nullopt;
+  db.resources.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = h + kPdbHeaderSize + i * kPdbResourceEntrySize;
+    const std::uint32_t begin = ReadBE32(e + 6);
+    const std::uint32_t end = i + 1 < count ? ReadBE32(e + kPdbResourceEntrySize + 6)
+                                            : static_cast<std::uint32_t>(file.size());
+    db.resources.push_back({ReadBE32(e), static_cast<std::uint16_t>(ReadBE16(e + 4)),
+                            {file.begin() + begin, file.begin() + end}});
+  }
+  return db;
+}
+
+}  // namespace handheld

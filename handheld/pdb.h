@@ -1,0 +1,95 @@
+// The Palm database container (PDB for record databases, PRC for resource
+// databases) as a byte buffer: reading its record list with every bound
+// checked, and writing whole databases.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace handheld {
+
+inline constexpr std::size_t kPdbNameSize = 32;
+inline constexpr std::size_t kPdbHeaderSize = 78;
+inline constexpr std::size_t kPdbCountOffset = 74;
+inline constexpr std::size_t kPdbRecordEntrySize = 8;
+inline constexpr std::size_t kPdbResourceEntrySize = 10;
+inline constexpr std::uint16_t kPdbResourceDatabase = 0x0001;
+// The largest record a handheld database can hold.
+inline constexpr std::size_t kMaxRecordSize = 65536;
+
+// Record attribute bits (upper half); the lower half is the handheld category.
+namespace record_attr {
+inline constexpr std::uint8_t kDeleted = 0x80;
+inline constexpr std::uint8_t kDirty = 0x40;
+inline constexpr std::uint8_t kBusy = 0x20;
+inline constexpr std::uint8_t kSecret = 0x10;
+inline constexpr std::uint8_t kCategoryMask = 0x0F;
+}  // namespace record_attr
+
+struct RecordEntry {
+  std::uint32_t offset = 0;
+  std::uint8_t attributes = 0;
+  std::uint32_t unique_id = 0;  // 24 bits
+};
+
+// The record list with a closing entry at the file's length, so record i
+// spans entries[i].offset up to entries[i + 1].offset.
+struct RecordList {
+  std::vector<RecordEntry> entries;
+
+  std::size_t size() const { return entries.empty() ? 0 : entries.size() - 1; }
+  std::span<const std::uint8_t> Record(std::span<const std::uint8_t> file, std::size_t i) const {
+    return file.subspan(entries[i].offset, entries[i + 1].offset - entries[i].offset);
+  }
+};
+
+struct ContainerError {
+  std::string reason;  // a sentence for the user, without the file name
+};
+
+// The 32-bit count at offset 74 and the 8-byte entries after it. Refuses a
+// count the file cannot hold and offsets that descend or lie past the end.
+std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file,
+                                         ContainerError* error = nullptr);
+
+struct PdbRecord {
+  std::vector<std::uint8_t> data;
+  std::uint8_t attributes = 0;
+  std::uint32_t unique_id = 0;
+};
+
+struct PdbResource {
+  std::uint32_t type = 0;
+  std::uint16_t id = 0;
+  std::vector<std::uint8_t> data;
+};
+
+struct PdbDatabase {
+  std::string name;  // at most 31 bytes are kept
+  std::uint16_t attributes = 0;
+  std::uint16_t version = 0;
+  std::uint32_t creation_date = 0;
+  std::uint32_t modification_date = 0;
+  std::uint32_t backup_date = 0;
+  std::uint32_t modification_number = 0;
+  std::uint32_t type = 0;
+  std::uint32_t creator = 0;
+  std::uint32_t unique_id_seed = 0;
+  std::vector<PdbRecord> records;      // record databases
+  std::vector<PdbResource> resources;  // resource databases (attributes bit 0)
+
+  bool IsResourceDatabase() const { return (attributes & kPdbResourceDatabase) != 0; }
+};
+
+// The whole file: header, record or resource list, two bytes of padding, data.
+std::vector<std::uint8_t> WritePdb(const PdbDatabase& db);
+
+// Reads a whole database of either kind; the inverse of WritePdb.
+std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file,
+                                    ContainerError* error = nullptr);
+
+}  // namespace handheld

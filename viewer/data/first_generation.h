@@ -1,0 +1,13 @@
+// Numbers and dates of the older handheld application's records.
+#pragma once
+
+#include <cstdint>
+
+// sign × mantissa × 2^exponent from a 32-bit big-endian mantissa followed by
+// a 16-bit signed big-endian exponent.
+double ReadOldReal(const std::uint8_t* bytes, int sign);
+
+// Day count (days after 1 January 1904) of a date packed as year-1904 in
+// bits 15-9, month in bits 8-5 and day in bits 4-0. A value that names no
+// calendar day gives 0, the handheld's "no date".
+std::int32_t PackedDateToDays(std::uint16_t packed);
