@@ -148,8 +148,12 @@ std::array<std::uint8_t, 7> OldReal(double value) {
   if (value == 0) return out;
   int exponent = 0;
   const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 32));
+  auto mantissa = static_cast<std::uint64_t>(std::llround(std::ldexp(fraction, 32)));
   exponent -= 32;
+  if (mantissa >> 32) {  // rounded up to 2^32
+    mantissa >>= 1;
+    ++exponent;
+  }
   while (mantissa != 0 && (mantissa & 1) == 0) {
     mantissa >>= 1;
     ++exponent;

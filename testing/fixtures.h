@@ -93,8 +93,8 @@ struct SecondGenerationBackup {
 
 // ---- first generation -----------------------------------------------------
 
-// sign × mantissa × 2^exponent in the 7-byte form (exact for doubles whose
-// mantissa fits 32 bits).
+// sign × mantissa × 2^exponent in the 7-byte form, rounded to the form's
+// 32-bit mantissa.
 std::array<std::uint8_t, 7> OldReal(double value);
 std::uint16_t PackDate(int year, int month, int day);
 
