@@ -50,8 +50,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 std::string WriteFileAtomically(const std::filesystem::path& path,
                                 const std::vector<std::uint8_t>& bytes) {
   std::random_device entropy;
-  const std::filesystem::path temp =
-      path.parent_path() / ("." + path.filename().string() + "." + std::to_string(entropy()) + ".tmp");
+  std::string temp_name = path.filename().string();
+  temp_name.insert(0, 1, '.');
+  temp_name += '.';
+  temp_name += std::to_string(entropy());
+  temp_name += ".tmp";
+  const std::filesystem::path temp = path.parent_path() / temp_name;
   std::FILE* f = std::fopen(temp.string().c_str(), "wbx");
   if (f == nullptr) return temp.string() + ": " + std::strerror(errno);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -16,11 +16,10 @@ RecordText ReadRecordText(RecordBytes record, std::size_t offset) {
   return {{start, length}, true, offset + length + 1};
 }
 
-std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record) {
+bool DecodeTransactionRecord(RecordBytes record, TransactionFields& f) {
   namespace at = transaction_layout;
-  if (record.size() < at::kFixedSize) return std::nullopt;
+  if (record.size() < at::kFixedSize) return false;
   const std::uint8_t* p = record.data();
-  TransactionFields f;
   f.account = p[at::kAccount];
   f.transfer = p[at::kTransfer];
   f.date = static_cast<std::uint16_t>(ReadBE16(p + at::kDate));
@@ -40,7 +39,7 @@ std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record) {
   } else {
     f.note = {{}, true, record.size()};
   }
-  return f;
+  return true;
 }
 
 std::optional<AccountFields> DecodeAccountRecord(RecordBytes record) {

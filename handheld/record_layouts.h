@@ -106,7 +106,14 @@ struct NameFields {
 
 // Each decoder gives nothing when the record is shorter than its layout's
 // fixed fields; texts are read only within the record.
-std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record);
+// The form with an out-parameter is for loops over many records: it fills
+// `out` in place instead of copying it out of an optional.
+bool DecodeTransactionRecord(RecordBytes record, TransactionFields& out);
+inline std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record) {
+  TransactionFields f;
+  if (!DecodeTransactionRecord(record, f)) return std::nullopt;
+  return f;
+}
 std::optional<AccountFields> DecodeAccountRecord(RecordBytes record);
 std::optional<CurrencyFields> DecodeCurrencyRecord(RecordBytes record);
 std::optional<NameFields> DecodeNameRecord(RecordBytes record);

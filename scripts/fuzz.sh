@@ -10,7 +10,8 @@ for target in "$root"/build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   corpus="$root/build/fuzz/corpus/$name"
   mkdir -p "$corpus"
+  dirs=("$corpus")
+  [ -d "$root/build/fuzz/seeds/$name" ] && dirs+=("$root/build/fuzz/seeds/$name")
   echo "== $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus" \
-    "$root/build/fuzz/seeds/$name"
+  "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "${dirs[@]}"
 done

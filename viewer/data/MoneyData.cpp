@@ -28,7 +28,7 @@ MoneyData::MoneyData() { Clear(); }
 MoneyData::~MoneyData() { Clear(); }
 
 void MoneyData::Clear() {
-  for (MV_RECORD& r : records) delete[] r.note;
+  notes_.Clear();
   records.Clear(true);
   accounts.Clear(true);
   currencies.Clear(true);
@@ -79,11 +79,13 @@ std::int32_t MoneyData::AppendTransactions(viewer_data::BackupFile& file,
   using namespace viewer_data;
   return ReadEachRecord(file, records, reason, [&](const BackupFile& f, std::size_t i) {
     MV_RECORD record{};
+    std::string_view note;
     const char* what = nullptr;
-    if (!decode(f, i, repeating, record, &what)) {
+    if (!decode(f, i, repeating, record, note, &what)) {
       reason = RecordReason(i, what);
       return kDamaged;
     }
+    record.note = notes_.Copy(note);
     record.serial = ++last_serial;
     records.Insert(-1, record);
     return kRead;

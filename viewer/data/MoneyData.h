@@ -8,9 +8,11 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "viewer/data/Array.h"
+#include "viewer/data/note_store.h"
 
 struct MV_RECORD {
   std::int32_t date;  // days after 1 January 1904; 0 = no date
@@ -31,7 +33,7 @@ struct MV_RECORD {
   std::int32_t repeat_start;  // day count; equals date for repeating records
   std::int32_t repeat_end;    // day count; 0 = no end
   char description[128];
-  char* note;  // owned by the data set; null when the note is empty
+  char* note;  // owned by the data set (its NoteStore); null when the note is empty
   std::int32_t serial;  // 1-based reading position
 };
 
@@ -57,10 +59,10 @@ struct MV_CAT {
 
 namespace viewer_data {
 struct BackupFile;
-// Decodes record i of a transaction file into `record` (serial aside), or
-// names what is wrong with it in `what`.
+// Decodes record i of a transaction file into `record` (serial and note
+// aside; the note's text goes to `note`), or names what is wrong in `what`.
 using TransactionDecoder = bool (*)(const BackupFile& file, std::size_t i, bool repeating,
-                                    MV_RECORD& record, const char** what);
+                                    MV_RECORD& record, std::string_view& note, const char** what);
 }  // namespace viewer_data
 
 // Results of MoneyData::Load.
@@ -127,6 +129,8 @@ class MoneyData {
 
   // Appends the records of an opened transaction file to `records`, each
   // with the next serial. Returns a reader status.
+  NoteStore notes_;
+
   std::int32_t AppendTransactions(viewer_data::BackupFile& file,
                                   viewer_data::TransactionDecoder decode, bool repeating,
                                   std::string& reason);

@@ -47,14 +47,6 @@ std::string RecordReason(std::size_t index, std::string_view what) {
   return "Record " + std::to_string(index + 1) + " " + std::string(what);
 }
 
-char* CopyNote(std::string_view text) {
-  if (text.empty()) return nullptr;
-  char* note = new char[text.size() + 1];
-  text.copy(note, text.size());
-  note[text.size()] = '\0';
-  return note;
-}
-
 void AppendName(Array<MV_CAT>& list, std::string_view name, std::int32_t id) {
   if (name.empty()) return;
   MV_CAT entry{};

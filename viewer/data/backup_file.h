@@ -106,9 +106,6 @@ void CopyField(char (&field)[N], std::string_view text) {
   field[n] = '\0';
 }
 
-// A heap copy of a note, or null when it is empty.
-char* CopyNote(std::string_view text);
-
 // Appends a name-list entry unless its name is empty.
 void AppendName(Array<MV_CAT>& list, std::string_view name, std::int32_t id);
 

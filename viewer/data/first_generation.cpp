@@ -40,7 +40,8 @@ constexpr std::size_t kCurrencyName = 7;
 
 int SignByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
 
-bool DecodeTransaction(const BackupFile& file, std::size_t i, bool, MV_RECORD& r, const char** what) {
+bool DecodeTransaction(const BackupFile& file, std::size_t i, bool, MV_RECORD& r,
+                       std::string_view& note_text, const char** what) {
   const handheld::RecordBytes record = file.Record(i);
   if (record.size() < kTransactionFixedSize) {
     *what = kShortRecord;
@@ -67,7 +68,7 @@ bool DecodeTransaction(const BackupFile& file, std::size_t i, bool, MV_RECORD& r
   r.rate = ReadOldReal(p + 10, 1);
   r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
   CopyField(r.description, description.text);
-  r.note = CopyNote(note.text);
+  note_text = note.text;
   return true;
 }
 

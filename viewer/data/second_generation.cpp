@@ -12,37 +12,37 @@ namespace {
 constexpr char kSignature[] = "RUV";
 
 bool DecodeTransaction(const BackupFile& file, std::size_t i, bool repeating, MV_RECORD& r,
-                       const char** what) {
-  const auto f = handheld::DecodeTransactionRecord(file.Record(i));
-  if (!f) {
+                       std::string_view& note, const char** what) {
+  handheld::TransactionFields f;
+  if (!handheld::DecodeTransactionRecord(file.Record(i), f)) {
     *what = kShortRecord;
     return false;
   }
-  if (IsUnterminated(f->description) || IsUnterminated(f->note)) {
+  if (IsUnterminated(f.description) || IsUnterminated(f.note)) {
     *what = kUnterminatedText;
     return false;
   }
-  r.account = f->account;
-  r.transfer = f->transfer;
-  r.date = f->date;
-  r.amount = f->amount;
-  r.rate = f->rate;
-  r.currency = f->currency;
-  r.category = f->category;
-  r.trip = f->trip;
-  r.project = f->project;
-  r.cleared = (f->marks & handheld::marks::kCleared) != 0;
-  r.billable = (f->marks & handheld::marks::kBillable) != 0;
-  r.receipt = (f->marks & handheld::marks::kViewerReceipt) != 0;
+  r.account = f.account;
+  r.transfer = f.transfer;
+  r.date = f.date;
+  r.amount = f.amount;
+  r.rate = f.rate;
+  r.currency = f.currency;
+  r.category = f.category;
+  r.trip = f.trip;
+  r.project = f.project;
+  r.cleared = (f.marks & handheld::marks::kCleared) != 0;
+  r.billable = (f.marks & handheld::marks::kBillable) != 0;
+  r.receipt = (f.marks & handheld::marks::kViewerReceipt) != 0;
   if (repeating) {
     r.repeating = 1;
-    r.repeat_kind = f->repeat_kind;
-    r.repeat_every = f->repeat_every;
-    r.repeat_start = f->date;
-    r.repeat_end = f->repeat_end;
+    r.repeat_kind = f.repeat_kind;
+    r.repeat_every = f.repeat_every;
+    r.repeat_start = f.date;
+    r.repeat_end = f.repeat_end;
   }
-  CopyField(r.description, f->description.text);
-  r.note = CopyNote(f->note.text);
+  CopyField(r.description, f.description.text);
+  note = f.note.text;
   return true;
 }
 

@@ -66,8 +66,7 @@ TEST_F(Lookups, RecordBySerial) {
   for (std::int32_t serial : {0, -1, 4}) EXPECT_EQ(data.RecordIndexBySerial(serial), -1) << serial;
 }
 
-TEST_F(Lookups, ClearEmptiesEverythingAndFreesNotes) {
-  data.records[0].note = new char[4]{'a', 'b', 'c', '\0'};  // freed by Clear (ASan checks)
+TEST_F(Lookups, ClearEmptiesEverything) {
   data.folder = "/somewhere";
   data.base_currency = 2;
   data.Clear();

@@ -1,0 +1,94 @@
+// Loading a full second-generation folder (65,535 transactions, notes on a
+// tenth) against only reading the same files' bytes into memory; and the
+// heap the loaded data set takes.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "bench/bench_support.h"
+#include "handheld/database_files.h"
+#include "testing/sample_backup.h"
+#include "viewer/data/MoneyData.h"
+
+// Heap accounting for the memory figure: every operator new of this process.
+namespace {
+std::atomic<std::size_t> g_live{0}, g_peak{0};
+}
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  const std::size_t live = g_live += malloc_usable_size(p);
+  for (std::size_t peak = g_peak; live > peak && !g_peak.compare_exchange_weak(peak, live);) {
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p != nullptr) g_live -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr int kTransactions = 65535;
+
+const fixtures::TempFolder& Folder() {
+  static const fixtures::TempFolder folder;
+  static const bool written = (fixtures::LargeBackup(kTransactions, 10).Write(folder.path()), true);
+  (void)written;
+  return folder;
+}
+
+void BM_ReadFiles(benchmark::State& state) {
+  static const char* const kFiles[] = {"ruv_w_db.pdb", "ruv_m_db.pdb", "ruv_w_account.pdb", "ruv_w_currency.pdb",
+                                       "ruv_w_category.pdb", "ruv_w_trip.pdb", "ruv_w_project.pdb"};
+  for (auto _ : state) {
+    for (const char* name : kFiles) {
+      auto bytes = handheld::ReadWholeFile(handheld::FindDatabaseFile(Folder().path(), name));
+      benchmark::DoNotOptimize(bytes);
+    }
+  }
+}
+BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  MoneyData data;
+  std::string message;
+  for (auto _ : state) {
+    if (data.Load(Folder().path().string(), 2, message) == kLoadFailed) state.SkipWithError(message.c_str());
+    benchmark::DoNotOptimize(data.records.items());
+  }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void ReportMemory() {
+  MoneyData data;
+  std::string message;
+  Folder();
+  const std::size_t before = g_live;
+  g_peak = before;
+  data.Load(Folder().path().string(), 2, message);
+  const std::size_t peak = g_peak - before, retained = g_live - before;
+  std::size_t note_bytes = 0;
+  for (const MV_RECORD& r : data.records) note_bytes += r.note ? std::strlen(r.note) + 1 : 0;
+  const std::size_t floor = kTransactions * sizeof(MV_RECORD) + note_bytes;
+  std::printf("memory: %d records of %zu bytes + %zu note bytes = %zu bytes; loaded data set %zu bytes "
+              "(%.2fx), peak during the load %zu bytes (%.2fx)\n",
+              kTransactions, sizeof(MV_RECORD), note_bytes, floor, retained,
+              static_cast<double>(retained) / static_cast<double>(floor), peak,
+              static_cast<double>(peak) / static_cast<double>(floor));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int missed = bench_support::RunAndPrintRatios(argc, argv, {{"load / read", "BM_Load", "BM_ReadFiles", 3.0}});
+  ReportMemory();
+  return missed;
+}
