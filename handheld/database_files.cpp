@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 namespace handheld {
@@ -32,15 +34,25 @@ std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std:
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+  // Only regular files: a folder or a pipe of the same name is no database
+  // (and a folder's end offset is no length).
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::FILE* f = std::fopen(path.string().c_str(), "rb");
   if (f == nullptr) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long length = ok ? std::ftell(f) : -1;
   ok = ok && length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(length));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  try {
+    if (ok) {
+      bytes.resize(static_cast<std::size_t>(length));
+      ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;  // too large to hold: as unreadable
+  } catch (const std::length_error&) {
+    ok = false;
   }
   std::fclose(f);
   if (!ok) return std::nullopt;

@@ -28,6 +28,8 @@ TEST(DatabaseFiles, ReadsWholeFiles) {
   fixtures::WriteBytes(folder / "a", {1, 2, 3});
   EXPECT_EQ(ReadWholeFile(folder / "a"), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_FALSE(ReadWholeFile(folder / "b"));
+  std::filesystem::create_directory(folder / "ruv_w_db.pdb");
+  EXPECT_FALSE(ReadWholeFile(folder / "ruv_w_db.pdb"));  // a folder is no database
 }
 
 TEST(DatabaseFiles, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
