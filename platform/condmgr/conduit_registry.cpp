@@ -1,0 +1,151 @@
+#include "platform/condmgr/conduit_registry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "handheld/database_files.h"
+#include "platform/condmgr/condmgr.h"
+
+namespace condmgr {
+namespace {
+
+std::optional<std::filesystem::path> AbsoluteSetting(const EnvironmentLookup& getenv, const char* name) {
+  const char* value = getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  std::filesystem::path path(value);
+  if (!path.is_absolute()) return std::nullopt;
+  return path;
+}
+
+// Tabs separate the fields and newlines the conduits; no field may hold them.
+bool IsPlainField(std::string_view field) {
+  return std::none_of(field.begin(), field.end(),
+                      [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\0'; });
+}
+
+std::optional<Conduit> ParseLine(std::string_view line) {
+  const std::size_t first = line.find('\t');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = line.find('\t', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  Conduit conduit{std::string(line.substr(0, first)),
+                  std::string(line.substr(first + 1, second - first - 1)),
+                  std::string(line.substr(second + 1))};
+  if (!IsValidConduit(conduit)) return std::nullopt;
+  return conduit;
+}
+
+std::filesystem::path RegistryFile(const std::filesystem::path& core_folder) {
+  return core_folder / kRegistryFileName;
+}
+
+std::int32_t Store(const std::filesystem::path& core_folder, const std::vector<Conduit>& conduits) {
+  std::error_code ec;
+  std::filesystem::create_directories(core_folder, ec);
+  if (ec) return CM_ERR_REGISTRY_WRITE;
+  const std::string text = FormatRegistry(conduits);
+  const std::string error =
+      handheld::WriteFileAtomically(RegistryFile(core_folder), std::vector<std::uint8_t>(text.begin(), text.end()));
+  return error.empty() ? CM_OK : CM_ERR_REGISTRY_WRITE;
+}
+
+void EraseCreator(std::vector<Conduit>& conduits, std::string_view creator_id) {
+  std::erase_if(conduits, [&](const Conduit& c) { return c.creator_id == creator_id; });
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> CoreFolderFrom(const EnvironmentLookup& getenv) {
+  if (auto core = AbsoluteSetting(getenv, kCorePathVariable)) return core;
+  if (auto data = AbsoluteSetting(getenv, "XDG_DATA_HOME")) return *data / "HotSync";
+  if (auto home = AbsoluteSetting(getenv, "HOME")) return *home / ".local" / "share" / "HotSync";
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> CoreFolder() {
+  return CoreFolderFrom([](const char* name) { return std::getenv(name); });
+}
+
+bool IsValidCreatorId(std::string_view creator_id) {
+  return creator_id.size() == 4 &&
+         std::all_of(creator_id.begin(), creator_id.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+bool IsValidConduit(const Conduit& conduit) {
+  return IsValidCreatorId(conduit.creator_id) && IsPlainField(conduit.library) &&
+         std::filesystem::path(conduit.library).is_absolute() && IsPlainField(conduit.name);
+}
+
+std::optional<std::vector<Conduit>> ParseRegistry(std::string_view text) {
+  std::vector<Conduit> conduits;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.empty() || line.front() == '#') continue;
+    std::optional<Conduit> conduit = ParseLine(line);
+    if (!conduit) return std::nullopt;
+    conduits.push_back(std::move(*conduit));
+  }
+  return conduits;
+}
+
+std::string FormatRegistry(const std::vector<Conduit>& conduits) {
+  std::string text = "# creator ID\tconduit library\tname\n";
+  for (const Conduit& c : conduits) text += c.creator_id + '\t' + c.library + '\t' + c.name + '\n';
+  return text;
+}
+
+std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<Conduit>& conduits) {
+  const std::filesystem::path file = RegistryFile(core_folder);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    if (ec) return CM_ERR_REGISTRY_DAMAGED;
+    conduits.clear();
+    return CM_OK;
+  }
+  const auto bytes = handheld::ReadWholeFile(file);
+  if (!bytes) return CM_ERR_REGISTRY_DAMAGED;
+  auto parsed = ParseRegistry(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!parsed) return CM_ERR_REGISTRY_DAMAGED;
+  conduits = std::move(*parsed);
+  return CM_OK;
+}
+
+std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Conduit& conduit) {
+  if (!IsValidConduit(conduit)) return CM_ERR_BAD_ARGUMENT;
+  std::vector<Conduit> conduits;
+  if (const std::int32_t loaded = LoadRegistry(core_folder, conduits); loaded != CM_OK) return loaded;
+  EraseCreator(conduits, conduit.creator_id);
+  conduits.push_back(conduit);
+  return Store(core_folder, conduits);
+}
+
+std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id) {
+  if (!IsValidCreatorId(creator_id)) return CM_ERR_BAD_ARGUMENT;
+  std::vector<Conduit> conduits;
+  if (const std::int32_t loaded = LoadRegistry(core_folder, conduits); loaded != CM_OK) return loaded;
+  const std::size_t before = conduits.size();
+  EraseCreator(conduits, creator_id);
+  if (conduits.size() == before) return CM_ERR_NOT_REGISTERED;
+  return Store(core_folder, conduits);
+}
+
+std::optional<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<std::filesystem::path> {
+    if (error != nullptr) *error = std::move(why);
+    return std::nullopt;
+  };
+  const std::optional<std::filesystem::path> core = CoreFolder();
+  if (!core) return fail(CmResultText(CM_ERR_NO_CORE_PATH));
+  std::vector<Conduit> conduits;
+  if (const std::int32_t loaded = LoadRegistry(*core, conduits); loaded != CM_OK)
+    return fail(RegistryFile(*core).string() + ": " + CmResultText(loaded));
+  for (const Conduit& c : conduits)
+    if (c.creator_id == creator_id) return std::filesystem::path(c.library);
+  return fail(std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
+              RegistryFile(*core).string());
+}
+
+}  // namespace condmgr

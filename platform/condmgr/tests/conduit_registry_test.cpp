@@ -1,0 +1,146 @@
+#include "platform/condmgr/conduit_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "handheld/database_files.h"
+#include "platform/condmgr/condmgr.h"
+#include "testing/fixtures.h"
+
+namespace condmgr {
+namespace {
+
+const Conduit kRuv{"RUV2", "/opt/setup/libRUV.so", "RUV"};
+const Conduit kOther{"memo", "/usr/lib/conduits/libmemo.so", "Memo Pad"};
+
+std::string FileText(const std::filesystem::path& file) {
+  const auto bytes = handheld::ReadWholeFile(file);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+}
+
+TEST(CoreFolder, FollowsTheSettingsInOrderAndIgnoresRelativeOnes) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    std::optional<std::filesystem::path> core;
+  } cases[] = {
+      {{{"CONDMGR_CORE_PATH", "/srv/core"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/home/a"}}, "/srv/core"},
+      {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/home/a"}}, "/x/HotSync"},
+      {{{"HOME", "/home/a"}}, "/home/a/.local/share/HotSync"},
+      {{{"CONDMGR_CORE_PATH", "core"}, {"XDG_DATA_HOME", "data"}, {"HOME", "/home/a"}},
+       "/home/a/.local/share/HotSync"},
+      {{{"CONDMGR_CORE_PATH", ""}, {"HOME", ""}}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto lookup = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(CoreFolderFrom(lookup), c.core) << (c.core ? c.core->string() : "none");
+  }
+}
+
+TEST(RegistryText, ReadsBackWhatItWrites) {
+  const std::vector<Conduit> conduits{kRuv, kOther, {"a b!", "/with space/x.so", ""}};
+  const std::string text = FormatRegistry(conduits);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "# creator ID\tconduit library\tname\n");
+  EXPECT_EQ(ParseRegistry(text), conduits);
+  EXPECT_EQ(ParseRegistry(""), std::vector<Conduit>{});
+  EXPECT_EQ(ParseRegistry("\n# note\nRUV2\t/a.so\tRUV"), std::vector<Conduit>{(Conduit{"RUV2", "/a.so", "RUV"})});
+}
+
+TEST(RegistryText, RefusesLinesThatAreNoConduit) {
+  for (const char* text : {
+           "RUV2\t/a.so\n",            // two fields
+           "RUV2 /a.so RUV\n",         // no tabs
+           "RUV\t/a.so\tRUV\n",        // three-character creator
+           "RUV22\t/a.so\tRUV\n",      // five characters
+           "RUV\x01\t/a.so\tRUV\n",    // control character
+           "RUV2\trelative.so\tRUV\n", // relative library path
+           "RUV2\t\tRUV\n",            // no library
+           "RUV2\t/a.so\tR\tUV\n",     // a tab in the name
+           "RUV2\t/a.so\tRUV\r\n",     // carriage return kept in the name
+       }) {
+    EXPECT_EQ(ParseRegistry(text), std::nullopt) << text;
+  }
+}
+
+TEST(RegistryFile, RegisterReplacesAndRemoveKeepsTheOthers) {
+  fixtures::TempFolder temp;
+  const std::filesystem::path core = temp / "new" / "core";  // created on the first registration
+  std::vector<Conduit> conduits{kOther};
+  ASSERT_EQ(LoadRegistry(core, conduits), CM_OK);
+  EXPECT_TRUE(conduits.empty());
+
+  ASSERT_EQ(RegisterConduit(core, kOther), CM_OK);
+  ASSERT_EQ(RegisterConduit(core, kRuv), CM_OK);
+  const Conduit moved{"RUV2", "/elsewhere/libRUV.so", "RUV"};
+  ASSERT_EQ(RegisterConduit(core, moved), CM_OK);
+  ASSERT_EQ(LoadRegistry(core, conduits), CM_OK);
+  EXPECT_EQ(conduits, (std::vector<Conduit>{kOther, moved}));
+
+  EXPECT_EQ(RemoveConduit(core, "RUV2"), CM_OK);
+  EXPECT_EQ(RemoveConduit(core, "RUV2"), CM_ERR_NOT_REGISTERED);
+  ASSERT_EQ(LoadRegistry(core, conduits), CM_OK);
+  EXPECT_EQ(conduits, std::vector<Conduit>{kOther});
+  // Only the registry itself is left: the temporary file was renamed over it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(core), {}), 1);
+}
+
+TEST(RegistryFile, RefusesBadInputAndLeavesADamagedRegistryAlone) {
+  fixtures::TempFolder temp;
+  EXPECT_EQ(RegisterConduit(temp.path(), {"RUV2", "libRUV.so", "RUV"}), CM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(RegisterConduit(temp.path(), {"RUV2", "/a\n/b.so", "RUV"}), CM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(RemoveConduit(temp.path(), "RUV"), CM_ERR_BAD_ARGUMENT);
+  EXPECT_FALSE(std::filesystem::exists(temp / kRegistryFileName));
+
+  const std::string damaged = "RUV2\t/a.so\tRUV\nnot a conduit\n";
+  fixtures::WriteBytes(temp / kRegistryFileName, fixtures::Bytes(damaged.begin(), damaged.end()));
+  std::vector<Conduit> conduits;
+  EXPECT_EQ(LoadRegistry(temp.path(), conduits), CM_ERR_REGISTRY_DAMAGED);
+  EXPECT_EQ(RegisterConduit(temp.path(), kRuv), CM_ERR_REGISTRY_DAMAGED);
+  EXPECT_EQ(RemoveConduit(temp.path(), "RUV2"), CM_ERR_REGISTRY_DAMAGED);
+  EXPECT_EQ(FileText(temp / kRegistryFileName), damaged);
+}
+
+TEST(RegistryFile, UnwritableCoreFolderIsAWriteError) {
+  fixtures::TempFolder temp;
+  fixtures::WriteBytes(temp / "file", {});
+  EXPECT_EQ(RegisterConduit(temp / "file" / "core", kRuv), CM_ERR_REGISTRY_WRITE);
+}
+
+// The sync host's one call: the environment decides the core folder.
+class FindRegisteredConduitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv(kCorePathVariable)) saved_ = old;
+    setenv(kCorePathVariable, temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_) setenv(kCorePathVariable, saved_->c_str(), 1);
+    else unsetenv(kCorePathVariable);
+  }
+  fixtures::TempFolder temp_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
+  std::string error;
+  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
+  EXPECT_NE(error.find("no conduit is registered for RUV2"), std::string::npos) << error;
+
+  ASSERT_EQ(RegisterConduit(temp_.path(), kOther), CM_OK);
+  ASSERT_EQ(RegisterConduit(temp_.path(), kRuv), CM_OK);
+  EXPECT_EQ(FindRegisteredConduit("RUV2"), std::filesystem::path(kRuv.library));
+  EXPECT_EQ(FindRegisteredConduit("memo"), std::filesystem::path(kOther.library));
+
+  fixtures::WriteBytes(temp_ / kRegistryFileName, {'x', '\n'});
+  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace condmgr

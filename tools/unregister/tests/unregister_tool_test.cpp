@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/condmgr/condmgr.h"
+#include "platform/condmgr/conduit_registry.h"
+#include "testing/fixtures.h"
+#include "testing/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const condmgr::Conduit kRuv{"RUV2", "/setup/libRUV.so", "RUV"};
+const condmgr::Conduit kOther{"memo", "/conduits/libmemo.so", "Memo Pad"};
+
+class UnregisterToolTest : public ::testing::Test {
+ protected:
+  fixtures::ProcessResult Run(std::vector<std::string> args = {}, const fs::path& tool = UNREGISTER_TOOL) {
+    return fixtures::RunProcess(tool, args, temp_.path(),
+                                {{condmgr::kCorePathVariable, core_.string()}, {"LD_LIBRARY_PATH", std::nullopt}});
+  }
+  std::vector<condmgr::Conduit> Registry() {
+    std::vector<condmgr::Conduit> conduits;
+    EXPECT_EQ(condmgr::LoadRegistry(core_, conduits), CM_OK);
+    return conduits;
+  }
+
+  fixtures::TempFolder temp_;
+  const fs::path core_ = temp_ / "core";
+};
+
+TEST_F(UnregisterToolTest, RemovesTheRegistrationOfRuv2Only) {
+  ASSERT_EQ(condmgr::RegisterConduit(core_, kOther), CM_OK);
+  ASSERT_EQ(condmgr::RegisterConduit(core_, kRuv), CM_OK);
+  const fixtures::ProcessResult result = Run();
+  EXPECT_EQ(result.out, "Unregistration succeeded\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(Registry(), std::vector<condmgr::Conduit>{kOther});
+}
+
+TEST_F(UnregisterToolTest, FailureIsReportedAndStillExitsWithZero) {
+  struct Case {
+    const char* what;
+    std::string registry;  // written as the registry file unless empty
+  } cases[] = {
+      {"nothing registered", ""},
+      {"only other conduits", "memo\t/conduits/libmemo.so\tMemo Pad\n"},
+      {"damaged registry", "RUV2 without tabs\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(core_);
+    fs::create_directories(core_);
+    if (!c.registry.empty())
+      fixtures::WriteBytes(core_ / condmgr::kRegistryFileName, fixtures::Bytes(c.registry.begin(), c.registry.end()));
+    const fixtures::ProcessResult result = Run();
+    EXPECT_EQ(result.out, "Unregistration failed\n");
+    EXPECT_EQ(result.exit_code, 0);
+  }
+}
+
+TEST_F(UnregisterToolTest, HelpRemovesNothing) {
+  ASSERT_EQ(condmgr::RegisterConduit(core_, kRuv), CM_OK);
+  const fixtures::ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.substr(0, 22), "Usage: unregister-tool");
+  const fixtures::ProcessResult unknown = Run({"RUV2"});
+  EXPECT_EQ(unknown.exit_code, 64);
+  EXPECT_EQ(Registry(), std::vector<condmgr::Conduit>{kRuv});
+}
+
+// The tool finds its library beside it wherever the set-up folder is copied.
+TEST_F(UnregisterToolTest, FindsTheLibraryInTheCondMgrSubfolderBesideIt) {
+  const fs::path setup = temp_ / "setup";
+  fs::create_directories(setup);
+  fs::copy_file(UNREGISTER_TOOL, setup / "unregister-tool");
+  const fixtures::ProcessResult without = Run({}, setup / "unregister-tool");
+  EXPECT_NE(without.exit_code, 0);
+  EXPECT_NE(without.err.find("CondMgr.dll"), std::string::npos) << without.err;
+
+  fs::create_directories(setup / "CondMgr");
+  fs::copy_file(CONDMGR_LIBRARY, setup / "CondMgr" / "CondMgr.dll");
+  ASSERT_EQ(condmgr::RegisterConduit(core_, kRuv), CM_OK);
+  const fixtures::ProcessResult with = Run({}, setup / "unregister-tool");
+  EXPECT_EQ(with.out, "Unregistration succeeded\n");
+  EXPECT_TRUE(Registry().empty());
+}
+
+}  // namespace
