@@ -50,7 +50,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 
 AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {
   std::random_device entropy;
-  temp_ = path_.parent_path() / ("." + path_.filename().string() + "." + std::to_string(entropy()) + ".tmp");
+  std::string name = ".";
+  name += path_.filename().string();
+  name += "." + std::to_string(entropy()) + ".tmp";
+  temp_ = path_.parent_path() / name;
   file_ = std::fopen(temp_.string().c_str(), "wbx");
   if (file_ == nullptr) error_ = temp_.string() + ": " + std::strerror(errno);
 }

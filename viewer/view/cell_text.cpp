@@ -24,30 +24,44 @@ RepeatWords WordsOf(std::int32_t kind) {
   return {kUnknownRepeatWord, kUnknownRepeatWord, kUnknownRepeatLetter};
 }
 
-const char* YesNo(std::int32_t mark) { return mark != 0 ? "Yes" : "No"; }
+std::string_view YesNo(std::int32_t mark) { return mark != 0 ? "Yes" : "No"; }
+
+double RateOf(const MoneyData& data, std::int32_t currency_id) {
+  return data.currencies.count() == 0 ? 1.0 : data.currencies[data.CurrencyIndex(currency_id)].rate;
+}
+
+// Each account's currency's rate; an absent ID takes the first account's.
+ById<double> AccountRates(const MoneyData& data) {
+  std::vector<double> rates;
+  for (const MV_ACC& a : data.accounts) rates.push_back(RateOf(data, a.currency));
+  const double absent = rates.empty() ? 1.0 : rates.front();
+  return ById<double>(Ids(data.accounts), std::move(rates), absent);
+}
 
 }  // namespace
 
 CellTexts::CellTexts(const MoneyData& data, const ViewState& state)
-    : data_(data), state_(state), format_(state) {
+    : data_(data),
+      state_(state),
+      format_(state),
+      accounts_(data.accounts, format_),
+      currencies_(data.currencies, format_),
+      categories_(data.categories, format_),
+      trips_(data.trips, format_),
+      projects_(data.projects, format_),
+      account_rates_(AccountRates(data)) {
   if (data.accounts.count() > 0) {
     selected_account_currency_ = data.accounts[data.AccountIndex(state.AccountId)].currency;
   }
   if (const std::int32_t delimiter = state.ExportDelimiter & 0xFF; delimiter != 0) {
     const char byte = static_cast<char>(delimiter);
-    format_.AppendHandheldText(delimiter_, std::string_view(&byte, 1));
+    delimiter_ = format_.HandheldText(std::string_view(&byte, 1));
   }
 }
 
-double CellTexts::CurrencyRate(std::int32_t id) const {
-  if (data_.currencies.count() == 0) return 1.0;
-  return data_.currencies[data_.CurrencyIndex(id)].rate;
-}
+double CellTexts::CurrencyRate(std::int32_t id) const { return RateOf(data_, id); }
 
-double CellTexts::AccountRate(std::int32_t account_id) const {
-  if (data_.accounts.count() == 0) return 1.0;
-  return CurrencyRate(data_.accounts[data_.AccountIndex(account_id)].currency);
-}
+double CellTexts::AccountRate(std::int32_t account_id) const { return account_rates_[account_id]; }
 
 double CellTexts::Sign(const MV_RECORD& r, RowClass row_class) const {
   return row_class == RowClass::Transfer && IsTransferInto(r, state_.AccountId) ? -1.0 : 1.0;
@@ -75,37 +89,38 @@ double CellTexts::Rate(const MV_RECORD& r, RowClass row_class) const {
 }
 
 std::string CellTexts::CellText(std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const {
-  std::string out;
+  TextBuffer out;
   AppendCellText(out, row, column_id, row_class, full);
-  return out;
+  return out.str();
 }
 
-void CellTexts::AppendCellText(std::string& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
+void CellTexts::AppendCellText(TextBuffer& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
                                bool full) const {
   const MV_RECORD& r = data_.records[row];
   const auto text = [&](const char* s) { format_.AppendHandheldText(out, s); };
+  const auto name = [&](std::string_view s) { out.append(s); };
   switch (column_id) {
     case column::kDescription: return text(r.description);
-    case column::kCurrency: return text(data_.CurrencyName(r.currency));
+    case column::kCurrency: return name(currencies_[r.currency]);
     case column::kAmount: return format_.AppendAmountText(out, Sign(r, row_class) * r.amount);
     case column::kRate: return format_.AppendAmountText(out, Rate(r, row_class));
     case column::kTotalAmount: return format_.AppendAmountText(out, RowAmount(row, row_class));
     case column::kDate: return format_.AppendDateText(out, r.date, false);
-    case column::kAccount: return text(data_.AccountName(r.account));
-    case column::kCategory: return text(data_.CategoryName(r.category));
-    case column::kTrip: return text(data_.TripName(r.trip));
-    case column::kProject: return text(data_.ProjectName(r.project));
-    case column::kTransfer: return text(data_.AccountName(r.transfer));
+    case column::kAccount: return name(accounts_[r.account]);
+    case column::kCategory: return name(categories_[r.category]);
+    case column::kTrip: return name(trips_[r.trip]);
+    case column::kProject: return name(projects_[r.project]);
+    case column::kTransfer: return name(accounts_[r.transfer]);
     case column::kNote: return AppendNote(out, r.note, full);
-    case column::kCleared: return text(YesNo(r.cleared));
-    case column::kReceipt: return text(YesNo(r.receipt));
-    case column::kBillable: return text(YesNo(r.billable));
+    case column::kCleared: return name(YesNo(r.cleared));
+    case column::kReceipt: return name(YesNo(r.receipt));
+    case column::kBillable: return name(YesNo(r.billable));
     case column::kRepeat: return AppendRepeat(out, r, full);
     default: return;
   }
 }
 
-void CellTexts::AppendNote(std::string& out, const char* note, bool full) const {
+void CellTexts::AppendNote(TextBuffer& out, const char* note, bool full) const {
   if (note == nullptr || *note == '\0') {
     out.push_back(' ');
     return;
@@ -120,7 +135,7 @@ void CellTexts::AppendNote(std::string& out, const char* note, bool full) const 
   }
 }
 
-void CellTexts::AppendRepeat(std::string& out, const MV_RECORD& r, bool full) const {
+void CellTexts::AppendRepeat(TextBuffer& out, const MV_RECORD& r, bool full) const {
   format_.AppendDateText(out, r.repeat_start, false);
   out.append(" - ");
   format_.AppendDateText(out, r.repeat_end, false);

@@ -7,7 +7,7 @@
 namespace viewer_view {
 namespace {
 
-void AppendNumber(std::string& out, int value, int width) {
+void AppendNumber(TextBuffer& out, int value, int width) {
   char digits[12];
   int n = 0;
   do {
@@ -65,12 +65,21 @@ bool DateFormatter::Compile(const QString& pattern) {
   return true;
 }
 
-void DateFormatter::AppendThroughQLocale(std::string& out, std::int32_t days) const {
+void DateFormatter::AppendThroughQLocale(TextBuffer& out, std::int32_t days) const {
   const handheld::CalendarDate d = handheld::DaysToDate(days);
   out.append(Encode(locale_.toString(QDate(d.year, d.month, d.day), format_)));
 }
 
-void DateFormatter::Append(std::string& out, std::int32_t days) const {
+void DateFormatter::Append(TextBuffer& out, std::int32_t days) const {
+  if (last_text_.empty() || days != last_days_) {
+    last_text_.clear();
+    AppendPieces(last_text_, days);
+    last_days_ = days;
+  }
+  out.append(last_text_.view());
+}
+
+void DateFormatter::AppendPieces(TextBuffer& out, std::int32_t days) const {
   const handheld::CalendarDate d = handheld::DaysToDate(days);
   if (!compiled_ || d.year < 1 || d.year > 9999) return AppendThroughQLocale(out, days);
   for (const Piece& piece : pieces_) {

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include "viewer/view/text_buffer.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_view {
@@ -20,7 +21,8 @@ class DateFormatter {
   DateFormatter(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding);
 
   // The date `days` days after 1 January 1904 (negative counts go before it).
-  void Append(std::string& out, std::int32_t days) const;
+  // Keeps the last text it wrote: one formatter serves one thread.
+  void Append(TextBuffer& out, std::int32_t days) const;
   // Whether the pattern was compiled (else every date goes through QLocale).
   bool compiled() const { return compiled_; }
 
@@ -32,7 +34,8 @@ class DateFormatter {
   };
 
   bool Compile(const QString& pattern);
-  void AppendThroughQLocale(std::string& out, std::int32_t days) const;
+  void AppendPieces(TextBuffer& out, std::int32_t days) const;
+  void AppendThroughQLocale(TextBuffer& out, std::int32_t days) const;
   std::string Encode(const QString& text) const { return EncodeText(text, encoding_); }
 
   QLocale locale_;
@@ -42,6 +45,9 @@ class DateFormatter {
   std::vector<Piece> pieces_;
   std::array<std::string, 12> month_names_, long_month_names_;
   std::array<std::string, 7> day_names_, long_day_names_;  // Monday first
+  // Rows come in date order: the last date written is often the next one.
+  mutable std::int32_t last_days_ = 0;
+  mutable TextBuffer last_text_;
 };
 
 }  // namespace viewer_view

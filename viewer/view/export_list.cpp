@@ -11,47 +11,78 @@ namespace {
 // Lines are gathered and handed on in pieces of about this size.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-// Doubles every quote of out[from..], as a spreadsheet reads a quoted field.
-void DoubleQuotes(std::string& out, std::size_t from) {
-  std::size_t quote = out.find('"', from);
-  while (quote != std::string::npos) {
-    out.insert(quote, 1, '"');
-    quote = out.find('"', quote + 2);
+// Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
+void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    out.append(text.substr(0, quote + 1));
+    out.push_back('"');
+    text.remove_prefix(quote + 1);
   }
+  out.append(text);
 }
 
-void EndLine(std::string& out) {
-  out.back() = '\r';  // the final comma
-  out.push_back('\n');
+// Fields are joined by quote, comma, quote; the line opens with a quote and
+// ends with one and CR LF.
+template <typename AppendField>
+void AppendLine(TextBuffer& out, const ColumnList& list, AppendField append_field) {
+  out.push_back('"');
+  for (std::int32_t i = 0; i < list.count(); ++i) {
+    if (i > 0) out.append("\",\"");
+    append_field(list[i]);
+  }
+  out.append("\"\r\n");
 }
 
-void AppendHeaderLine(std::string& out, const ColumnList& list) {
-  for (const COLUMN_DATA& entry : list) {
+void AppendHeaderLine(TextBuffer& out, const ColumnList& list) {
+  AppendLine(out, list, [&](const COLUMN_DATA& entry) {
     const std::int32_t row = FindColumn(entry.column_id);
-    out.push_back('"');
     out.append(row < 0 ? "" : ColumnCatalogue[row].export_header);
-    out.append("\",");
-  }
-  EndLine(out);
+  });
 }
 
-void AppendRecordLine(std::string& out, const CellTexts& texts, std::int32_t row, RowClass row_class,
-                      const ColumnList& list) {
-  for (const COLUMN_DATA& entry : list) {
-    out.push_back('"');
-    const std::size_t field = out.size();
-    texts.AppendCellText(out, row, entry.column_id, row_class, true);
-    if (std::memchr(out.data() + field, '"', out.size() - field) != nullptr) DoubleQuotes(out, field);
-    out.append("\",");
+// Quote characters in `text`, eight bytes at a time: one pass over a whole
+// line is far cheaper than a search in each of its fields.
+std::size_t CountQuotes(std::string_view text) {
+  constexpr std::uint64_t kQuotes = 0x2222222222222222ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ kQuotes;  // a zero byte where a quote was
+    const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
+    count += static_cast<std::size_t>((zeros * 0x0101010101010101ULL) >> 56);
   }
-  EndLine(out);
+  for (; i < text.size(); ++i) count += text[i] == '"';
+  return count;
+}
+
+void AppendFields(TextBuffer& out, const CellTexts& texts, std::int32_t row, RowClass row_class,
+                  const ColumnList& list, bool double_quotes) {
+  TextBuffer cell;
+  AppendLine(out, list, [&](const COLUMN_DATA& entry) {
+    if (!double_quotes) return texts.AppendCellText(out, row, entry.column_id, row_class, true);
+    cell.clear();
+    texts.AppendCellText(cell, row, entry.column_id, row_class, true);
+    AppendDoublingQuotes(out, cell.view());
+  });
+}
+
+void AppendRecordLine(TextBuffer& out, const CellTexts& texts, std::int32_t row, RowClass row_class,
+                      const ColumnList& list) {
+  const std::size_t start = out.size();
+  AppendFields(out, texts, row, row_class, list, false);
+  // Two quotes a field are ours; any other came from a text.
+  if (CountQuotes(out.view().substr(start)) != 2 * static_cast<std::size_t>(list.count())) {
+    out.truncate(start);
+    AppendFields(out, texts, row, row_class, list, true);
+  }
 }
 
 }  // namespace
 
 bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink) {
   if (list.count() == 0) return true;
-  std::string piece;
+  TextBuffer piece;
   piece.reserve(kPieceSize + 4096);
   AppendHeaderLine(piece, list);
   const CellTexts texts(data, state);
@@ -60,11 +91,11 @@ bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList
     if (c == RowClass::Hidden) continue;
     AppendRecordLine(piece, texts, i, c, list);
     if (piece.size() >= kPieceSize) {
-      if (!sink(piece)) return false;
+      if (!sink(piece.view())) return false;
       piece.clear();
     }
   }
-  return piece.empty() || sink(piece);
+  return piece.empty() || sink(piece.view());
 }
 
 std::string ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "viewer/view/text_buffer.h"
+
 namespace viewer_view {
 
 // The handheld's own bytes (Windows-1252), as the export file has always
@@ -20,10 +22,10 @@ char16_t Cp1252ToUnicode(unsigned char byte);
 QString QStringFromCp1252(std::string_view bytes);
 // Characters the code page cannot hold become "?".
 std::string Cp1252FromQString(const QString& text);
-void AppendUtf8FromCp1252(std::string& out, std::string_view bytes);
 
 // A Unicode text of our own, and a text of the data set, in `encoding`.
 std::string EncodeText(const QString& text, TextEncoding encoding);
-void AppendHandheldText(std::string& out, std::string_view bytes, TextEncoding encoding);
+std::string HandheldText(std::string_view bytes, TextEncoding encoding);
+void AppendHandheldText(TextBuffer& out, std::string_view bytes, TextEncoding encoding);
 
 }  // namespace viewer_view

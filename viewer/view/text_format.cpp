@@ -14,12 +14,12 @@ TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncodi
       long_date_(locale, QLocale::LongFormat, encoding) {}
 
 std::string TextFormat::DateText(std::int32_t days, bool long_format) const {
-  std::string out;
+  TextBuffer out;
   AppendDateText(out, days, long_format);
-  return out;
+  return out.str();
 }
 
-void TextFormat::AppendDateText(std::string& out, std::int32_t days, bool long_format) const {
+void TextFormat::AppendDateText(TextBuffer& out, std::int32_t days, bool long_format) const {
   if (days == 0) {
     out.append("NA");
     return;
@@ -27,28 +27,26 @@ void TextFormat::AppendDateText(std::string& out, std::int32_t days, bool long_f
   AppendCalendarDate(out, days, long_format);
 }
 
-void TextFormat::AppendCalendarDate(std::string& out, std::int32_t days, bool long_format) const {
+void TextFormat::AppendCalendarDate(TextBuffer& out, std::int32_t days, bool long_format) const {
   (long_format ? long_date_ : short_date_).Append(out, days);
 }
 
 std::string TextFormat::AmountText(double value) const {
-  std::string out;
+  TextBuffer out;
   AppendAmountText(out, value);
-  return out;
+  return out.str();
 }
 
-void TextFormat::AppendAmountText(std::string& out, double value) const {
+void TextFormat::AppendAmountText(TextBuffer& out, double value) const {
   viewer_view::AppendAmountText(out, value, precision_, decimal_separator_);
 }
 
-void TextFormat::AppendHandheldText(std::string& out, std::string_view text) const {
+void TextFormat::AppendHandheldText(TextBuffer& out, std::string_view text) const {
   viewer_view::AppendHandheldText(out, text, encoding_);
 }
 
 std::string TextFormat::HandheldText(std::string_view text) const {
-  std::string out;
-  AppendHandheldText(out, text);
-  return out;
+  return viewer_view::HandheldText(text, encoding_);
 }
 
 }  // namespace viewer_view

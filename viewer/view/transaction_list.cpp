@@ -8,13 +8,16 @@ std::vector<ListRow> ListRows(const MoneyData& data, const ViewState& state, con
   std::vector<ListRow> rows;
   if (columns.count() == 0) return rows;
   const CellTexts texts(data, state);
+  TextBuffer cell;
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
     const RowClass c = texts.ClassifyRow(i);
     if (c == RowClass::Hidden) continue;
     ListRow row{data.records[i].serial, c, {}};
     row.cells.reserve(static_cast<std::size_t>(columns.count()));
     for (const COLUMN_DATA& entry : columns) {
-      texts.AppendCellText(row.cells.emplace_back(), i, entry.column_id, c, false);
+      cell.clear();
+      texts.AppendCellText(cell, i, entry.column_id, c, false);
+      row.cells.emplace_back(cell.view());
     }
     rows.push_back(std::move(row));
   }

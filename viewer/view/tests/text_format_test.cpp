@@ -20,9 +20,9 @@ namespace {
 using view_testing::Day;
 
 std::string Amount(double value, std::int32_t precision, std::string_view separator = ".") {
-  std::string out;
+  TextBuffer out;
   AppendAmountText(out, value, precision, separator);
-  return out;
+  return out.str();
 }
 
 TEST(AmountText, FixedPointWithSixteenDigitsFirst) {
@@ -55,6 +55,9 @@ TEST(AmountText, FixedPointWithSixteenDigitsFirst) {
       {999.996, 2, "1000.00"},
       {999999999999999.9, 0, "1000000000000000"},
       {0.1, 25, "0.100000000000000000"},  // above 18: 18 decimals
+      {0.0001, 18, "0.000100000000000000"},
+      {-123.456, 17, "-123.45600000000000000"},
+      {7, 18, "7.000000000000000000"},
       {3.14159, -1, "3"},                 // below 0: none
       {1e15 + 0.3, 3, "1000000000000000.000"},  // 16 digits end before the fraction
       {123456789.123456789, 12, "123456789.123456800000"},
@@ -99,9 +102,9 @@ TEST(DateText, NaForNoDateAndTheLocaleFormatsOtherwise) {
   EXPECT_EQ(us.DateText(1, false), "1/2/04");
   EXPECT_EQ(us.DateText(1, true), "Saturday, January 2, 1904");
   EXPECT_EQ(us.DateText(Day(1999, 3, 1), false), "3/1/99");
-  std::string day_zero;
+  TextBuffer day_zero;
   us.AppendCalendarDate(day_zero, 0, false);
-  EXPECT_EQ(day_zero, "1/1/04");
+  EXPECT_EQ(day_zero.view(), "1/1/04");
 
   const TextFormat german(QLocale(QLocale::German, QLocale::Germany), 1, TextEncoding::Handheld);
   EXPECT_EQ(german.DateText(Day(2001, 3, 5), false), "05.03.01");
@@ -125,9 +128,9 @@ TEST(DateText, CompiledPatternsMatchQLocaleEverywhere) {
       compiled += formatter.compiled();
       for (const std::int32_t d : days) {
         const handheld::CalendarDate c = handheld::DaysToDate(d);
-        std::string out;
+        TextBuffer out;
         formatter.Append(out, d);
-        ASSERT_EQ(out, locale.toString(QDate(c.year, c.month, c.day), format).toStdString())
+        ASSERT_EQ(out.str(), locale.toString(QDate(c.year, c.month, c.day), format).toStdString())
             << locale.name().toStdString() << " " << locale.dateFormat(format).toStdString() << " day " << d;
       }
     }
@@ -142,9 +145,8 @@ TEST(TextEncoding, Windows1252BothWays) {
   EXPECT_EQ(Cp1252FromQString(QStringFromCp1252(all)), all);
   EXPECT_EQ(QStringFromCp1252("\x80\x81\x9F\xE9"), QString::fromUtf8("\u20AC\u0081\u0178\u00E9"));
   EXPECT_EQ(Cp1252FromQString(QString::fromUtf8("\u20AC \u0142 \U0001F600")), "\x80 ? ??");
-  std::string utf8;
-  AppendUtf8FromCp1252(utf8, "Caf\xE9 \x80 ok");
-  EXPECT_EQ(utf8, "Caf\xC3\xA9 \xE2\x82\xAC ok");
+  EXPECT_EQ(HandheldText("Caf\xE9 \x80 ok", TextEncoding::Utf8), "Caf\xC3\xA9 \xE2\x82\xAC ok");
+  EXPECT_EQ(HandheldText("Caf\xE9", TextEncoding::Handheld), "Caf\xE9");
   EXPECT_EQ(EncodeText(QString::fromUtf8("M\u00E4rz"), TextEncoding::Handheld), "M\xE4rz");
 }
 
