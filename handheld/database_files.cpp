@@ -50,9 +50,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 
 AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {
   std::random_device entropy;
+  // Appended piece by piece: "." + string trips a false -Wrestrict in GCC 12.
   std::string name = ".";
   name += path_.filename().string();
-  name += "." + std::to_string(entropy()) + ".tmp";
+  name += '.';
+  name += std::to_string(entropy());
+  name += ".tmp";
   temp_ = path_.parent_path() / name;
   file_ = std::fopen(temp_.string().c_str(), "wbx");
   if (file_ == nullptr) error_ = temp_.string() + ": " + std::strerror(errno);
