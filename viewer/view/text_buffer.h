@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,42 +13,46 @@ namespace viewer_view {
 
 class TextBuffer {
  public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
   void append(std::string_view text) {
     const std::size_t n = text.size();
-    if (n > storage_.size() - size_) Grow(n);
-    Copy(storage_.data() + size_, text.data(), n);
-    size_ += n;
+    if (n > static_cast<std::size_t>(limit_ - end_)) Grow(n);
+    Copy(end_, text.data(), n);
+    end_ += n;
   }
-  void append(const char* first, const char* last) { append(std::string_view(first, static_cast<std::size_t>(last - first))); }
+  void append(const char* first, const char* last) {
+    append(std::string_view(first, static_cast<std::size_t>(last - first)));
+  }
   void append(std::size_t count, char c) {
-    if (count > storage_.size() - size_) Grow(count);
-    std::memset(storage_.data() + size_, c, count);
-    size_ += count;
+    if (count > static_cast<std::size_t>(limit_ - end_)) Grow(count);
+    std::memset(end_, c, count);
+    end_ += count;
   }
   void push_back(char c) {
-    if (size_ == storage_.size()) Grow(1);
-    storage_[size_++] = c;
+    if (end_ == limit_) Grow(1);
+    *end_++ = c;
   }
-
   // Room for `n` more bytes, to be written in place and then kept by Commit.
   char* Extend(std::size_t n) {
-    if (n > storage_.size() - size_) Grow(n);
-    return storage_.data() + size_;
+    if (n > static_cast<std::size_t>(limit_ - end_)) Grow(n);
+    return end_;
   }
-  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - storage_.data()); }
+  void Commit(char* end) { end_ = end; }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const char* data() const { return storage_.data(); }
-  std::string_view view() const { return {storage_.data(), size_}; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_.get()); }
+  bool empty() const { return end_ == begin_.get(); }
+  std::string_view view() const { return {begin_.get(), size()}; }
   std::string str() const { return std::string(view()); }
-  void clear() { size_ = 0; }
+  void clear() { end_ = begin_.get(); }
   // Drops everything after the first `size` bytes.
   void truncate(std::size_t size) {
-    if (size < size_) size_ = size;
+    if (size < this->size()) end_ = begin_.get() + size;
   }
   void reserve(std::size_t capacity) {
-    if (capacity > storage_.size()) storage_.resize(capacity);
+    if (capacity > static_cast<std::size_t>(limit_ - begin_.get())) Grow(capacity - size());
   }
 
  private:
@@ -71,12 +76,18 @@ class TextBuffer {
   }
 
   void Grow(std::size_t n) {
-    const std::size_t wanted = size_ + n;
-    storage_.resize(wanted > 2 * storage_.size() ? wanted : 2 * storage_.size() + 64);
+    const std::size_t used = size(), capacity = static_cast<std::size_t>(limit_ - begin_.get());
+    const std::size_t wanted = used + n > 2 * capacity ? used + n : 2 * capacity + 64;
+    std::unique_ptr<char[]> bigger(new char[wanted]);
+    if (used > 0) std::memcpy(bigger.get(), begin_.get(), used);
+    begin_ = std::move(bigger);
+    end_ = begin_.get() + used;
+    limit_ = begin_.get() + wanted;
   }
 
-  std::string storage_;  // all of it usable; size_ bytes in use
-  std::size_t size_ = 0;
+  std::unique_ptr<char[]> begin_;
+  char* end_ = nullptr;
+  char* limit_ = nullptr;
 };
 
 }  // namespace viewer_view

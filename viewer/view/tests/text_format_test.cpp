@@ -139,6 +139,27 @@ TEST(DateText, CompiledPatternsMatchQLocaleEverywhere) {
   EXPECT_GT(compiled, locales / 2);  // the fast path is the usual one
 }
 
+// Every piece length crosses the copy's size classes and the growth of the buffer.
+TEST(TextBuffer, AppendsPiecesOfEveryLength) {
+  std::string source;
+  for (int i = 0; i < 64; ++i) source.push_back(static_cast<char>('A' + i % 26));
+  TextBuffer buffer;
+  std::string expected;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    buffer.append(std::string_view(source).substr(n % 7, n));
+    expected.append(source, n % 7, n);
+    buffer.push_back('|');
+    expected.push_back('|');
+  }
+  buffer.append(3, '-');
+  expected.append(3, '-');
+  EXPECT_EQ(buffer.str(), expected);
+  buffer.truncate(5);
+  EXPECT_EQ(buffer.view(), expected.substr(0, 5));
+  buffer.clear();
+  EXPECT_TRUE(buffer.empty());
+}
+
 TEST(TextEncoding, Windows1252BothWays) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
