@@ -1,7 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and shows the bundled sample backup.
+# Installs what is missing, builds in Release and shows the bundled sample
+# backup through ruvexport: what it holds, the balances, a filtered export.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRUV_TESTS=OFF
-"$root/build/release/testing/backup-summary" "$root/build/release/sample/current"
+
+ruvexport="$root/build/release/viewer/cli/ruvexport"
+sample="$root/build/release/sample/current"
+
+echo "== ruvexport --list $sample"
+"$ruvexport" --list "$sample"
+
+echo
+echo "== ruvexport --balance --precision 2 [--account NAME]"
+printf '%-16s' "All accounts"
+"$ruvexport" --balance --precision 2 "$sample"
+for account in Checking Savings Cash "Euro Account" "Visa Card"; do
+  printf '%-16s' "$account"
+  "$ruvexport" --balance --precision 2 --account "$account" "$sample"
+done
+
+echo
+echo "== ruvexport --trip 'Paris 2001' --precision 2 --columns Date,Description,Amount,Currency,Account,Note"
+"$ruvexport" --trip "Paris 2001" --precision 2 --columns "Date,Description,Amount,Currency,Account,Note" "$sample"
+
+out="$root/build/release/sample/ruvdb.txt"
+"$ruvexport" -o "$out" "$sample"
+echo
+echo "== ruvexport -o $out: the whole list, $(wc -l <"$out") lines with the header"
+head -n 3 "$out"

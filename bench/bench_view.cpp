@@ -1,0 +1,150 @@
+// The view's costs on a handheld-sized data set (65,535 transactions), each
+// as a ratio to a baseline doing only the unavoidable part: writing the
+// export's bytes, filling the same rows with ready texts, summing amounts.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "handheld/database_files.h"
+#include "testing/sample_backup.h"
+#include "viewer/data/MoneyData.h"
+#include "viewer/view/columns.h"
+#include "viewer/view/export_list.h"
+#include "viewer/view/transaction_list.h"
+
+namespace {
+
+using namespace viewer_view;
+
+struct Fixture {
+  fixtures::TempFolder folder;
+  MoneyData data;
+  ViewState state;
+  ColumnList export_columns;
+  ColumnList view_columns;
+  std::vector<std::string> export_pieces;  // the export's bytes, as the export hands them on
+  std::vector<ListRow> rows;               // the list's rows, texts ready
+
+  Fixture() {
+    fixtures::LargeBackup(65535, 10).Write(folder.path());
+    std::string message;
+    if (data.Load(folder.path().string(), 2, message) == kLoadFailed) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      std::abort();
+    }
+    state.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    AppendDefaultColumns(export_columns, KindBit(ListKind::Export));
+    AppendDefaultColumns(view_columns, KindBit(ListKind::View));
+    WriteExport(data, state, export_columns, [&](std::string_view bytes) {
+      export_pieces.emplace_back(bytes);
+      return true;
+    });
+    rows = ListRows(data, state, view_columns);
+  }
+};
+
+Fixture& Data() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_Export(benchmark::State& s) {
+  Fixture& f = Data();
+  const auto path = f.folder / "export.txt";
+  for (auto _ : s) {
+    const std::string error = ExportList(path, f.data, f.state, f.export_columns);
+    if (!error.empty()) s.SkipWithError(error.c_str());
+  }
+}
+
+void BM_ExportBaseline(benchmark::State& s) {
+  Fixture& f = Data();
+  const auto path = f.folder / "baseline.txt";
+  for (auto _ : s) {
+    handheld::AtomicFile file(path);
+    for (const std::string& piece : f.export_pieces) file.Write(piece);
+    const std::string error = file.Commit();
+    if (!error.empty()) s.SkipWithError(error.c_str());
+  }
+}
+
+void BM_ListRows(benchmark::State& s) {
+  Fixture& f = Data();
+  for (auto _ : s) benchmark::DoNotOptimize(ListRows(f.data, f.state, f.view_columns));
+}
+
+void BM_ListRowsBaseline(benchmark::State& s) {
+  Fixture& f = Data();
+  for (auto _ : s) {
+    std::vector<ListRow> rows;
+    for (const ListRow& ready : f.rows) {
+      ListRow row{ready.serial, ready.row_class, {}};
+      row.cells.reserve(ready.cells.size());
+      for (const std::string& cell : ready.cells) row.cells.push_back(cell);
+      rows.push_back(std::move(row));
+    }
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+void BM_Balance(benchmark::State& s) {
+  Fixture& f = Data();
+  for (auto _ : s) benchmark::DoNotOptimize(UpdateBalance(f.data, f.state));
+}
+
+void BM_BalanceBaseline(benchmark::State& s) {
+  Fixture& f = Data();
+  for (auto _ : s) {
+    double total = 0;
+    for (const MV_RECORD& r : f.data.records) total += r.amount;
+    benchmark::DoNotOptimize(total);
+  }
+}
+
+// Medians of five runs: the file writes make single runs noisy.
+#define RUV_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+RUV_BENCHMARK(BM_Export);
+RUV_BENCHMARK(BM_ExportBaseline);
+RUV_BENCHMARK(BM_ListRows);
+RUV_BENCHMARK(BM_ListRowsBaseline);
+RUV_BENCHMARK(BM_Balance);
+RUV_BENCHMARK(BM_BalanceBaseline);
+
+// Keeps each benchmark's median time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio(const std::string& name, const char* target) const {
+    const auto measured = times_.find("BM_" + name), baseline = times_.find("BM_" + name + "Baseline");
+    if (measured == times_.end() || baseline == times_.end() || baseline->second <= 0) return;
+    std::printf("%-9s ratio to its baseline: %6.2f%s\n", name.c_str(), measured->second / baseline->second, target);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("Export", "  (target: at most 3)");
+  reporter.PrintRatio("ListRows", "");
+  reporter.PrintRatio("Balance", "");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,135 @@
+// The view over arbitrary data: stored column lists, amounts, odd IDs, empty
+// account and currency lists, any view state. Nothing may read outside a
+// list, and the fast 16-digit rounding must agree with the standard one.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "viewer/data/MoneyData.h"
+#include "viewer/data/backup_file.h"
+#include "viewer/view/amount_text.h"
+#include "viewer/view/column_widths.h"
+#include "viewer/view/columns.h"
+#include "viewer/view/export_list.h"
+#include "viewer/view/settings_key.h"
+#include "viewer/view/transaction_details.h"
+#include "viewer/view/transaction_list.h"
+
+namespace {
+
+using namespace viewer_view;
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  std::int32_t Small() { return static_cast<std::int32_t>(Byte() % 8) - 1; }  // -1 to 6: IDs that collide
+  std::int32_t Int32() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
+    return static_cast<std::int32_t>(v);
+  }
+  double Double() {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = v << 8 | Byte();
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  }
+  std::string Text(std::size_t max) {
+    std::string s;
+    for (std::size_t n = Byte() % (max + 1); n > 0; --n) s.push_back(static_cast<char>(Byte()));
+    return s.substr(0, s.find('\0'));
+  }
+  std::vector<std::uint8_t> Bytes(std::size_t n) {
+    std::vector<std::uint8_t> b;
+    while (n-- > 0) b.push_back(Byte());
+    return b;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+void CheckAmount(Input& in) {
+  const double v = in.Double();
+  TextBuffer out;
+  AppendAmountText(out, v, static_cast<std::int32_t>(in.Byte()) - 20, ",");
+  if (std::isfinite(v) && !(RoundToSixteenDigits(v) == RoundToSixteenDigitsSlow(v))) std::abort();
+}
+
+void FillData(Input& in, MoneyData& data) {
+  for (int n = in.Byte() % 4; n > 0; --n) {
+    MV_CURR c{in.Double(), 0, {}, in.Small()};
+    viewer_data::CopyField(c.name, in.Text(8));
+    data.currencies.Insert(-1, c);
+  }
+  for (int n = in.Byte() % 4; n > 0; --n) {
+    MV_ACC a{0, {}, in.Small(), in.Small()};
+    viewer_data::CopyField(a.name, in.Text(8));
+    data.accounts.Insert(-1, a);
+  }
+  for (Array<MV_CAT>* list : {&data.categories, &data.trips, &data.projects}) {
+    for (int n = in.Byte() % 3; n > 0; --n) {
+      MV_CAT c{{}, in.Small()};
+      viewer_data::CopyField(c.name, in.Text(8));
+      list->Insert(-1, c);
+    }
+  }
+  data.base_currency = in.Small();
+  for (int n = in.Byte() % 8; n > 0; --n) {
+    MV_RECORD r{.date = in.Int32(), .amount = in.Double(), .rate = in.Double(), .currency = in.Small(),
+                .account = in.Small(), .category = in.Small(), .trip = in.Small(), .project = in.Small(),
+                .transfer = in.Small(), .cleared = in.Byte() % 2, .receipt = in.Byte() % 2,
+                .billable = in.Byte() % 2, .repeating = in.Byte() % 2, .repeat_kind = in.Small(),
+                .repeat_every = in.Int32(), .repeat_start = in.Int32(), .repeat_end = in.Int32()};
+    viewer_data::CopyField(r.description, in.Text(12));
+    r.note = viewer_data::CopyNote(in.Text(24));
+    r.serial = ++data.last_serial;
+    data.records.Insert(-1, r);
+  }
+}
+
+ViewState State(Input& in) {
+  ViewState s;
+  s.locale = QLocale::c();
+  s.AccountId = in.Small();
+  s.RepeatMode = in.Byte() % 2;
+  s.FilterActive = in.Byte() % 2;
+  s.filter = {in.Small(), in.Small(), in.Small(), in.Small() % 2, in.Small() % 2, in.Small() % 2,
+              in.Int32(), in.Int32(), in.Int32()};
+  s.BalanceCurrencyId = in.Small();
+  s.Precision = static_cast<std::int32_t>(in.Byte()) - 20;
+  s.ExportDelimiter = static_cast<signed char>(in.Byte());
+  s.encoding = in.Byte() % 2 ? TextEncoding::Utf8 : TextEncoding::Handheld;
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  Input in(bytes, size);
+  CheckAmount(in);
+
+  MemorySettingsKey key;
+  key.WriteBinary("Columns", in.Bytes(in.Byte()));
+  ColumnList columns;
+  ReadColumnList(key, "Columns", columns, KindBit(ListKind::View));
+  ListViewColumns(columns, in.Int32());
+
+  MoneyData data;
+  FillData(in, data);
+  const ViewState state = State(in);
+  std::size_t written = 0;
+  WriteExport(data, state, columns, [&](std::string_view b) { return written += b.size(), true; });
+  const ListContents contents = FillList(data, state, columns);
+  for (const ListRow& row : contents.rows) ShowTransactionDetails(data, state, row.serial);
+  ShowTransactionDetails(data, state, in.Int32());
+  UpdateBalance(data, state);
+  return 0;
+}

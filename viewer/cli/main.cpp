@@ -1,0 +1,142 @@
+// ruvexport [options] FOLDER: the viewer's export, balance and inventory of
+// a backup folder from the command line, computed by the viewer's own code.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "handheld/database_files.h"
+#include "viewer/cli/inventory.h"
+#include "viewer/cli/options.h"
+#include "viewer/cli/selection.h"
+#include "viewer/data/backup_file.h"
+#include "viewer/view/export_list.h"
+#include "viewer/view/transaction_list.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+using namespace ruvexport;
+
+// The data layer's texts break lines with CR LF; a terminal wants its own.
+QString PlatformLineBreaks(QString text) {
+#ifndef _WIN32
+  text.replace("\r\n", "\n");
+#endif
+  return text;
+}
+
+int Fail(int code, const QString& text) {
+  const QByteArray bytes = ("ruvexport: " + PlatformLineBreaks(text) + "\n").toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+  return code;
+}
+
+bool WriteStandardOutput(std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+}
+
+int FinishStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return Fail(kFailed, QString("could not write the output: %1").arg(std::strerror(errno)));
+  }
+  return kSuccess;
+}
+
+// A text result (the balance, the inventory) to its destination.
+int WriteText(const Options& o, const std::string& text) {
+  if (o.output.isEmpty()) {
+    WriteStandardOutput(text);  // a failure shows in the stream's error state
+    return FinishStandardOutput();
+  }
+  const std::string error =
+      handheld::WriteFileAtomically(o.output.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (error.empty()) return kSuccess;
+  return Fail(kFailed, QString("could not write %1: %2").arg(o.output, QString::fromStdString(error)));
+}
+
+std::int32_t Generation(const Options& o) {
+  if (o.generation) return *o.generation;
+  const std::filesystem::path folder = o.folder.toStdString();
+  std::error_code ignored;
+  if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kRegularFile), ignored)) return 2;
+  if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kFirstTransactionFile), ignored)) {
+    return 1;
+  }
+  return 2;  // the load then names the current generation's file it misses
+}
+
+int PrintBalance(const Options& o, const MoneyData& data, viewer_view::ViewState state) {
+  state.BalanceCurrencyId = viewer_view::ResetBalanceCurrency(data, state.AccountId).balance_currency_id;
+  if (o.currency) {
+    if (const QString problem = FindCurrency(data, *o.currency, state.BalanceCurrencyId); !problem.isEmpty()) {
+      return Fail(kBadUsage, problem);
+    }
+  }
+  const viewer_view::Balance balance = viewer_view::UpdateBalance(data, state);
+  std::string line = balance.text;
+  if (balance.available && state.BalanceCurrencyId != -1) {
+    line += ' ';
+    line += viewer_view::HandheldText(data.CurrencyName(state.BalanceCurrencyId), state.encoding);
+  }
+  return WriteText(o, line + "\n");
+}
+
+int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
+           const viewer_view::ColumnList& columns) {
+  if (!o.output.isEmpty()) {
+    const std::string error = viewer_view::ExportList(o.output.toStdString(), data, state, columns);
+    return error.empty() ? kSuccess : Fail(kFailed, QString::fromStdString(error));
+  }
+  viewer_view::WriteExport(data, state, columns, WriteStandardOutput);
+  return FinishStandardOutput();
+}
+
+int Run(const Options& o) {
+  MoneyData data;
+  std::string message;
+  if (data.Load(o.folder.toStdString(), Generation(o), message) == kLoadFailed) {
+    return Fail(kFailed, QString::fromStdString(message));
+  }
+  if (o.list) {
+    return WriteText(o, Inventory(data, o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld));
+  }
+  viewer_view::ViewState state;
+  viewer_view::ColumnList columns;
+  if (const QString problem = SelectRows(o, data, state, columns); !problem.isEmpty()) {
+    return Fail(kBadUsage, problem);
+  }
+  return o.balance ? PrintBalance(o, data, state) : Export(o, data, state, columns);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("ruvexport");
+  QCoreApplication::setApplicationVersion(RUV_VERSION);
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // the export's CR LF as they are
+#endif
+  const ParsedCommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  switch (command.outcome) {
+    case ParsedCommandLine::Outcome::Help:
+    case ParsedCommandLine::Outcome::Version: {
+      const QByteArray text = command.text.toLocal8Bit();
+      std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+      return FinishStandardOutput();
+    }
+    case ParsedCommandLine::Outcome::BadUsage:
+      return Fail(kBadUsage, command.text + "\nTry 'ruvexport --help'.");
+    case ParsedCommandLine::Outcome::Run:
+      break;
+  }
+  return Run(command.options);
+}

@@ -1,0 +1,159 @@
+#include "viewer/cli/options.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "viewer/view/text_encoding.h"
+
+namespace ruvexport {
+namespace {
+
+const char kDescription[] =
+    "Writes the transactions of a RUV backup folder as the viewer's export does: a quoted,\n"
+    "comma-separated file with CR LF line ends. --balance prints the balance the viewer shows\n"
+    "under the same list instead, --list what the folder holds.\n"
+    "\n"
+    "Exit codes: 0 success, 1 the folder could not be loaded or the output not written,\n"
+    "2 bad usage or a name the folder does not have.";
+
+struct Parser {
+  QCommandLineParser parser;
+  QCommandLineOption help = parser.addHelpOption();
+  QCommandLineOption version = parser.addVersionOption();
+  QCommandLineOption generation{"generation", "Read the first (1) or current (2) generation's files.", "1|2"};
+  QCommandLineOption output{{"o", "output"}, "Write to FILE instead of standard output.", "FILE"};
+  QCommandLineOption account{"account", "The account whose list is exported (default: all accounts).", "NAME"};
+  QCommandLineOption repeating{"repeating", "The repeating transactions, with the repeat export columns."};
+  QCommandLineOption columns{"columns", "Comma-separated column titles (default: the export's default list).",
+                             "LIST"};
+  QCommandLineOption category{"category", "Only this category; \"none\" for none.", "NAME"};
+  QCommandLineOption project{"project", "Only this project; \"none\" for none.", "NAME"};
+  QCommandLineOption trip{"trip", "Only this trip; \"none\" for none.", "NAME"};
+  QCommandLineOption cleared{"cleared", "Only cleared (yes) or not cleared (no) transactions.", "yes|no"};
+  QCommandLineOption receipt{"receipt", "Only transactions with (yes) or without (no) the receipt mark.",
+                             "yes|no"};
+  QCommandLineOption billable{"billable", "Only billable (yes) or not billable (no) transactions.", "yes|no"};
+  QCommandLineOption from{"from", "Only transactions on or after DATE (YYYY-MM-DD).", "DATE"};
+  QCommandLineOption to{"to", "Only transactions on or before DATE (YYYY-MM-DD).", "DATE"};
+  QCommandLineOption precision{"precision", "Decimals of amounts and rates, 0 to 18 (default 1).", "N"};
+  QCommandLineOption delimiter{"delimiter", "The character that replaces a note's line breaks (default |).", "C"};
+  QCommandLineOption locale{"locale", "Locale of dates and the decimal separator (default: yours).", "NAME"};
+  QCommandLineOption utf8{"utf8", "Write texts as UTF-8 instead of the handheld's Windows-1252 bytes."};
+  QCommandLineOption balance{"balance", "Print the balance of the list instead of exporting it."};
+  QCommandLineOption currency{"currency", "With --balance: the currency to show it in.", "NAME"};
+  QCommandLineOption list{"list", "Print the accounts, currencies, categories, trips, projects and the base currency."};
+
+  Parser() {
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addPositionalArgument("FOLDER", "The backup folder.");
+    parser.addOptions({generation, output, account, repeating, columns, category, project, trip, cleared, receipt,
+                       billable, from, to, precision, delimiter, locale, utf8, balance, currency, list});
+  }
+};
+
+std::optional<QString> Value(const QCommandLineParser& parser, const QCommandLineOption& option) {
+  if (!parser.isSet(option)) return std::nullopt;
+  return parser.value(option);
+}
+
+// Fills one option's field, or says what is wrong with its value.
+using Problem = std::optional<QString>;
+
+Problem YesNo(const QCommandLineParser& parser, const QCommandLineOption& option, std::optional<bool>& into) {
+  const auto value = Value(parser, option);
+  if (!value) return std::nullopt;
+  if (value->compare("yes", Qt::CaseInsensitive) == 0) {
+    into = true;
+  } else if (value->compare("no", Qt::CaseInsensitive) == 0) {
+    into = false;
+  } else {
+    return QString("--%1 takes yes or no, not \"%2\"").arg(option.names().first(), *value);
+  }
+  return std::nullopt;
+}
+
+Problem Date(const QCommandLineParser& parser, const QCommandLineOption& option, std::optional<QDate>& into) {
+  const auto value = Value(parser, option);
+  if (!value) return std::nullopt;
+  const QDate date = QDate::fromString(*value, Qt::ISODate);
+  if (!date.isValid()) return QString("--%1 takes a date as YYYY-MM-DD, not \"%2\"").arg(option.names().first(), *value);
+  into = date;
+  return std::nullopt;
+}
+
+Problem Numbers(const Parser& p, Options& o) {
+  if (const auto value = Value(p.parser, p.generation)) {
+    if (*value != "1" && *value != "2") return QString("--generation takes 1 or 2, not \"%1\"").arg(*value);
+    o.generation = value->toInt();
+  }
+  if (const auto value = Value(p.parser, p.precision)) {
+    bool ok = false;
+    o.precision = value->toInt(&ok);
+    if (!ok) return QString("--precision takes a whole number, not \"%1\"").arg(*value);
+  }
+  if (const auto value = Value(p.parser, p.delimiter)) {
+    const std::string byte = viewer_view::Cp1252FromQString(*value);
+    if (value->size() > 1 || (byte == "?" && *value != "?")) {
+      return QString("--delimiter takes one character of Windows-1252, not \"%1\"").arg(*value);
+    }
+    o.delimiter = byte.empty() ? 0 : static_cast<signed char>(byte[0]);
+  }
+  if (const auto value = Value(p.parser, p.locale)) {
+    o.locale = QLocale(*value);
+    if (o.locale.name() == "C" && value->compare("C", Qt::CaseInsensitive) != 0) {
+      return QString("unknown locale \"%1\"").arg(*value);
+    }
+  }
+  return std::nullopt;
+}
+
+Problem Fill(const Parser& p, Options& o) {
+  const QCommandLineParser& parser = p.parser;
+  const QStringList folders = parser.positionalArguments();
+  if (folders.size() != 1) return QString(folders.empty() ? "no FOLDER given" : "more than one FOLDER given");
+  o.folder = folders.first();
+  o.output = parser.value(p.output);
+  o.account = Value(parser, p.account);
+  o.repeating = parser.isSet(p.repeating);
+  o.columns = Value(parser, p.columns);
+  o.category = Value(parser, p.category);
+  o.project = Value(parser, p.project);
+  o.trip = Value(parser, p.trip);
+  o.utf8 = parser.isSet(p.utf8);
+  o.balance = parser.isSet(p.balance);
+  o.currency = Value(parser, p.currency);
+  o.list = parser.isSet(p.list);
+  if (o.balance && o.list) return QString("--balance and --list exclude each other");
+  if (o.currency && !o.balance) return QString("--currency goes with --balance");
+  for (const Problem& problem :
+       {YesNo(parser, p.cleared, o.cleared), YesNo(parser, p.receipt, o.receipt),
+        YesNo(parser, p.billable, o.billable), Date(parser, p.from, o.from), Date(parser, p.to, o.to),
+        Numbers(p, o)}) {
+    if (problem) return problem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
+  Parser p;
+  ParsedCommandLine result{ParsedCommandLine::Outcome::BadUsage, {}, {}};
+  if (!p.parser.parse(arguments)) {
+    result.text = p.parser.errorText();
+    return result;
+  }
+  if (p.parser.isSet(p.help)) return {ParsedCommandLine::Outcome::Help, {}, p.parser.helpText()};
+  if (p.parser.isSet(p.version)) {
+    return {ParsedCommandLine::Outcome::Version, {},
+            QCoreApplication::applicationName() + " " + QCoreApplication::applicationVersion() + "\n"};
+  }
+  if (const Problem problem = Fill(p, result.options)) {
+    result.text = *problem;
+    return result;
+  }
+  result.outcome = ParsedCommandLine::Outcome::Run;
+  return result;
+}
+
+}  // namespace ruvexport

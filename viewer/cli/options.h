@@ -1,0 +1,46 @@
+// ruvexport's command line, read with QCommandLineParser.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace ruvexport {
+
+// Exit codes.
+inline constexpr int kSuccess = 0;
+inline constexpr int kFailed = 1;    // the load or the output failed
+inline constexpr int kBadUsage = 2;  // bad options, or a name the data set does not have
+
+struct Options {
+  QString folder;
+  std::optional<std::int32_t> generation;  // 1 or 2; detected when absent
+  QString output;                          // empty: standard output
+  std::optional<QString> account;
+  bool repeating = false;
+  std::optional<QString> columns;
+  std::optional<QString> category, project, trip;
+  std::optional<bool> cleared, receipt, billable;
+  std::optional<QDate> from, to;
+  std::int32_t precision = 1;
+  std::int32_t delimiter = '|';  // a handheld byte, sign-extended as the viewer keeps it; 0 none
+  QLocale locale;
+  bool utf8 = false;
+  bool balance = false;
+  std::optional<QString> currency;
+  bool list = false;
+};
+
+struct ParsedCommandLine {
+  enum class Outcome { Run, Help, Version, BadUsage } outcome;
+  Options options;
+  QString text;  // the help, the version or what is wrong
+};
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+}  // namespace ruvexport

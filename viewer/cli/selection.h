@@ -1,0 +1,23 @@
+// Turns ruvexport's options into what the viewer would hold after the same
+// choices: the view state and the export column list. Names are matched as
+// typed, then ignoring case.
+#pragma once
+
+#include <QString>
+
+#include "viewer/cli/options.h"
+#include "viewer/data/MoneyData.h"
+#include "viewer/view/columns.h"
+#include "viewer/view/view_state.h"
+
+namespace ruvexport {
+
+// Fills `state` and `columns` (empty on entry); returns what does not exist
+// in the data set (listing what does), or an empty text.
+QString SelectRows(const Options& options, const MoneyData& data, viewer_view::ViewState& state,
+                   viewer_view::ColumnList& columns);
+
+// The ID of the first currency named `name`, or the error text listing the currencies.
+QString FindCurrency(const MoneyData& data, const QString& name, std::int32_t& id);
+
+}  // namespace ruvexport

@@ -1,0 +1,41 @@
+// Amounts in fixed-point notation: the value taken to 16 significant digits,
+// then rounded (half away from zero) to the number of decimals asked for.
+// Values of 10^16 and more are written in scientific notation instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "viewer/view/text_buffer.h"
+
+namespace viewer_view {
+
+// Fixed-point formatting supports 0 to 18 decimals; other precisions are
+// brought to the nearer end.
+inline constexpr std::int32_t kMaxPrecision = 18;
+constexpr std::int32_t ClampPrecision(std::int32_t precision) {
+  return precision < 0 ? 0 : precision > kMaxPrecision ? kMaxPrecision : precision;
+}
+
+// Appends `value` with ClampPrecision(precision) decimals after
+// `decimal_separator`. A result that rounds to zero has no minus sign;
+// infinities and NaN are written "INF", "-INF" and "NAN".
+void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
+                      std::string_view decimal_separator);
+
+// A finite value rounded (to nearest, ties to even) to 16 significant
+// digits: digits × 10^(exponent - 15), with digits in [10^15, 10^16), or 0.
+struct SixteenDigits {
+  bool negative;
+  std::uint64_t digits;
+  std::int32_t exponent;
+
+  friend bool operator==(const SixteenDigits&, const SixteenDigits&) = default;
+};
+SixteenDigits RoundToSixteenDigits(double value);
+// The same through the standard library's correctly rounded conversion,
+// which the fast path above must always agree with.
+SixteenDigits RoundToSixteenDigitsSlow(double value);
+
+}  // namespace viewer_view

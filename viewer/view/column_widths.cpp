@@ -1,0 +1,39 @@
+#include "viewer/view/column_widths.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace viewer_view {
+
+std::vector<std::int32_t> ColumnWidths(const ColumnList& list, std::int32_t list_view_width) {
+  const std::int64_t avail = static_cast<std::int64_t>(list_view_width) - kListViewMargin;
+  std::vector<std::int32_t> widths;
+  widths.reserve(static_cast<std::size_t>(list.count()));
+  for (const COLUMN_DATA& entry : list) {
+    // Stored widths are not checked when read: keep the arithmetic wide.
+    std::int64_t w = entry.width;
+    if (w == 0) w = -100 / list.count();
+    if (w < 0) w = w * avail / -100;
+    widths.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(w, 0, std::numeric_limits<std::int32_t>::max())));
+  }
+  return widths;
+}
+
+std::vector<ListViewColumn> ListViewColumns(const ColumnList& list, std::int32_t list_view_width) {
+  const std::vector<std::int32_t> widths = ColumnWidths(list, list_view_width);
+  std::vector<ListViewColumn> columns;
+  columns.reserve(widths.size());
+  for (std::int32_t i = 0; i < list.count(); ++i) {
+    const std::int32_t row = FindColumn(list[i].column_id);
+    columns.push_back({row < 0 ? "" : ColumnCatalogue[row].header, row < 0 ? kAlignLeft : ColumnCatalogue[row].alignment,
+                       widths[static_cast<std::size_t>(i)]});
+  }
+  return columns;
+}
+
+void CaptureColumnWidths(ColumnList& list, std::span<const std::int32_t> widths) {
+  const std::size_t n = std::min(static_cast<std::size_t>(list.count()), widths.size());
+  for (std::size_t i = 0; i < n; ++i) list[static_cast<std::int32_t>(i)].width = widths[i];
+}
+
+}  // namespace viewer_view

@@ -1,0 +1,33 @@
+// The list view's columns for the active view list: caption and alignment
+// from the catalogue, and a width that is either pixels or a share of the
+// list view's width less 25 pixels (its scroll bar and border).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "viewer/view/columns.h"
+
+namespace viewer_view {
+
+inline constexpr std::int32_t kListViewMargin = 25;
+
+// Pixel width of each entry for a list view `list_view_width` pixels wide:
+// w > 0 stays; -p gives p percent of the available width, truncated toward
+// zero; 0 an equal share (-100 / count percent). Never below 0.
+std::vector<std::int32_t> ColumnWidths(const ColumnList& list, std::int32_t list_view_width);
+
+struct ListViewColumn {
+  const char* header;
+  std::int32_t alignment;
+  std::int32_t width;
+};
+// One column per entry, in list order.
+std::vector<ListViewColumn> ListViewColumns(const ColumnList& list, std::int32_t list_view_width);
+
+// Entry i takes the pixel width of list view column i, for the entries that
+// have a column.
+void CaptureColumnWidths(ColumnList& list, std::span<const std::int32_t> widths);
+
+}  // namespace viewer_view

@@ -1,0 +1,81 @@
+#include "viewer/view/filter.h"
+
+#include "viewer/view/text_format.h"
+
+namespace viewer_view {
+namespace {
+
+bool Fails(std::int32_t setting, std::int32_t field) { return setting != -1 && setting != field; }
+
+bool MatchesDate(const FilterSettings& f, std::int32_t date) {
+  if (f.FilterDateState == 0) return true;
+  const std::int64_t d = static_cast<std::int64_t>(date) + kDesktopDays;
+  if ((f.FilterDateState & kDateStartBit) != 0 && d < f.FilterDateStart) return false;
+  if ((f.FilterDateState & kDateEndBit) != 0 && d > f.FilterDateEnd && f.FilterDateEnd != 0) return false;
+  return true;
+}
+
+const char* OnOff(std::int32_t setting) { return setting == 0 ? "Off" : "On"; }
+
+}  // namespace
+
+bool FilterMatches(const MoneyData& data, const ViewState& state, std::int32_t row) {
+  if (!state.FilterActive) return true;
+  const MV_RECORD& r = data.records[row];
+  const FilterSettings& f = state.filter;
+  if (Fails(f.FilterCategory, r.category) || Fails(f.FilterProject, r.project) || Fails(f.FilterTrip, r.trip) ||
+      Fails(f.FilterCleared, r.cleared) || Fails(f.FilterBillable, r.billable) ||
+      Fails(f.FilterReceipt, r.receipt)) {
+    return false;
+  }
+  return MatchesDate(f, r.date);
+}
+
+RowClass ClassifyRow(const MoneyData& data, const ViewState& state, std::int32_t row) {
+  const MV_RECORD& r = data.records[row];
+  if (state.RepeatMode != (r.repeating != 0)) return RowClass::Hidden;
+  if (state.AccountId != -1 && r.account != state.AccountId && !IsTransferInto(r, state.AccountId)) {
+    return RowClass::Hidden;
+  }
+  if (!FilterMatches(data, state, row)) return RowClass::Hidden;
+  return r.transfer != 0 ? RowClass::Transfer : RowClass::Ordinary;
+}
+
+std::string FilterSummary(const MoneyData& data, const ViewState& state) {
+  const TextFormat format(state);
+  const FilterSettings& f = state.filter;
+  TextBuffer text;
+  const auto line = [&](std::int32_t setting, const char* label, const char* value) {
+    if (setting == -1) return;
+    text.append(label);
+    format.AppendHandheldText(text, value);
+    text.append("\r\n");
+  };
+  line(f.FilterProject, "P: ", data.ProjectName(f.FilterProject));
+  line(f.FilterCategory, "C: ", data.CategoryName(f.FilterCategory));
+  line(f.FilterTrip, "T: ", data.TripName(f.FilterTrip));
+  line(f.FilterCleared, "Cl: ", OnOff(f.FilterCleared));
+  line(f.FilterReceipt, "Rc: ", OnOff(f.FilterReceipt));
+  line(f.FilterBillable, "Bl: ", OnOff(f.FilterBillable));
+  if (f.FilterDateState != 0) {
+    const auto bound = [&](std::int32_t bit, std::int32_t desktop_day) {
+      if ((f.FilterDateState & bit) == 0) {
+        text.append("Any");
+      } else {
+        format.AppendCalendarDate(text, static_cast<std::int32_t>(static_cast<std::int64_t>(desktop_day) - kDesktopDays),
+                                  false);
+      }
+    };
+    text.append(" - Date - \r\nS: ");
+    bound(kDateStartBit, f.FilterDateStart);
+    text.append("\r\nE: ");
+    bound(kDateEndBit, f.FilterDateEnd);
+    text.append("\r\n");
+  }
+  if (text.size() <= 2) return "- None -";
+  text.truncate(text.size() - 2);
+  return text.str();
+}
+
+}  // namespace viewer_view
+

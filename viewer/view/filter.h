@@ -1,0 +1,36 @@
+// Which records are rows of the list (and of the export and the balance):
+// the kind of transactions, the account, and the filter while it is active;
+// and the summary of the filter settings the Filter button shows as its hint.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "viewer/data/MoneyData.h"
+#include "viewer/view/view_state.h"
+
+namespace viewer_view {
+
+enum class RowClass : std::int32_t { Hidden = 0, Ordinary = 1, Transfer = 2 };
+
+// Handheld day counts on the desktop's day scale (day 0 = 30 December 1899).
+inline constexpr std::int32_t kDesktopDays = 1462;
+
+// Whether `r` is a transfer into account `account_id`, so that it is seen
+// from the transfer's other account. A transfer of 0 is no transfer, even
+// for a first-generation account whose ID is 0.
+inline bool IsTransferInto(const MV_RECORD& r, std::int32_t account_id) {
+  return r.transfer != 0 && r.transfer == account_id;
+}
+
+// Whether record `row` passes the filter (always, while it is inactive).
+bool FilterMatches(const MoneyData& data, const ViewState& state, std::int32_t row);
+// Whether and how record `row` is a row of the list. A transfer is a row in
+// the lists of both accounts it joins.
+RowClass ClassifyRow(const MoneyData& data, const ViewState& state, std::int32_t row);
+
+// One line per setting in force ("P: Garden", "Cl: On", the date range...),
+// joined by CR LF, or "- None -"; whether or not the filter is active.
+std::string FilterSummary(const MoneyData& data, const ViewState& state);
+
+}  // namespace viewer_view

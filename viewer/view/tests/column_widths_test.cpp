@@ -1,0 +1,67 @@
+#include "viewer/view/column_widths.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "viewer/view/tests/view_fixture.h"
+
+namespace viewer_view {
+namespace {
+
+void SetWidths(ColumnList& list, std::initializer_list<std::int32_t> widths) {
+  for (const std::int32_t w : widths) list.Insert(-1, {0, 1, column::kAmount, w});
+}
+
+TEST(ColumnWidths, PixelsPercentagesAndEqualShares) {
+  struct Case {
+    ColumnList* list;
+    std::int32_t list_view_width;
+    std::vector<std::int32_t> expected;
+  };
+  ColumnList defaults;
+  AppendDefaultColumns(defaults, KindBit(ListKind::View));
+  ColumnList zeros, mixed, extreme;
+  SetWidths(zeros, {0, 0, 0});
+  SetWidths(mixed, {-15, 120, 0});
+  SetWidths(extreme, {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()});
+  const Case cases[] = {
+      {&defaults, 425, {60, 160, 40, 48, 80}},
+      {&zeros, 425, {132, 132, 132}},      // -100 / 3 is -33 percent
+      {&mixed, 415, {58, 120, 128}},       // 58.5 and 128.7 truncated
+      {&mixed, 10, {0, 120, 0}},           // narrower than the margin
+      {&extreme, 100000, {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColumnWidths(*c.list, c.list_view_width), c.expected) << c.list_view_width;
+  EXPECT_TRUE(ColumnWidths(ColumnList{}, 500).empty());
+  EXPECT_EQ(defaults[1].width, -40);  // the entries are not changed
+}
+
+TEST(ColumnWidths, CaptionsAndAlignmentsFromTheCatalogue) {
+  ColumnList defaults;
+  AppendDefaultColumns(defaults, KindBit(ListKind::View));
+  const std::vector<ListViewColumn> columns = ListViewColumns(defaults, 425);
+  const std::pair<std::string, std::int32_t> expected[] = {
+      {"Date", kAlignRight}, {"Description", kAlignLeft}, {"C", kAlignLeft},
+      {"Amount", kAlignRight}, {"Category", kAlignRight}};
+  ASSERT_EQ(columns.size(), std::size(expected));
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(columns[i].header, expected[i].first);
+    EXPECT_EQ(columns[i].alignment, expected[i].second);
+  }
+  EXPECT_EQ(columns[1].width, 160);
+}
+
+TEST(ColumnWidths, CaptureTakesThePixelWidths) {
+  ColumnList list;
+  SetWidths(list, {-15, 0, 30});
+  const std::int32_t dragged[] = {70, 90};
+  CaptureColumnWidths(list, dragged);
+  EXPECT_EQ(list[0].width, 70);
+  EXPECT_EQ(list[1].width, 90);
+  EXPECT_EQ(list[2].width, 30);  // no column of its own to take a width from
+}
+
+}  // namespace
+}  // namespace viewer_view

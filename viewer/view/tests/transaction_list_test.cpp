@@ -1,0 +1,135 @@
+#include "viewer/view/transaction_list.h"
+
+#include <gtest/gtest.h>
+
+#include "viewer/view/tests/view_fixture.h"
+
+namespace viewer_view {
+namespace {
+
+using namespace view_testing;
+
+class TransactionListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Household(data_);
+    AddRecord(data_, Payment(1000, "Salary"));
+    MV_RECORD rent = Payment(-200, "Rent");
+    rent.cleared = 1;
+    AddRecord(data_, rent);
+    MV_RECORD saving = Payment(-300, "Saving");
+    saving.transfer = kSavings;
+    AddRecord(data_, saving);
+    MV_RECORD metro = Payment(-80, "Metro");
+    metro.account = kEuroAccount;
+    metro.currency = kEur;
+    AddRecord(data_, metro);
+    MV_RECORD hotel = Payment(-40, "Hotel");
+    hotel.currency = kEur;
+    hotel.rate = 1.25;
+    AddRecord(data_, hotel);
+    MV_RECORD insurance = Payment(-99, "Insurance");
+    insurance.repeating = 1;
+    insurance.repeat_kind = 4;
+    insurance.repeat_every = 1;
+    insurance.repeat_start = insurance.date;
+    AddRecord(data_, insurance);
+  }
+
+  MoneyData data_;
+  ViewState state_ = UsState();
+};
+
+TEST_F(TransactionListTest, RowsCarrySerialsAndListTexts) {
+  ColumnList columns;
+  SetColumns(columns, {column::kDescription, column::kAmount, column::kNote});
+  state_.AccountId = kChecking;
+  const std::vector<ListRow> rows = ListRows(data_, state_, columns);
+  const std::vector<ListRow> expected = {
+      {1, RowClass::Ordinary, {"Salary", "1000.00", " "}},
+      {2, RowClass::Ordinary, {"Rent", "-200.00", " "}},
+      {3, RowClass::Transfer, {"Saving", "-300.00", " "}},
+      {5, RowClass::Ordinary, {"Hotel", "-40.00", " "}},
+  };
+  EXPECT_EQ(rows, expected);
+
+  state_.RepeatMode = true;
+  SetColumns(columns, {column::kRepeat});
+  EXPECT_EQ(ListRows(data_, state_, columns),
+            (std::vector<ListRow>{{6, RowClass::Ordinary, {"3/1/99 - NA, Y"}}}));
+  SetColumns(columns, {});
+  EXPECT_TRUE(ListRows(data_, state_, columns).empty());
+}
+
+TEST_F(TransactionListTest, BalanceCurrencyFollowsTheAccount) {
+  EXPECT_EQ(ResetBalanceCurrency(data_, -1).balance_currency_id, kUsd);
+  EXPECT_EQ(ResetBalanceCurrency(data_, kEuroAccount).balance_currency_id, kEur);
+  EXPECT_EQ(ResetBalanceCurrency(data_, 99).balance_currency_id, kUsd);  // the first account's
+  data_.base_currency = 0;
+  const BalanceCurrency none = ResetBalanceCurrency(data_, -1);
+  EXPECT_EQ(none.selector_id, 0);
+  EXPECT_EQ(none.balance_currency_id, -1);
+  MoneyData empty;
+  EXPECT_EQ(ResetBalanceCurrency(empty, kChecking).balance_currency_id, -1);
+}
+
+TEST_F(TransactionListTest, BalanceTotalsAndConverts) {
+  struct Case {
+    std::int32_t account;
+    std::int32_t currency;
+    double total;
+  };
+  const Case cases[] = {
+      {-1, -1, 650},              // base currency: transfers add nothing
+      {-1, kUsd, 650},
+      {-1, kEur, 520},            // divided by the euro's rate
+      {-1, kGbp, 325},
+      {kChecking, kUsd, 450},     // the account's own currency: unconverted
+      {kChecking, kEur, 360},     // times the dollar's rate, divided by the euro's
+      {kChecking, -1, 450},
+      {kSavings, kGbp, 150},      // the transfer seen from savings
+      {kEuroAccount, kEur, -80},
+      {kEuroAccount, kUsd, -100},
+  };
+  for (const Case& c : cases) {
+    state_.AccountId = c.account;
+    state_.BalanceCurrencyId = c.currency;
+    const Balance balance = UpdateBalance(data_, state_);
+    EXPECT_TRUE(balance.available);
+    EXPECT_DOUBLE_EQ(balance.total, c.total) << c.account << " in " << c.currency;
+  }
+  state_.AccountId = -1;
+  state_.BalanceCurrencyId = kEur;
+  EXPECT_EQ(UpdateBalance(data_, state_).text, "520.00");
+  state_.filter.FilterCleared = 1;
+  EXPECT_EQ(UpdateBalance(data_, state_).text, "-160.00");  // the filter's rows only
+  state_.FilterActive = false;
+  EXPECT_EQ(UpdateBalance(data_, state_).text, "520.00");
+  state_.RepeatMode = true;
+  const Balance repeating = UpdateBalance(data_, state_);
+  EXPECT_FALSE(repeating.available);
+  EXPECT_EQ(repeating.text, "Not available");
+}
+
+TEST_F(TransactionListTest, FillListResetsTheBalanceCurrency) {
+  ColumnList columns;
+  SetColumns(columns, {column::kDate});
+  state_.AccountId = kChecking;
+  state_.BalanceCurrencyId = kGbp;  // picked before, forgotten by the refill
+  state_.filter.FilterProject = 5;
+  state_.FilterActive = false;
+  const ListContents contents = FillList(data_, state_, columns);
+  EXPECT_EQ(contents.rows.size(), 4u);
+  EXPECT_EQ(contents.filter_summary, "P: Garden");
+  EXPECT_EQ(contents.balance_currency.balance_currency_id, kUsd);
+  EXPECT_EQ(contents.balance.text, "450.00");
+
+  data_.base_currency = 0;
+  state_.AccountId = -1;
+  const ListContents all = FillList(data_, state_, columns);
+  EXPECT_EQ(all.balance_currency.balance_currency_id, -1);
+  EXPECT_EQ(all.balance.text, "650.00");  // unconverted, in the base currency
+}
+
+}  // namespace
+}  // namespace viewer_view

@@ -1,0 +1,38 @@
+// Small data sets built in memory, and a view state with a fixed locale, for
+// the view tests.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "viewer/data/MoneyData.h"
+#include "viewer/view/columns.h"
+#include "viewer/view/view_state.h"
+
+namespace view_testing {
+
+// Currencies USD (1, base, rate 1), EUR (2, rate 1.25), GBP (3, rate 2);
+// accounts Checking (10, USD), Savings (11, USD), Euro (12, EUR);
+// categories Food (1), Rent (2); trip Paris (1); project Garden (5).
+inline constexpr std::int32_t kUsd = 1, kEur = 2, kGbp = 3;
+inline constexpr std::int32_t kChecking = 10, kSavings = 11, kEuroAccount = 12;
+void Household(MoneyData& data);
+
+void AddCurrency(MoneyData& data, std::int32_t id, const char* name, double rate);
+void AddAccount(MoneyData& data, std::int32_t id, const char* name, std::int32_t currency);
+void AddName(Array<MV_CAT>& list, std::int32_t id, const char* name);
+// Appends `r` with the next serial and a heap copy of `note`; returns its index.
+std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr);
+
+// An ordinary transaction of `amount` USD on Checking, dated 1 March 1999.
+MV_RECORD Payment(double amount, const char* description = "Payment");
+
+// en_US, precision 2, all accounts, filter active with nothing set.
+viewer_view::ViewState UsState();
+
+void SetColumns(viewer_view::ColumnList& list, std::initializer_list<std::int32_t> ids);
+
+std::int32_t Day(int year, int month, int day);
+
+}  // namespace view_testing

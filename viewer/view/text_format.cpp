@@ -1,0 +1,52 @@
+#include "viewer/view/text_format.h"
+
+#include "viewer/view/amount_text.h"
+
+namespace viewer_view {
+
+TextFormat::TextFormat(const ViewState& state) : TextFormat(state.locale, state.Precision, state.encoding) {}
+
+TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding)
+    : encoding_(encoding),
+      precision_(precision),
+      decimal_separator_(Encode(locale.decimalPoint())),
+      short_date_(locale, QLocale::ShortFormat, encoding),
+      long_date_(locale, QLocale::LongFormat, encoding) {}
+
+std::string TextFormat::DateText(std::int32_t days, bool long_format) const {
+  TextBuffer out;
+  AppendDateText(out, days, long_format);
+  return out.str();
+}
+
+void TextFormat::AppendDateText(TextBuffer& out, std::int32_t days, bool long_format) const {
+  if (days == 0) {
+    out.append("NA");
+    return;
+  }
+  AppendCalendarDate(out, days, long_format);
+}
+
+void TextFormat::AppendCalendarDate(TextBuffer& out, std::int32_t days, bool long_format) const {
+  (long_format ? long_date_ : short_date_).Append(out, days);
+}
+
+std::string TextFormat::AmountText(double value) const {
+  TextBuffer out;
+  AppendAmountText(out, value);
+  return out.str();
+}
+
+void TextFormat::AppendAmountText(TextBuffer& out, double value) const {
+  viewer_view::AppendAmountText(out, value, precision_, decimal_separator_);
+}
+
+void TextFormat::AppendHandheldText(TextBuffer& out, std::string_view text) const {
+  viewer_view::AppendHandheldText(out, text, encoding_);
+}
+
+std::string TextFormat::HandheldText(std::string_view text) const {
+  return viewer_view::HandheldText(text, encoding_);
+}
+
+}  // namespace viewer_view

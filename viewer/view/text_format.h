@@ -1,0 +1,47 @@
+// The texts of one view state: dates in the locale's short and long formats,
+// amounts with its precision and decimal separator, and handheld texts in
+// its encoding. Built once per list fill, export or details fill.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "viewer/view/date_text.h"
+#include "viewer/view/text_buffer.h"
+#include "viewer/view/view_state.h"
+
+namespace viewer_view {
+
+class TextFormat {
+ public:
+  explicit TextFormat(const ViewState& state);
+  TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding);
+
+  // "NA" for day 0, the handheld's "no date"; else the date in the short or
+  // the long format.
+  std::string DateText(std::int32_t days, bool long_format) const;
+  void AppendDateText(TextBuffer& out, std::int32_t days, bool long_format) const;
+  // The date of any day count, day 0 included.
+  void AppendCalendarDate(TextBuffer& out, std::int32_t days, bool long_format) const;
+
+  std::string AmountText(double value) const;
+  void AppendAmountText(TextBuffer& out, double value) const;
+
+  // A text of the data set (handheld bytes) in the output encoding.
+  void AppendHandheldText(TextBuffer& out, std::string_view text) const;
+  std::string HandheldText(std::string_view text) const;
+  // A text of our own (a Unicode text) in the output encoding.
+  std::string Encode(const QString& text) const { return EncodeText(text, encoding_); }
+
+  TextEncoding encoding() const { return encoding_; }
+
+ private:
+  TextEncoding encoding_;
+  std::int32_t precision_;
+  std::string decimal_separator_;
+  DateFormatter short_date_;
+  DateFormatter long_date_;
+};
+
+}  // namespace viewer_view
