@@ -89,9 +89,7 @@ void FillData(Input& in, MoneyData& data) {
                 .billable = in.Byte() % 2, .repeating = in.Byte() % 2, .repeat_kind = in.Small(),
                 .repeat_every = in.Int32(), .repeat_start = in.Int32(), .repeat_end = in.Int32()};
     viewer_data::CopyField(r.description, in.Text(12));
-    r.note = viewer_data::CopyNote(in.Text(24));
-    r.serial = ++data.last_serial;
-    data.records.Insert(-1, r);
+    data.AppendRecord(r, in.Text(24));
   }
 }
 

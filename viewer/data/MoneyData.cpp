@@ -48,6 +48,13 @@ std::int32_t MoneyData::Load(const std::string& folder_path, std::int32_t genera
                          : LoadSecondGeneration(folder_path, message);
 }
 
+std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note) {
+  MV_RECORD stored = record;
+  stored.note = notes_.Copy(note);
+  stored.serial = ++last_serial;
+  return records.Insert(-1, stored);
+}
+
 std::int32_t MoneyData::RecordIndexBySerial(std::int32_t serial) const {
   for (std::int32_t i = 0; i < records.count(); ++i) {
     if (records[i].serial == serial) return i;
@@ -85,9 +92,7 @@ std::int32_t MoneyData::AppendTransactions(viewer_data::BackupFile& file,
       reason = RecordReason(i, what);
       return kDamaged;
     }
-    record.note = notes_.Copy(note);
-    record.serial = ++last_serial;
-    records.Insert(-1, record);
+    AppendRecord(record, note);
     return kRead;
   });
 }

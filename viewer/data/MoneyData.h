@@ -83,6 +83,11 @@ class MoneyData {
   std::int32_t Load(const std::string& folder, std::int32_t generation, std::string& message);
   void Clear();
 
+  // Appends a copy of `record` with the next serial and its own copy of
+  // `note` (none when empty); returns its index. Loads build the data set
+  // this way, and so can callers that build one in memory.
+  std::int32_t AppendRecord(const MV_RECORD& record, std::string_view note);
+
   // -1 when no record has the serial.
   std::int32_t RecordIndexBySerial(std::int32_t serial) const;
   // 0, the first entry, when no entry has the ID.

@@ -24,9 +24,7 @@ void AddName(Array<MV_CAT>& list, std::int32_t id, const char* name) {
 }
 
 std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note) {
-  r.note = note == nullptr ? nullptr : viewer_data::CopyNote(note);
-  r.serial = ++data.last_serial;
-  return data.records.Insert(-1, r);
+  return data.AppendRecord(r, note == nullptr ? "" : note);
 }
 
 void Household(MoneyData& data) {

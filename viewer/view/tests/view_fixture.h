@@ -22,7 +22,7 @@ void Household(MoneyData& data);
 void AddCurrency(MoneyData& data, std::int32_t id, const char* name, double rate);
 void AddAccount(MoneyData& data, std::int32_t id, const char* name, std::int32_t currency);
 void AddName(Array<MV_CAT>& list, std::int32_t id, const char* name);
-// Appends `r` with the next serial and a heap copy of `note`; returns its index.
+// Appends `r` with the next serial and a copy of `note`; returns its index.
 std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr);
 
 // An ordinary transaction of `amount` USD on Checking, dated 1 March 1999.
