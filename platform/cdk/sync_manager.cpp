@@ -195,7 +195,8 @@ std::int32_t SyncReadRecordByIndex(SyncRecordRequest& request) {
 
 std::int32_t SyncReadRecordByID(SyncRecordRequest& request) {
   return ReadRecord(SyncCall::kReadRecordByID, request, [&](const Database& db) -> std::int32_t {
-    const auto it = db.index_of_id.find(request.record_id);
+    const std::uint32_t id = request.record_id;  // the request is packed: no reference into it
+    const auto it = db.index_of_id.find(id);
     if (it == db.index_of_id.end()) return sync_error::kNotFound;
     request.record_index = static_cast<std::uint16_t>(it->second);
     return CopyRecord(db.pdb.records[it->second], request);

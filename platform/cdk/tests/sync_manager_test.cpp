@@ -55,6 +55,8 @@ class SyncManager : public ::testing::Test {
   std::uint8_t buffer_[16] = {};
 };
 
+// Members of the packed requests are compared as values (+r.field): a
+// reference to one could be misaligned.
 SyncRecordRequest Request(DbHandle db, std::uint8_t* buffer, std::uint16_t size) {
   SyncRecordRequest r;
   r.db = db;
@@ -109,17 +111,17 @@ TEST_F(SyncManager, ReadsRecordsByIndexAndByIdWithTheirAttributes) {
   SyncRecordRequest by_index = Request(handle, buffer_, sizeof buffer_);
   by_index.record_index = 1;
   ASSERT_EQ(SyncReadRecordByIndex(by_index), 0);
-  EXPECT_EQ(by_index.record_id, 8u);
-  EXPECT_EQ(by_index.record_size, 2u);
-  EXPECT_EQ(by_index.attributes, kDeleted);
-  EXPECT_EQ(by_index.category, 1);
+  EXPECT_EQ(+by_index.record_id, 8u);
+  EXPECT_EQ(+by_index.record_size, 2u);
+  EXPECT_EQ(+by_index.attributes, kDeleted);
+  EXPECT_EQ(+by_index.category, 1);
   EXPECT_THAT(Bytes(buffer_, buffer_ + 2), ElementsAre(4, 5));
 
   SyncRecordRequest by_id = Request(handle, buffer_, sizeof buffer_);
   by_id.record_id = 7;
   ASSERT_EQ(SyncReadRecordByID(by_id), 0);
-  EXPECT_EQ(by_id.record_size, 3u);
-  EXPECT_EQ(by_id.category, 3);
+  EXPECT_EQ(+by_id.record_size, 3u);
+  EXPECT_EQ(+by_id.category, 3);
   EXPECT_THAT(Bytes(buffer_, buffer_ + 3), ElementsAre(1, 2, 3));
 
   by_id.record_id = 10;
@@ -134,7 +136,7 @@ TEST_F(SyncManager, ARecordLargerThanTheBufferIsNotCut) {
   SyncRecordRequest r = Request(handle, buffer_, 2);
   r.record_id = 7;
   EXPECT_EQ(SyncReadRecordByID(r), sync_error::kBufferTooSmall);
-  EXPECT_EQ(r.record_size, 3u);
+  EXPECT_EQ(+r.record_size, 3u);
   EXPECT_EQ(buffer_[0], 0xEE);
 }
 
@@ -147,13 +149,13 @@ TEST_F(SyncManager, ReadsTheApplicationPreferenceFromTheSavedPreferences) {
   r.buffer_size = sizeof preference;
   ASSERT_EQ(SyncReadAppPreference(r), 0);
   EXPECT_EQ(preference[54], 1);
-  EXPECT_EQ(r.returned_size, 64);
-  EXPECT_EQ(r.actual_size, 64);
+  EXPECT_EQ(+r.returned_size, 64);
+  EXPECT_EQ(+r.actual_size, 64);
 
   r.buffer_size = 10;
   ASSERT_EQ(SyncReadAppPreference(r), 0);
-  EXPECT_EQ(r.returned_size, 10);
-  EXPECT_EQ(r.actual_size, 64);
+  EXPECT_EQ(+r.returned_size, 10);
+  EXPECT_EQ(+r.actual_size, 64);
 
   for (auto change : {+[](SyncPreferenceRequest& q) { q.preference_id = 1; },
                       +[](SyncPreferenceRequest& q) { q.creator = handheld::FourCC("RUV1"); },
