@@ -15,11 +15,15 @@ constexpr std::array<std::string_view, 6> kLabels = {"<Transaction DB>", "<Accou
                                                      "<Trip DB>",        "<Project DB>"};
 constexpr std::string_view kTransferLabel = "<Account DB - Transfer >";
 
-// Logs "<call> <label> failed" when `call_status` is a failure and keeps it.
-bool Failed(std::int32_t call_status, std::string_view call, std::string_view label, std::int32_t& status) {
-  if (call_status == 0) return false;
+[[gnu::cold]] void LogFailure(std::string_view call, std::string_view label) {
   const std::string message = std::string(call) + " " + std::string(label) + " failed";
   LogAddEntry(message.c_str(), log_activity::kFailure, 0);
+}
+
+// Logs "<call> <label> failed" when `call_status` is a failure and keeps it.
+inline bool Failed(std::int32_t call_status, std::string_view call, std::string_view label, std::int32_t& status) {
+  if (call_status == 0) return false;
+  LogFailure(call, label);
   status = call_status;
   return true;
 }
@@ -31,23 +35,22 @@ void ReportShortRecord(std::string_view label, std::int32_t& status) {
   status = dump_status::kShortRecord;
 }
 
-std::string TextOrSpace(std::string_view text) { return text.empty() ? " " : std::string(text); }
+void AssignOrSpace(std::string& to, std::string_view text) { to.assign(text.empty() ? std::string_view(" ") : text); }
 
 char Mark(std::uint8_t marks, std::uint8_t bit) { return (marks & bit) != 0 ? 'X' : ' '; }
 
 // Everything the record itself holds, copied before the next read reuses the buffer.
-TransactionRow RowOf(const handheld::TransactionFields& f) {
-  TransactionRow row;
-  row.date = DateText(f.date);
+void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f, const std::string& date) {
+  row.date.assign(date);
   row.amount = f.amount;
   row.rate = f.rate;
   row.cleared = Mark(f.marks, handheld::marks::kCleared);
   row.billable = Mark(f.marks, handheld::marks::kBillable);
   row.receipt = Mark(f.marks, handheld::marks::kConduitReceipt);
-  row.who = TextOrSpace(f.description.text);
-  row.note = TextOrSpace(f.note.text);
+  AssignOrSpace(row.who, f.description.text);
+  AssignOrSpace(row.note, f.note.text);
   row.transfer_id = f.transfer;
-  return row;
+  row.transfer.assign(" ");
 }
 
 }  // namespace
@@ -76,22 +79,27 @@ auto TransactionDump::ReadFields(Database db, std::uint32_t id, std::string_view
   return fields;
 }
 
-std::optional<TransactionRow> TransactionDump::DecodeTransaction(handheld::RecordBytes record,
-                                                                 std::int32_t& status) {
+const TransactionRow* TransactionDump::DecodeTransaction(handheld::RecordBytes record, std::int32_t& status) {
   const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(record);
   if (!fields) {
     ReportShortRecord(kLabels[kTransactions], status);
-    return std::nullopt;
+    return nullptr;
   }
-  TransactionRow row = RowOf(*fields);
+  // Transactions come day by day: the last day's text is formatted once.
+  if (fields->date != last_day_ || last_day_text_.empty()) {
+    last_day_ = fields->date;
+    last_day_text_ = DateText(fields->date);
+  }
+  TransactionRow& row = row_;
+  FillFromRecord(row, *fields, last_day_text_);
   if (!CloseAfterLookup(kTransactions, status) || !LookUpAccounts(*fields, row, status) ||
       !LookUpCurrency(fields->currency, row, status) ||
       !LookUpListName(kCategories, fields->category, row.category, status) ||
       !LookUpListName(kTrips, fields->trip, row.trip, status) ||
       !LookUpListName(kProjects, fields->project, row.project, status)) {
-    return std::nullopt;
+    return nullptr;
   }
-  return row;
+  return &row;
 }
 
 bool TransactionDump::LookUpAccounts(const handheld::TransactionFields& fields, TransactionRow& row,
@@ -99,12 +107,12 @@ bool TransactionDump::LookUpAccounts(const handheld::TransactionFields& fields, 
   if (!OpenForLookup(kAccounts, status)) return false;
   const auto account = ReadFields(kAccounts, fields.account, kLabels[kAccounts], handheld::DecodeAccountRecord, status);
   if (!account) return false;
-  row.account = std::string(account->name.text);
+  row.account.assign(account->name.text);
   row.same_currency = account->currency == fields.currency;
   if (fields.transfer != 0) {
     const auto other = ReadFields(kAccounts, fields.transfer, kTransferLabel, handheld::DecodeAccountRecord, status);
     if (!other) return false;
-    row.transfer = std::string(other->name.text);
+    row.transfer.assign(other->name.text);
   }
   return CloseAfterLookup(kAccounts, status);
 }
@@ -113,17 +121,20 @@ bool TransactionDump::LookUpCurrency(std::uint8_t id, TransactionRow& row, std::
   if (!OpenForLookup(kCurrencies, status)) return false;
   const auto currency = ReadFields(kCurrencies, id, kLabels[kCurrencies], handheld::DecodeCurrencyRecord, status);
   if (!currency) return false;
-  row.currency = std::string(currency->name.text);
+  row.currency.assign(currency->name.text);
   return CloseAfterLookup(kCurrencies, status);
 }
 
 // Categories, trips and projects; ID 0 means none and reads nothing.
 bool TransactionDump::LookUpListName(Database db, std::uint8_t id, std::string& name, std::int32_t& status) {
-  if (id == 0) return true;
+  if (id == 0) {
+    name.assign(" ");
+    return true;
+  }
   if (!OpenForLookup(db, status)) return false;
   const auto entry = ReadFields(db, id, kLabels[db], handheld::DecodeNameRecord, status);
   if (!entry) return false;
-  name = std::string(entry->name.text);
+  name.assign(entry->name.text);
   return CloseAfterLookup(db, status);
 }
 

@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, 6> kDatabaseNames = {
     handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
 
 constexpr std::uint16_t kPreferenceId = 0;
+// A dump of a full handheld is megabytes: fewer, larger writes.
+constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
@@ -46,6 +48,7 @@ TransactionDump::TransactionDump() : buffer_(handheld::kMaxRecordSize) {}
 
 std::int32_t TransactionDump::DumpTransactions(const SyncProperties& properties) {
   open_.fill(false);
+  last_day_text_.clear();  // the locale may have changed since the last dump
   std::FILE* file = nullptr;
   std::string path;
   const std::int32_t status = WriteAllTransactions(properties, file, path);
@@ -70,14 +73,16 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
     return form ? dump_status::kFileNotCreated : 0;
   }
+  std::setvbuf(file, nullptr, _IOFBF, kFileBufferSize);
   if (!WriteHeader(file, *form)) return dump_status::kHeaderNotWritten;
   std::uint16_t count = 0;
   if (const std::int32_t status = SyncGetDBRecordCount(handles_[kTransactions], &count)) {
     Log("SyncGetDBRecordCount failed");
     return status;
   }
+  const OutputFormat format(*form);
   for (std::uint16_t i = 0; i < count; ++i) {
-    if (const std::int32_t status = DumpRecord(file, i, *form)) return status;
+    if (const std::int32_t status = DumpRecord(file, i, format)) return status;
   }
   if (const std::int32_t status = SyncPurgeDeletedRecs(handles_[kTransactions])) {
     Log("SyncPurgeDeletedRecs failed");
@@ -86,7 +91,7 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   return 0;
 }
 
-std::int32_t TransactionDump::DumpRecord(std::FILE* file, std::uint16_t index, OutputForm form) {
+std::int32_t TransactionDump::DumpRecord(std::FILE* file, std::uint16_t index, const OutputFormat& format) {
   SyncRecordRequest request = RecordRequest(kTransactions);
   request.record_index = index;
   if (const std::int32_t status = SyncReadRecordByIndex(request)) {
@@ -94,9 +99,9 @@ std::int32_t TransactionDump::DumpRecord(std::FILE* file, std::uint16_t index, O
     return status;
   }
   std::int32_t status = 0;
-  const std::optional<TransactionRow> row = DecodeTransaction(Received(request), status);
-  if (!row) return status;
-  if (const int written = WriteTransactionToFile(file, *row, form); written != 0) {
+  const TransactionRow* row = DecodeTransaction(Received(request), status);
+  if (row == nullptr) return status;
+  if (const int written = WriteTransactionToFile(file, *row, format); written != 0) {
     Log("WriteTransactionToFile failed");
     return written;
   }

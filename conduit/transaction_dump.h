@@ -42,12 +42,13 @@ class TransactionDump {
   enum Database { kTransactions, kAccounts, kCurrencies, kCategories, kTrips, kProjects, kDatabaseCount };
 
   std::int32_t WriteAllTransactions(const SyncProperties& properties, std::FILE*& file, std::string& path);
-  std::int32_t DumpRecord(std::FILE* file, std::uint16_t index, OutputForm form);
+  std::int32_t DumpRecord(std::FILE* file, std::uint16_t index, const OutputFormat& format);
   std::int32_t CleanUp(std::FILE* file, const std::string& path, std::int32_t status);
 
-  // The row of a transaction record with every name looked up; none when a
-  // lookup failed (logged, `status` set). Leaves every database closed.
-  std::optional<TransactionRow> DecodeTransaction(handheld::RecordBytes record, std::int32_t& status);
+  // The row of a transaction record with every name looked up; null when a
+  // lookup failed (logged, `status` set). Leaves every database closed. The
+  // row is the dump's own, overwritten by the next record.
+  const TransactionRow* DecodeTransaction(handheld::RecordBytes record, std::int32_t& status);
   bool LookUpAccounts(const handheld::TransactionFields& fields, TransactionRow& row, std::int32_t& status);
   bool LookUpCurrency(std::uint8_t id, TransactionRow& row, std::int32_t& status);
   bool LookUpListName(Database db, std::uint8_t id, std::string& name, std::int32_t& status);
@@ -73,6 +74,9 @@ class TransactionDump {
   // Receives the preference and every record; holds the largest record a
   // handheld database can have, so no record is cut.
   std::vector<std::uint8_t> buffer_;
+  TransactionRow row_;
+  std::uint16_t last_day_ = 0;
+  std::string last_day_text_;
 };
 
 // The library's one dump: the conduit is not re-entrant.

@@ -1,40 +1,55 @@
 #include "conduit/transaction_file.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "conduit/fixed_number.h"
 
 namespace ruv_conduit {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A text as one field of one line: the tab form turns tabs and line breaks
-// into spaces, the comma form quotes the field when it needs it (RFC 4180).
-void AppendField(std::string& line, std::string_view text, OutputForm form) {
-  if (form == OutputForm::kTabSeparated) {
-    for (const char c : text) line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-    return;
-  }
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    line += text;
-    return;
-  }
-  line += '"';
-  for (const char c : text) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet SetOf(std::string_view bytes) {
+  ByteSet set{};
+  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
 }
 
-std::string Number(const char* format, double value) {
-  std::array<char, 64> text;
-  const int length = std::snprintf(text.data(), text.size(), format, value);
-  if (length < 0) return {};
-  if (static_cast<std::size_t>(length) < text.size()) return {text.data(), static_cast<std::size_t>(length)};
-  std::string wide(static_cast<std::size_t>(length), '\0');  // 1e300 and the like
-  std::snprintf(wide.data(), wide.size() + 1, format, value);
-  return wide;
+// Bytes that would break a line of each form.
+constexpr ByteSet kTabBreaking = SetOf("\t\r\n");
+constexpr ByteSet kCommaBreaking = SetOf(",\"\r\n");
+
+bool HasAny(std::string_view text, const ByteSet& set) {
+  for (const char c : text) {
+    if (set[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
+// Puts one field at `out` and returns its end: the tab form turns tabs and
+// line breaks into spaces, the comma form quotes a field that needs it
+// (RFC 4180). Needs room for twice the text and two quotes.
+char* PutField(char* out, std::string_view text, OutputForm form) {
+  if (form == OutputForm::kTabSeparated) {
+    for (const char c : text) *out++ = kTabBreaking[static_cast<unsigned char>(c)] ? ' ' : c;
+    return out;
+  }
+  if (!HasAny(text, kCommaBreaking)) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  *out++ = '"';
+  for (const char c : text) {
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  *out++ = '"';
+  return out;
 }
 
 // What differs between a transaction's line and its mirrored line.
@@ -45,26 +60,30 @@ struct Side {
   double rate;
 };
 
-bool WriteLine(std::FILE* file, const TransactionRow& row, const Side& side, OutputForm form) {
+bool WriteLine(std::FILE* file, const TransactionRow& row, const Side& side, OutputForm form, bool dot) {
   // The two forms list the receipt and billable marks in opposite order.
   const bool tab = form == OutputForm::kTabSeparated;
-  const char& twelfth = tab ? row.receipt : row.billable;
-  const char& thirteenth = tab ? row.billable : row.receipt;
-  const std::string amount = Number("%12.2f", side.amount);
-  const std::string rate = Number("%10.4f", side.rate);
-  const std::array<std::string_view, 14> fields = {
-      row.date,       side.account, row.currency,  amount,
-      rate,           row.who,      row.category,  row.trip,
-      row.project,    side.transfer, {&row.cleared, 1}, {&twelfth, 1},
-      {&thirteenth, 1}, row.note};
-  std::string line;
-  line.reserve(160);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += tab ? '\t' : ',';
-    AppendField(line, fields[i], form);
+  const char twelfth = tab ? row.receipt : row.billable;
+  const char thirteenth = tab ? row.billable : row.receipt;
+  const FixedNumber amount(side.amount, 12, 2, dot);
+  const FixedNumber rate(side.rate, 10, 4, dot);
+  const std::string_view fields[] = {row.date,     side.account, row.currency, amount.text(), rate.text(),
+                                     row.who,      row.category, row.trip,     row.project,   side.transfer,
+                                     {&row.cleared, 1}, {&twelfth, 1}, {&thirteenth, 1}, row.note};
+  std::size_t room = 2 * std::size(fields) + kLineEnd.size();
+  for (const std::string_view field : fields) room += 2 * field.size();
+  // Reused from line to line (the conduit runs one dump at a time).
+  static std::vector<char> line;
+  if (line.size() < room) line.resize(room);
+  char* out = line.data();
+  const char separator = tab ? '\t' : ',';
+  for (const std::string_view field : fields) {
+    out = PutField(out, field, form);
+    *out++ = separator;
   }
-  line += kLineEnd;
-  return std::fwrite(line.data(), 1, line.size(), file) == line.size();
+  std::memcpy(out - 1, kLineEnd.data(), kLineEnd.size());
+  const std::size_t length = static_cast<std::size_t>(out - 1 - line.data()) + kLineEnd.size();
+  return std::fwrite(line.data(), 1, length, file) == length;
 }
 
 }  // namespace
@@ -81,13 +100,15 @@ bool WriteHeader(std::FILE* file, OutputForm form) {
   return std::fputs(header, file) >= 0 && std::fflush(file) == 0;
 }
 
-int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, OutputForm form) {
+int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, const OutputFormat& format) {
+  const OutputForm form = format.form;
+  const bool dot = format.decimal_dot;
   const double rate = row.same_currency ? 1.0 : row.rate;
-  if (!WriteLine(file, row, {row.account, row.transfer, row.amount, rate}, form)) return kLineNotWritten;
+  if (!WriteLine(file, row, {row.account, row.transfer, row.amount, rate}, form, dot)) return kLineNotWritten;
   if (row.transfer_id == 0) return 0;
   // The same money seen from the other account: the rate goes the other way.
   const double mirrored_rate = row.same_currency ? row.rate : 1.0;
-  if (!WriteLine(file, row, {row.transfer, row.account, -row.amount, mirrored_rate}, form)) {
+  if (!WriteLine(file, row, {row.transfer, row.account, -row.amount, mirrored_rate}, form, dot)) {
     return kLineNotWritten;
   }
   return 0;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "conduit/fixed_number.h"
+
 namespace ruv_conduit {
 
 enum class OutputForm { kTabSeparated, kCommaSeparated };
@@ -35,11 +37,20 @@ struct TransactionRow {
   std::uint8_t transfer_id = 0;  // 0: not a transfer
 };
 
+// A dump's form, and whether the C library's locale has a '.' decimal point,
+// which lets numbers skip printf. Asked once, as a dump starts.
+struct OutputFormat {
+  OutputFormat(OutputForm output_form)  // implicit: a form alone is a format
+      : form(output_form), decimal_dot(FixedNumber::DecimalPointIsDot()) {}
+  OutputForm form;
+  bool decimal_dot;
+};
+
 // The header line, flushed so that a file that cannot be written shows here.
 bool WriteHeader(std::FILE* file, OutputForm form);
 
 // The row's line and, for a transfer, the mirrored line seen from the other
 // account. 0, or the negative result of the first line that failed.
-int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, OutputForm form);
+int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, const OutputFormat& format);
 
 }  // namespace ruv_conduit

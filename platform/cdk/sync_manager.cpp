@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
-#include <unordered_map>
 
 #include "handheld/big_endian.h"
 #include "handheld/database_files.h"
@@ -21,16 +23,41 @@ using cdk::detail::RunCall;
 // A handheld database has at most 65535 records (16-bit indexes and counts).
 constexpr std::size_t kMaxRecords = 0xFFFF;
 
+// A record database as its file holds it: the bytes and their checked record
+// list, so that a record is read where it lies.
 struct Database {
   std::string name;
   std::filesystem::path file;
-  handheld::PdbDatabase pdb;
-  std::unordered_map<std::uint32_t, std::size_t> index_of_id;  // the first record with each ID
+  std::vector<std::uint8_t> bytes;
+  handheld::RecordList list;
+  // (unique ID, index) by ID, then index: the first record with an ID comes first.
+  std::vector<std::pair<std::uint32_t, std::size_t>> by_id;
   bool open = false;
 
-  void IndexRecords() {
-    index_of_id.clear();
-    for (std::size_t i = 0; i < pdb.records.size(); ++i) index_of_id.emplace(pdb.records[i].unique_id, i);
+  std::size_t size() const { return list.size(); }
+  std::span<const std::uint8_t> Record(std::size_t i) const { return list.Record(bytes, i); }
+  std::uint8_t Attributes(std::size_t i) const { return list.entries[i].attributes; }
+
+  // Takes `content` as the database; a status when it is not a record database.
+  std::int32_t Take(std::vector<std::uint8_t> content) {
+    auto checked = handheld::ReadRecordList(content);
+    if (!checked || checked->size() > kMaxRecords ||
+        (handheld::ReadBE16(content.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
+      return sync_error::kDamagedDatabase;
+    }
+    bytes = std::move(content);
+    list = std::move(*checked);
+    by_id.clear();
+    by_id.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(list.entries[i].unique_id, i);
+    if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
+    return sync_error::kNone;
+  }
+
+  std::optional<std::size_t> IndexOf(std::uint32_t id) const {
+    const auto it = std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
+    if (it == by_id.end() || it->first != id) return std::nullopt;
+    return it->second;
   }
 };
 
@@ -44,7 +71,8 @@ struct Loaded {
 struct Session {
   bool connected = false;
   std::filesystem::path folder;
-  std::map<std::string, Loaded<Database>, std::less<>> databases;
+  // A handful of databases; their addresses stay put for the open handles.
+  std::vector<std::unique_ptr<Loaded<Database>>> databases;
   std::map<std::string, Loaded<handheld::PdbDatabase>, std::less<>> preferences;
   std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
   bool registered = false;
@@ -52,16 +80,18 @@ struct Session {
   ConduitHandle next_conduit = 1;
 };
 
-Session& TheSession() {
-  static Session session;
-  return session;
+Session session;
+
+Session& TheSession() { return session; }
+
+std::optional<std::vector<std::uint8_t>> ReadHandheldFile(const std::string& name, std::filesystem::path* file) {
+  *file = handheld::FindDatabaseFile(TheSession().folder, name);
+  return handheld::ReadWholeFile(*file);
 }
 
-// The file `name` with `extension` in the handheld's folder, parsed.
-Loaded<handheld::PdbDatabase> ReadDatabaseFile(const std::string& name, const char* extension,
-                                               std::filesystem::path* file) {
-  *file = handheld::FindDatabaseFile(TheSession().folder, name + extension);
-  const auto bytes = handheld::ReadWholeFile(*file);
+Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+  std::filesystem::path file;
+  const auto bytes = ReadHandheldFile(name + ".prc", &file);
   if (!bytes) return {sync_error::kNotFound, {}};
   auto db = handheld::ParsePdb(*bytes);
   if (!db) return {sync_error::kDamagedDatabase, {}};
@@ -70,18 +100,14 @@ Loaded<handheld::PdbDatabase> ReadDatabaseFile(const std::string& name, const ch
 
 Loaded<Database>& DatabaseNamed(std::string_view name) {
   auto& databases = TheSession().databases;
-  if (auto it = databases.find(name); it != databases.end()) return it->second;
-  Loaded<Database> loaded;
-  loaded.content.name = std::string(name);
-  auto file = ReadDatabaseFile(loaded.content.name, ".pdb", &loaded.content.file);
-  loaded.status = file.status;
-  if (loaded.status == sync_error::kNone &&
-      (file.content.IsResourceDatabase() || file.content.records.size() > kMaxRecords)) {
-    loaded.status = sync_error::kDamagedDatabase;
+  for (const auto& loaded : databases) {
+    if (loaded->content.name == name) return *loaded;
   }
-  loaded.content.pdb = std::move(file.content);
-  loaded.content.IndexRecords();
-  return databases.emplace(std::string(name), std::move(loaded)).first->second;
+  auto loaded = std::make_unique<Loaded<Database>>();
+  loaded->content.name = std::string(name);
+  auto bytes = ReadHandheldFile(loaded->content.name + ".pdb", &loaded->content.file);
+  loaded->status = bytes ? loaded->content.Take(std::move(*bytes)) : sync_error::kNotFound;
+  return *databases.emplace_back(std::move(loaded));
 }
 
 // Sync manager calls about databases need a registered conduit.
@@ -99,14 +125,17 @@ std::string_view NameOf(DbHandle handle) {
   return db != nullptr ? std::string_view(db->name) : std::string_view();
 }
 
-std::int32_t CopyRecord(const handheld::PdbRecord& record, SyncRecordRequest& request) {
-  request.record_id = record.unique_id;
-  request.attributes = static_cast<std::uint8_t>(record.attributes & ~handheld::record_attr::kCategoryMask);
-  request.category = static_cast<std::uint16_t>(record.attributes & handheld::record_attr::kCategoryMask);
-  request.record_size = static_cast<std::uint32_t>(record.data.size());
+std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest& request) {
+  const std::span<const std::uint8_t> record = db.Record(index);
+  const std::uint8_t attributes = db.Attributes(index);
+  request.record_id = db.list.entries[index].unique_id;
+  request.record_index = static_cast<std::uint16_t>(index);
+  request.attributes = static_cast<std::uint8_t>(attributes & ~handheld::record_attr::kCategoryMask);
+  request.category = static_cast<std::uint16_t>(attributes & handheld::record_attr::kCategoryMask);
+  request.record_size = static_cast<std::uint32_t>(record.size());
   if (request.buffer == nullptr) return sync_error::kBadArgument;
-  if (record.data.size() > request.buffer_size) return sync_error::kBufferTooSmall;
-  if (!record.data.empty()) std::memcpy(request.buffer, record.data.data(), record.data.size());
+  if (record.size() > request.buffer_size) return sync_error::kBufferTooSmall;
+  if (!record.empty()) std::memcpy(request.buffer, record.data(), record.size());
   return sync_error::kNone;
 }
 
@@ -181,25 +210,24 @@ std::int32_t SyncGetDBRecordCount(DbHandle handle, std::uint16_t* count) {
     const Database* db = OpenDatabase(handle);
     if (db == nullptr) return sync_error::kBadHandle;
     if (count == nullptr) return sync_error::kBadArgument;
-    *count = static_cast<std::uint16_t>(db->pdb.records.size());
+    *count = static_cast<std::uint16_t>(db->size());
     return sync_error::kNone;
   });
 }
 
 std::int32_t SyncReadRecordByIndex(SyncRecordRequest& request) {
   return ReadRecord(SyncCall::kReadRecordByIndex, request, [&](const Database& db) -> std::int32_t {
-    if (request.record_index >= db.pdb.records.size()) return sync_error::kNotFound;
-    return CopyRecord(db.pdb.records[request.record_index], request);
+    const std::size_t index = request.record_index;
+    if (index >= db.size()) return sync_error::kNotFound;
+    return CopyRecord(db, index, request);
   });
 }
 
 std::int32_t SyncReadRecordByID(SyncRecordRequest& request) {
   return ReadRecord(SyncCall::kReadRecordByID, request, [&](const Database& db) -> std::int32_t {
-    const std::uint32_t id = request.record_id;  // the request is packed: no reference into it
-    const auto it = db.index_of_id.find(id);
-    if (it == db.index_of_id.end()) return sync_error::kNotFound;
-    request.record_index = static_cast<std::uint16_t>(it->second);
-    return CopyRecord(db.pdb.records[it->second], request);
+    const std::optional<std::size_t> index = db.IndexOf(request.record_id);
+    if (!index) return sync_error::kNotFound;
+    return CopyRecord(db, *index, request);
   });
 }
 
@@ -208,19 +236,16 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     if (const std::int32_t status = SessionStatus()) return status;
     Database* db = OpenDatabase(handle);
     if (db == nullptr) return sync_error::kBadHandle;
-    const auto deleted = [](const handheld::PdbRecord& r) {
-      return (r.attributes & handheld::record_attr::kDeleted) != 0;
-    };
-    if (std::none_of(db->pdb.records.begin(), db->pdb.records.end(), deleted)) return sync_error::kNone;
-    handheld::PdbDatabase kept = db->pdb;
-    std::erase_if(kept.records, deleted);
+    const auto deleted = [](std::uint8_t attributes) { return (attributes & handheld::record_attr::kDeleted) != 0; };
+    bool any = false;
+    for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
+    if (!any) return sync_error::kNone;
+    handheld::PdbDatabase kept = *handheld::ParsePdb(db->bytes);  // checked when it was read
+    std::erase_if(kept.records, [&](const handheld::PdbRecord& r) { return deleted(r.attributes); });
+    std::vector<std::uint8_t> content = handheld::WritePdb(kept);
     // The backup file changes only as a whole, so a failed write leaves it as it was.
-    if (!handheld::WriteFileAtomically(db->file, handheld::WritePdb(kept)).empty()) {
-      return sync_error::kWriteFailed;
-    }
-    db->pdb = std::move(kept);
-    db->IndexRecords();
-    return sync_error::kNone;
+    if (!handheld::WriteFileAtomically(db->file, content).empty()) return sync_error::kWriteFailed;
+    return db->Take(std::move(content));
   });
 }
 
@@ -231,10 +256,7 @@ std::int32_t SyncReadAppPreference(SyncPreferenceRequest& request) {
     const std::string file_name = request.saved != 0 ? "Saved_Preferences" : "Unsaved_Preferences";
     auto& preferences = TheSession().preferences;
     auto it = preferences.find(file_name);
-    if (it == preferences.end()) {
-      std::filesystem::path ignored;
-      it = preferences.emplace(file_name, ReadDatabaseFile(file_name, ".prc", &ignored)).first;
-    }
+    if (it == preferences.end()) it = preferences.emplace(file_name, ReadPreferenceFile(file_name)).first;
     if (it->second.status != sync_error::kNone) return it->second.status;
     const auto& resources = it->second.content.resources;
     const auto found = std::find_if(resources.begin(), resources.end(), [&](const handheld::PdbResource& r) {
