@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <string>
@@ -85,6 +87,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Folders in memory where there is such a file system: each dump writes
+  // megabytes, and the disk's writeback of earlier runs would be measured too.
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) {
+    setenv("TMPDIR", "/dev/shm", 0);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
@@ -92,8 +99,8 @@ int main(int argc, char** argv) {
   const double dump = reporter.Time("BM_DumpThroughStandIn");
   const double load = reporter.Time("BM_ViewerLoad");
   if (dump > 0 && load > 0) {
-    std::printf("conduit dump / viewer load of %d transactions (medians): %.2f (target: at most 10)\n", kTransactions,
-                dump / load);
+    std::printf("conduit dump / viewer load of %d transactions (medians, folders in %s): %.2f (target: at most 10)\n",
+                kTransactions, std::filesystem::temp_directory_path().c_str(), dump / load);
   }
   benchmark::Shutdown();
   return 0;

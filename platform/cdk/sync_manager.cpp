@@ -23,10 +23,26 @@ using cdk::detail::RunCall;
 // A handheld database has at most 65535 records (16-bit indexes and counts).
 constexpr std::size_t kMaxRecords = 0xFFFF;
 
+// A name's length and last eight bytes. The application's database names
+// share their start, so this tells them apart before a whole comparison.
+struct NameKey {
+  explicit NameKey(std::string_view name) : size(name.size()) {
+    const std::size_t n = std::min<std::size_t>(name.size(), sizeof tail);
+    if (n > 0) std::memcpy(&tail, name.data() + name.size() - n, n);
+  }
+  bool operator==(const NameKey&) const = default;
+
+  std::size_t size;
+  std::uint64_t tail = 0;
+};
+
 // A record database as its file holds it: the bytes and their checked record
 // list, so that a record is read where it lies.
 struct Database {
+  explicit Database(std::string_view database_name) : name(database_name), key(database_name) {}
+
   std::string name;
+  NameKey key;
   std::filesystem::path file;
   std::vector<std::uint8_t> bytes;
   handheld::RecordList list;
@@ -100,11 +116,11 @@ Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
 
 Loaded<Database>& DatabaseNamed(std::string_view name) {
   auto& databases = TheSession().databases;
+  const NameKey key(name);
   for (const auto& loaded : databases) {
-    if (loaded->content.name == name) return *loaded;
+    if (loaded->content.key == key && loaded->content.name == name) return *loaded;
   }
-  auto loaded = std::make_unique<Loaded<Database>>();
-  loaded->content.name = std::string(name);
+  auto loaded = std::make_unique<Loaded<Database>>(Loaded<Database>{sync_error::kNone, Database(name)});
   auto bytes = ReadHandheldFile(loaded->content.name + ".pdb", &loaded->content.file);
   loaded->status = bytes ? loaded->content.Take(std::move(*bytes)) : sync_error::kNotFound;
   return *databases.emplace_back(std::move(loaded));
