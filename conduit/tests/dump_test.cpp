@@ -249,6 +249,29 @@ TEST_F(DumpTest, AFileThatCannotBeCreatedIsAFailure) {
   EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + missing + "/Transactions.tsv) failed"));
 }
 
+TEST_F(DumpTest, AFolderPathWithoutItsTerminatorIsReadOnlyToTheFieldsEnd) {
+  WriteHandheld();
+  cdk::ConnectHandheld(handheld_.path());
+  ConduitHandle conduit = 0;
+  SyncRegisterConduit(&conduit);
+  SyncProperties properties;
+  std::memset(properties.local_path, 'a', sizeof properties.local_path);
+  std::memset(properties.user_name, 'b', sizeof properties.user_name);
+  EXPECT_EQ(DumpTransactions(properties), dump_status::kFileNotCreated);
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + std::string(256, 'a') + "/Transactions.tsv) failed"));
+}
+
+TEST_F(DumpTest, APreferenceShorterThanItsFormByteGivesTheTabForm) {
+  // A first dump leaves a long record's bytes in the read buffer.
+  backup_.transactions = {{.account = 1, .currency = 1, .description = std::string(60, 'x')}};
+  EXPECT_EQ(Dump(), 0);
+  std::filesystem::remove(user_ / "Transactions.tsv");
+  backup_.preference.resize(kFormPreferenceByte);
+  WriteHandheld();
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_EQ(Lines()->size(), 2u);
+}
+
 TEST_F(DumpTest, AHeaderThatCannotBeWrittenIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::filesystem::create_symlink("/dev/full", user_ / "Transactions.tsv");
