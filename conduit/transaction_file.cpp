@@ -70,8 +70,10 @@ bool WriteLine(std::FILE* file, const TransactionRow& row, const Side& side, Out
   const std::string_view fields[] = {row.date,     side.account, row.currency, amount.text(), rate.text(),
                                      row.who,      row.category, row.trip,     row.project,   side.transfer,
                                      {&row.cleared, 1}, {&twelfth, 1}, {&thirteenth, 1}, row.note};
-  std::size_t room = 2 * std::size(fields) + kLineEnd.size();
-  for (const std::string_view field : fields) room += 2 * field.size();
+  // Each field at its widest (every byte a doubled quote, two quotes around)
+  // and its separator, then the line end.
+  std::size_t room = kLineEnd.size();
+  for (const std::string_view field : fields) room += 2 * field.size() + 3;
   // Reused from line to line (the conduit runs one dump at a time).
   static std::vector<char> line;
   if (line.size() < room) line.resize(room);

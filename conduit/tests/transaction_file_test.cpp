@@ -115,6 +115,15 @@ TEST(TransactionFile, CommaFormQuotesFieldsThatWouldBreakTheLine) {
             "\"12\"\" mount\nline two\r\"\r\n");
 }
 
+TEST(TransactionFile, FieldsOfQuotesOnlyAreDoubledInFull) {
+  TransactionRow row = Groceries();
+  row.date = row.account = row.currency = row.category = row.trip = row.project = row.who = row.note = "\"\"";
+  row.transfer = "\"";
+  EXPECT_EQ(Lines(row, kComma),
+            "\"\"\"\"\"\",\"\"\"\"\"\",\"\"\"\"\"\",    -1234.50,    0.8912,\"\"\"\"\"\",\"\"\"\"\"\",\"\"\"\"\"\","
+            "\"\"\"\"\"\",\"\"\"\",X, ,X,\"\"\"\"\"\"\r\n");
+}
+
 TEST(TransactionFile, TabFormTurnsTabsAndLineBreaksIntoSpaces) {
   TransactionRow row = Groceries();
   row.who = "Baker, \"Sons\"";
