@@ -61,7 +61,9 @@ FixedNumber::FixedNumber(double value, int width, int precision, bool dot) {
     start = WriteScaled(end, scaled, precision, std::signbit(value));
   } else {
     start = buffer_.data() + kMaxWidth;
-    end = std::to_chars(start, buffer_.data() + buffer_.size(), value, std::chars_format::fixed, precision).ptr;
+    const auto result = std::to_chars(start, buffer_.data() + buffer_.size(), value, std::chars_format::fixed,
+                                      precision);
+    end = result.ptr;
   }
   const long padding = std::max<long>(width - (end - start), 0);
   start -= padding;

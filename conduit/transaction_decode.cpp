@@ -21,7 +21,8 @@ constexpr std::string_view kTransferLabel = "<Account DB - Transfer >";
 }
 
 // Logs "<call> <label> failed" when `call_status` is a failure and keeps it.
-inline bool Failed(std::int32_t call_status, std::string_view call, std::string_view label, std::int32_t& status) {
+inline bool Failed(std::int32_t call_status, std::string_view call, std::string_view label,
+                   std::int32_t& status) {
   if (call_status == 0) return false;
   LogFailure(call, label);
   status = call_status;
@@ -35,7 +36,9 @@ void ReportShortRecord(std::string_view label, std::int32_t& status) {
   status = dump_status::kShortRecord;
 }
 
-void AssignOrSpace(std::string& to, std::string_view text) { to.assign(text.empty() ? std::string_view(" ") : text); }
+void AssignOrSpace(std::string& to, std::string_view text) {
+  to.assign(text.empty() ? std::string_view(" ") : text);
+}
 
 char Mark(std::uint8_t marks, std::uint8_t bit) { return (marks & bit) != 0 ? 'X' : ' '; }
 
@@ -105,12 +108,14 @@ const TransactionRow* TransactionDump::DecodeTransaction(handheld::RecordBytes r
 bool TransactionDump::LookUpAccounts(const handheld::TransactionFields& fields, TransactionRow& row,
                                      std::int32_t& status) {
   if (!OpenForLookup(kAccounts, status)) return false;
-  const auto account = ReadFields(kAccounts, fields.account, kLabels[kAccounts], handheld::DecodeAccountRecord, status);
+  const auto account =
+      ReadFields(kAccounts, fields.account, kLabels[kAccounts], handheld::DecodeAccountRecord, status);
   if (!account) return false;
   row.account.assign(account->name.text);
   row.same_currency = account->currency == fields.currency;
   if (fields.transfer != 0) {
-    const auto other = ReadFields(kAccounts, fields.transfer, kTransferLabel, handheld::DecodeAccountRecord, status);
+    const auto other =
+        ReadFields(kAccounts, fields.transfer, kTransferLabel, handheld::DecodeAccountRecord, status);
     if (!other) return false;
     row.transfer.assign(other->name.text);
   }
@@ -119,7 +124,8 @@ bool TransactionDump::LookUpAccounts(const handheld::TransactionFields& fields, 
 
 bool TransactionDump::LookUpCurrency(std::uint8_t id, TransactionRow& row, std::int32_t& status) {
   if (!OpenForLookup(kCurrencies, status)) return false;
-  const auto currency = ReadFields(kCurrencies, id, kLabels[kCurrencies], handheld::DecodeCurrencyRecord, status);
+  const auto currency =
+      ReadFields(kCurrencies, id, kLabels[kCurrencies], handheld::DecodeCurrencyRecord, status);
   if (!currency) return false;
   row.currency.assign(currency->name.text);
   return CloseAfterLookup(kCurrencies, status);

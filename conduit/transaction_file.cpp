@@ -95,10 +95,11 @@ const char* OutputFileName(OutputForm form) {
 }
 
 bool WriteHeader(std::FILE* file, OutputForm form) {
-  const char* header =
-      form == OutputForm::kTabSeparated
-          ? "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\tTransfer\tCleared\tReceipt\tBillable\tNote\r\n"
-          : "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,Billable,Receipt,Note\r\n";
+  const char* header = form == OutputForm::kTabSeparated
+                           ? "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\t"
+                             "Transfer\tCleared\tReceipt\tBillable\tNote\r\n"
+                           : "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,"
+                             "Transfer,Cleared,Billable,Receipt,Note\r\n";
   return std::fputs(header, file) >= 0 && std::fflush(file) == 0;
 }
 

@@ -14,7 +14,12 @@ inline constexpr int kDialogError = -1;  // the dialog library was not initialis
 class CHotSyncActionDlg {
  public:
   // Actions in the order the dialog lists them.
-  enum Action { kSynchronize = 0, kDesktopOverwritesHandheld = 1, kHandheldOverwritesDesktop = 2, kDoNothing = 3 };
+  enum Action {
+    kSynchronize = 0,
+    kDesktopOverwritesHandheld = 1,
+    kHandheldOverwritesDesktop = 2,
+    kDoNothing = 3,
+  };
 
   explicit CHotSyncActionDlg(void* parent);
   int DoModal();

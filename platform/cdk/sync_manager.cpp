@@ -71,7 +71,8 @@ struct Database {
   }
 
   std::optional<std::size_t> IndexOf(std::uint32_t id) const {
-    const auto it = std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
+    const auto it =
+        std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
     if (it == by_id.end() || it->first != id) return std::nullopt;
     return it->second;
   }
@@ -100,7 +101,8 @@ Session session;
 
 Session& TheSession() { return session; }
 
-std::optional<std::vector<std::uint8_t>> ReadHandheldFile(const std::string& name, std::filesystem::path* file) {
+std::optional<std::vector<std::uint8_t>> ReadHandheldFile(const std::string& name,
+                                                          std::filesystem::path* file) {
   *file = handheld::FindDatabaseFile(TheSession().folder, name);
   return handheld::ReadWholeFile(*file);
 }
@@ -252,7 +254,9 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     if (const std::int32_t status = SessionStatus()) return status;
     Database* db = OpenDatabase(handle);
     if (db == nullptr) return sync_error::kBadHandle;
-    const auto deleted = [](std::uint8_t attributes) { return (attributes & handheld::record_attr::kDeleted) != 0; };
+    const auto deleted = [](std::uint8_t attributes) {
+      return (attributes & handheld::record_attr::kDeleted) != 0;
+    };
     bool any = false;
     for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
     if (!any) return sync_error::kNone;

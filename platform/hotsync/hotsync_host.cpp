@@ -179,7 +179,9 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
   } else {
     kept.next = preference.sync_type;
   }
-  if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) return Fail(error);
+  if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) {
+    return Fail(error);
+  }
   std::printf("sync type %d %s\n", preference.sync_type,
               permanent ? "for every synchronisation" : "for the next synchronisation");
   return 0;

@@ -11,7 +11,8 @@ constexpr const char* kActions[] = {"Synchronize the files", "Desktop overwrites
 
 // The next answer that `accept` takes; none at the end of input or on "c".
 template <typename Accept>
-std::optional<std::string> Ask(std::istream& in, std::ostream& out, const std::string& prompt, Accept accept) {
+std::optional<std::string> Ask(std::istream& in, std::ostream& out, const std::string& prompt,
+                               Accept accept) {
   for (std::string line;;) {
     out << prompt << std::flush;
     if (!std::getline(in, line) || line == "c") return std::nullopt;
@@ -27,7 +28,8 @@ cdk::ActionDialogResponder TerminalResponder(std::istream& in, std::ostream& out
   return [&in, &out](CHotSyncActionDlg& dialog) {
     out << dialog.conduit_name << ": action for the next synchronisation\n";
     for (int i = 0; i < 4; ++i) out << "  " << i << "  " << kActions[i] << '\n';
-    const auto choice = Ask(in, out, "Action [" + std::to_string(dialog.action) + "]: ", [](const std::string& s) {
+    const std::string prompt = "Action [" + std::to_string(dialog.action) + "]: ";
+    const auto choice = Ask(in, out, prompt, [](const std::string& s) {
       return s.empty() || (s.size() == 1 && s[0] >= '0' && s[0] <= '3');
     });
     if (!choice) return false;
