@@ -14,6 +14,19 @@ void Fail(ContainerError* error, std::string reason) {
 
 std::string RecordNumber(std::size_t i) { return "Record " + std::to_string(i + 1); }
 
+// The block at the 32-bit offset stored at `at` (0 = none). It ends where the
+// next thing after it starts: the other block, the first data, or the file's end.
+std::vector<std::uint8_t> ReadBlock(std::span<const std::uint8_t> file, std::size_t at,
+                                    std::size_t other_at, std::size_t first_data) {
+  const std::uint32_t begin = ReadBE32(file.data() + at);
+  if (begin == 0 || begin >= file.size()) return {};
+  std::size_t end = file.size();
+  for (const std::size_t next : {std::size_t{ReadBE32(file.data() + other_at)}, first_data}) {
+    if (next > begin && next < end) end = next;
+  }
+  return {file.begin() + begin, file.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
 // Entries of `entry_size` bytes from offset 78, each starting with a 32-bit
 // data offset at `offset_at`; checks the count and the offsets' order.
 bool CheckList(std::span<const std::uint8_t> file, std::size_t entry_size,
@@ -64,7 +77,7 @@ std::vector<std::uint8_t> WritePdb(const PdbDatabase& db) {
   const bool resources = db.IsResourceDatabase();
   const std::size_t count = resources ? db.resources.size() : db.records.size();
   const std::size_t entry_size = resources ? kPdbResourceEntrySize : kPdbRecordEntrySize;
-  std::size_t data_size = 0;
+  std::size_t data_size = db.app_info.size() + db.sort_info.size();
   for (const auto& r : db.records) data_size += r.data.size();
   for (const auto& r : db.resources) data_size += r.data.size();
 
@@ -77,12 +90,18 @@ std::vector<std::uint8_t> WritePdb(const PdbDatabase& db) {
   WriteBE32(h + 40, db.modification_date);
   WriteBE32(h + 44, db.backup_date);
   WriteBE32(h + 48, db.modification_number);
+  std::size_t offset = kPdbHeaderSize + count * entry_size + 2;
+  for (const auto& [block, at] : {std::pair{&db.app_info, 52}, std::pair{&db.sort_info, 56}}) {
+    if (block->empty()) continue;
+    WriteBE32(h + at, static_cast<std::uint32_t>(offset));
+    std::copy(block->begin(), block->end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+    offset += block->size();
+  }
   WriteBE32(h + 60, db.type);
   WriteBE32(h + 64, db.creator);
   WriteBE32(h + 68, db.unique_id_seed);
   WriteBE16(h + 76, static_cast<std::uint32_t>(count));
 
-  std::size_t offset = kPdbHeaderSize + count * entry_size + 2;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t* e = h + kPdbHeaderSize + i * entry_size;
     const std::vector<std::uint8_t>& data = resources ? db.resources[i].data : db.records[i].data;
@@ -123,6 +142,8 @@ std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, Containe
   if (!db.IsResourceDatabase()) {
     auto list = ReadRecordList(file, error);
     if (!list) return std::nullopt;
+    db.app_info = ReadBlock(file, 52, 56, list->entries[0].offset);
+    db.sort_info = ReadBlock(file, 56, 52, list->entries[0].offset);
     db.records.reserve(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
       const auto bytes = list->Record(file, i);
@@ -134,6 +155,9 @@ std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, Containe
 
   std::uint32_t count = ReadBE16(h + 76);
   if (!CheckList(file, kPdbResourceEntrySize, 6, &count, error)) return std::nullopt;
+  const std::size_t first_data = count > 0 ? ReadBE32(h + kPdbHeaderSize + 6) : file.size();
+  db.app_info = ReadBlock(file, 52, 56, first_data);
+  db.sort_info = ReadBlock(file, 56, 52, first_data);
   db.resources.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* e = h + kPdbHeaderSize + i * kPdbResourceEntrySize;

@@ -79,13 +79,18 @@ struct PdbDatabase {
   std::uint32_t type = 0;
   std::uint32_t creator = 0;
   std::uint32_t unique_id_seed = 0;
+  // The application's and the sort blocks (offsets 52 and 56), kept whole so
+  // that a database written back loses nothing.
+  std::vector<std::uint8_t> app_info;
+  std::vector<std::uint8_t> sort_info;
   std::vector<PdbRecord> records;      // record databases
   std::vector<PdbResource> resources;  // resource databases (attributes bit 0)
 
   bool IsResourceDatabase() const { return (attributes & kPdbResourceDatabase) != 0; }
 };
 
-// The whole file: header, record or resource list, two bytes of padding, data.
+// The whole file: header, record or resource list, two bytes of padding, the
+// application and sort blocks, data.
 std::vector<std::uint8_t> WritePdb(const PdbDatabase& db);
 
 // Reads a whole database of either kind; the inverse of WritePdb.

@@ -65,7 +65,7 @@ TEST(CmGetCorePath, FailsWithoutAnySetting) {
   char buffer[512];
   std::int32_t size = sizeof buffer;
   EXPECT_EQ(CmGetCorePath(buffer, &size), CM_ERR_NO_CORE_PATH);
-  EXPECT_EQ(CmRegisterConduit("RUV2", "/a/libRUV.so", "RUV"), CM_ERR_NO_CORE_PATH);
+  EXPECT_EQ(CmRegisterConduit("RUV2", "/a/RUV.so", "RUV"), CM_ERR_NO_CORE_PATH);
   EXPECT_EQ(CmRemoveConduitByCreatorID("RUV2"), CM_ERR_NO_CORE_PATH);
 }
 
@@ -75,10 +75,10 @@ TEST(CmRegistration, RegistersAndRemovesByCreatorId) {
   env.Set(condmgr::kCorePathVariable, core.path().c_str());
 
   EXPECT_EQ(CmRemoveConduitByCreatorID("RUV2"), CM_ERR_NOT_REGISTERED);
-  ASSERT_EQ(CmRegisterConduit("RUV2", "/setup/libRUV.so", "RUV"), CM_OK);
+  ASSERT_EQ(CmRegisterConduit("RUV2", "/setup/RUV.so", "RUV"), CM_OK);
   std::vector<condmgr::Conduit> conduits;
   ASSERT_EQ(condmgr::LoadRegistry(core.path(), conduits), CM_OK);
-  EXPECT_EQ(conduits, (std::vector<condmgr::Conduit>{{"RUV2", "/setup/libRUV.so", "RUV"}}));
+  EXPECT_EQ(conduits, (std::vector<condmgr::Conduit>{{"RUV2", "/setup/RUV.so", "RUV"}}));
 
   EXPECT_EQ(CmRemoveConduitByCreatorID("RUV2"), CM_OK);
   EXPECT_EQ(CmRemoveConduitByCreatorID("RUV2"), CM_ERR_NOT_REGISTERED);

@@ -12,7 +12,7 @@
 namespace condmgr {
 namespace {
 
-const Conduit kRuv{"RUV2", "/opt/setup/libRUV.so", "RUV"};
+const Conduit kRuv{"RUV2", "/opt/setup/RUV.so", "RUV"};
 const Conduit kOther{"memo", "/usr/lib/conduits/libmemo.so", "Memo Pad"};
 
 std::string FileText(const std::filesystem::path& file) {
@@ -77,7 +77,7 @@ TEST(RegistryFile, RegisterReplacesAndRemoveKeepsTheOthers) {
 
   ASSERT_EQ(RegisterConduit(core, kOther), CM_OK);
   ASSERT_EQ(RegisterConduit(core, kRuv), CM_OK);
-  const Conduit moved{"RUV2", "/elsewhere/libRUV.so", "RUV"};
+  const Conduit moved{"RUV2", "/elsewhere/RUV.so", "RUV"};
   ASSERT_EQ(RegisterConduit(core, moved), CM_OK);
   ASSERT_EQ(LoadRegistry(core, conduits), CM_OK);
   EXPECT_EQ(conduits, (std::vector<Conduit>{kOther, moved}));
@@ -92,7 +92,7 @@ TEST(RegistryFile, RegisterReplacesAndRemoveKeepsTheOthers) {
 
 TEST(RegistryFile, RefusesBadInputAndLeavesADamagedRegistryAlone) {
   fixtures::TempFolder temp;
-  EXPECT_EQ(RegisterConduit(temp.path(), {"RUV2", "libRUV.so", "RUV"}), CM_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(RegisterConduit(temp.path(), {"RUV2", "RUV.so", "RUV"}), CM_ERR_BAD_ARGUMENT);
   EXPECT_EQ(RegisterConduit(temp.path(), {"RUV2", "/a\n/b.so", "RUV"}), CM_ERR_BAD_ARGUMENT);
   EXPECT_EQ(RemoveConduit(temp.path(), "RUV"), CM_ERR_BAD_ARGUMENT);
   EXPECT_FALSE(std::filesystem::exists(temp / kRegistryFileName));

@@ -9,7 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const condmgr::Conduit kRuv{"RUV2", "/setup/libRUV.so", "RUV"};
+const condmgr::Conduit kRuv{"RUV2", "/setup/RUV.so", "RUV"};
 const condmgr::Conduit kOther{"memo", "/conduits/libmemo.so", "Memo Pad"};
 
 class UnregisterToolTest : public ::testing::Test {

@@ -1,0 +1,463 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conduit/transaction_dump.h"
+#include "handheld/database_files.h"
+#include "handheld/day_count.h"
+#include "handheld/pdb.h"
+#include "platform/cdk/call_control.h"
+#include "platform/cdk/handheld.h"
+#include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_manager.h"
+#include "testing/fixtures.h"
+
+namespace ruv_conduit {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using cdk::SyncCall;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int32_t kStatus = 0x4321;
+constexpr char kTabHeader[] =
+    "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\tTransfer\tCleared\tReceipt\tBillable\tNote";
+constexpr char kCommaHeader[] =
+    "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,Billable,Receipt,Note";
+
+std::uint16_t Day(int year, int month, int day) {
+  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+}
+
+// Two dollar accounts and a euro account, one name in each list.
+fixtures::SecondGenerationBackup Household() {
+  fixtures::SecondGenerationBackup b;
+  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}, {3, "Euro", 2}};
+  b.currencies = {{1, "USD", 1, true}, {2, "EUR", 0.9}};
+  b.categories = {{1, "Food"}};
+  b.trips = {{1, "Paris"}};
+  b.projects = {{1, "Home"}};
+  b.preference = fixtures::ConduitPreference(0);
+  return b;
+}
+
+// A transfer naming every list, so that each of the six lookups runs.
+fixtures::Transaction EveryLookup(double amount) {
+  return {.account = 1, .transfer = 2, .date = Day(1999, 2, 26), .amount = amount, .rate = 0.5,
+          .currency = 1, .category = 1, .trip = 1, .project = 1, .marks = 0x05,
+          .description = "Safeway", .note = "weekly"};
+}
+
+std::vector<std::string> LogTexts() {
+  std::vector<std::string> texts;
+  for (const cdk::LogEntry& e : cdk::LogEntries()) {
+    EXPECT_EQ(e.activity, log_activity::kFailure) << e.text;
+    texts.push_back(e.text);
+  }
+  return texts;
+}
+
+class DumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { cdk::ClearLog(); }
+  void TearDown() override {
+    cdk::DisconnectHandheld();
+    cdk::ClearCallFailures();
+    cdk::RecordCalls(false);
+    cdk::ClearRecordedCalls();
+  }
+
+  // Tests that damage a file write the handheld first, then replace the file.
+  void WriteHandheld() {
+    backup_.Write(handheld_.path());
+    written_ = true;
+  }
+
+  std::int32_t Dump(const std::string& folder) {
+    if (!written_) WriteHandheld();
+    cdk::ConnectHandheld(handheld_.path());
+    ConduitHandle conduit = 0;
+    EXPECT_EQ(SyncRegisterConduit(&conduit), 0);
+    SyncProperties properties;
+    properties.sync_type = sync_type::kHandheldOverwritesDesktop;
+    std::strncpy(properties.local_path, folder.c_str(), sizeof properties.local_path - 1);
+    const std::int32_t status = DumpTransactions(properties);
+    left_open_ = cdk::OpenDatabases();
+    SyncUnRegisterConduit(conduit);
+    return status;
+  }
+  std::int32_t Dump() { return Dump(user_.path().string()); }
+
+  // The lines of an output file without their CR LF; none when there is no file.
+  std::optional<std::vector<std::string>> Lines(const char* name = "Transactions.tsv") const {
+    const auto bytes = handheld::ReadWholeFile(user_ / name);
+    if (!bytes) return std::nullopt;
+    std::string text(bytes->begin(), bytes->end());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+      if (end == std::string::npos) break;
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+
+  // Replaces the record with unique ID `id` of one of the handheld's files.
+  void ReplaceRecord(const char* file, std::uint32_t id, Bytes data) {
+    auto db = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / file));
+    for (auto& r : db->records) {
+      if (r.unique_id == id) r.data = data;
+    }
+    fixtures::WriteDatabase(handheld_ / file, *db);
+  }
+
+  fixtures::TempFolder handheld_, user_;
+  fixtures::SecondGenerationBackup backup_ = Household();
+  bool written_ = false;
+  std::vector<std::string> left_open_;
+};
+
+TEST_F(DumpTest, EveryFailingCallIsLoggedAndEndsTheDumpWithItsStatus) {
+  backup_.transactions = {EveryLookup(-10), EveryLookup(-20)};
+  const struct {
+    cdk::CallFailure failure;
+    const char* message;
+    std::size_t lines;  // header included; 0: no file
+  } cases[] = {
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_DB"}, "SyncOpenDB 1 failed", 0},
+      {{SyncCall::kReadAppPreference, kStatus}, "SyncReadAppPreference failed", 0},
+      {{SyncCall::kGetDBRecordCount, kStatus}, "SyncGetDBRecordCount failed", 1},
+      {{SyncCall::kReadRecordByIndex, kStatus}, "SyncReadRecordByIndex failed", 1},
+      {{SyncCall::kReadRecordByIndex, kStatus, "", 1}, "SyncReadRecordByIndex failed", 3},
+      {{SyncCall::kCloseDB, kStatus, "RUV_W_DB"}, "SyncDBClose <Transaction DB> failed", 1},
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_Account"}, "SyncOpenDB <Account DB> failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Account"}, "SyncReadRecordByID <Account DB> failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Account", 1},
+       "SyncReadRecordByID <Account DB - Transfer > failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Account", 2}, "SyncReadRecordByID <Account DB> failed", 3},
+      {{SyncCall::kCloseDB, kStatus, "RUV_W_Account"}, "SyncDBClose <Account DB> failed", 1},
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_Currency"}, "SyncOpenDB <Currency DB> failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Currency"}, "SyncReadRecordByID <Currency DB> failed", 1},
+      {{SyncCall::kCloseDB, kStatus, "RUV_W_Currency"}, "SyncDBClose <Currency DB> failed", 1},
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_Category"}, "SyncOpenDB <Category DB> failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Category"}, "SyncReadRecordByID <Category DB> failed", 1},
+      {{SyncCall::kCloseDB, kStatus, "RUV_W_Category"}, "SyncDBClose <Category DB> failed", 1},
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_Trip"}, "SyncOpenDB <Trip DB> failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Trip"}, "SyncReadRecordByID <Trip DB> failed", 1},
+      {{SyncCall::kCloseDB, kStatus, "RUV_W_Trip"}, "SyncDBClose <Trip DB> failed", 1},
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_Project"}, "SyncOpenDB <Project DB> failed", 1},
+      {{SyncCall::kReadRecordByID, kStatus, "RUV_W_Project"}, "SyncReadRecordByID <Project DB> failed", 1},
+      {{SyncCall::kCloseDB, kStatus, "RUV_W_Project"}, "SyncDBClose <Project DB> failed", 1},
+      {{SyncCall::kOpenDB, kStatus, "RUV_W_DB", 1}, "SyncOpenDB 1 failed", 3},
+      {{SyncCall::kPurgeDeletedRecs, kStatus}, "SyncPurgeDeletedRecs failed", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message + (" after " + std::to_string(c.failure.skip)));
+    cdk::ClearLog();
+    std::filesystem::remove(user_ / "Transactions.tsv");
+    cdk::FailCall(c.failure);
+    EXPECT_EQ(Dump(), kStatus);
+    EXPECT_THAT(LogTexts(), ElementsAre(c.message));
+    const auto lines = Lines();
+    EXPECT_EQ(lines ? lines->size() : 0, c.lines);
+    if (lines) {
+      EXPECT_EQ(lines->at(0), kTabHeader);
+    }
+    EXPECT_TRUE(left_open_.empty()) << "the clean-up closes what a failure left open";
+    cdk::ClearCallFailures();
+  }
+}
+
+TEST_F(DumpTest, AFailingCloseInTheCleanUpBecomesTheStatusOnlyWhenNothingFailedBefore) {
+  backup_.transactions = {EveryLookup(-10), EveryLookup(-20)};
+  // The transaction database is reopened after each record and closed by the clean-up.
+  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 2});
+  EXPECT_EQ(Dump(), kStatus);
+  EXPECT_THAT(LogTexts(), ElementsAre("SyncDBClose failed"));
+  EXPECT_EQ(Lines()->size(), 5u);
+  EXPECT_THAT(left_open_, ElementsAre("RUV_W_DB"));
+
+  cdk::ClearLog();
+  cdk::FailCall({SyncCall::kReadRecordByID, kStatus, "RUV_W_Currency"});
+  cdk::FailCall({SyncCall::kCloseDB, 0x4999, "RUV_W_Currency"});
+  EXPECT_EQ(Dump(), kStatus);
+  EXPECT_THAT(LogTexts(), ElementsAre("SyncReadRecordByID <Currency DB> failed", "SyncDBClose failed"));
+}
+
+TEST_F(DumpTest, OneDatabaseIsOpenAtATimeAndNamesAreReadForEveryTransaction) {
+  backup_.transactions = {EveryLookup(-10), EveryLookup(-20)};
+  cdk::RecordCalls(true);
+  EXPECT_EQ(Dump(), 0);
+  int open = 0;
+  for (const cdk::CallRecord& call : cdk::RecordedCalls()) {
+    if (call.call == SyncCall::kOpenDB) ++open;
+    if (call.call == SyncCall::kCloseDB) --open;
+    EXPECT_LE(open, 1);
+  }
+  EXPECT_EQ(open, 0);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByID), 12);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 1);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 1);
+}
+
+TEST_F(DumpTest, PreferenceByte54ChoosesTheForm) {
+  backup_.transactions = {EveryLookup(-10)};
+  backup_.preference = fixtures::ConduitPreference(1);
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_FALSE(Lines("Transactions.tsv"));
+  ASSERT_TRUE(Lines("Transactions.csv"));
+  EXPECT_THAT(*Lines("Transactions.csv"),
+              ElementsAre(kCommaHeader,
+                          "02/26/99,Checking,USD,      -10.00,    1.0000,Safeway,Food,Paris,Home,Savings,X, ,X,weekly",
+                          "02/26/99,Savings,USD,       10.00,    0.5000,Safeway,Food,Paris,Home,Checking,X, ,X,weekly"));
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(DumpTest, AnyOtherPreferenceByteWritesNoFile) {
+  backup_.transactions = {EveryLookup(-10)};
+  backup_.preference = fixtures::ConduitPreference(2);
+  cdk::RecordCalls(true);
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(user_.path()));
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + user_.path().string() + ") failed"));
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+}
+
+TEST_F(DumpTest, TheFileLandsInTheFolderWithOrWithoutATrailingSeparator) {
+  for (const std::string& folder : {user_.path().string(), user_.path().string() + "/"}) {
+    std::filesystem::remove(user_ / "Transactions.tsv");
+    EXPECT_EQ(Dump(folder), 0);
+    EXPECT_TRUE(Lines());
+  }
+}
+
+TEST_F(DumpTest, AFileThatCannotBeCreatedIsAFailure) {
+  const std::string missing = (user_ / "no such folder").string();
+  EXPECT_EQ(Dump(missing), dump_status::kFileNotCreated);
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + missing + "/Transactions.tsv) failed"));
+}
+
+TEST_F(DumpTest, AFolderPathWithoutItsTerminatorIsReadOnlyToTheFieldsEnd) {
+  WriteHandheld();
+  cdk::ConnectHandheld(handheld_.path());
+  ConduitHandle conduit = 0;
+  SyncRegisterConduit(&conduit);
+  SyncProperties properties;
+  std::memset(properties.local_path, 'a', sizeof properties.local_path);
+  std::memset(properties.user_name, 'b', sizeof properties.user_name);
+  EXPECT_EQ(DumpTransactions(properties), dump_status::kFileNotCreated);
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + std::string(256, 'a') + "/Transactions.tsv) failed"));
+}
+
+TEST_F(DumpTest, APreferenceShorterThanItsFormByteGivesTheTabForm) {
+  // A first dump leaves a long record's bytes in the read buffer.
+  backup_.transactions = {{.account = 1, .currency = 1, .description = std::string(60, 'x')}};
+  EXPECT_EQ(Dump(), 0);
+  std::filesystem::remove(user_ / "Transactions.tsv");
+  backup_.preference.resize(kFormPreferenceByte);
+  WriteHandheld();
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_EQ(Lines()->size(), 2u);
+}
+
+TEST_F(DumpTest, AHeaderThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", user_ / "Transactions.tsv");
+  EXPECT_EQ(Dump(), dump_status::kHeaderNotWritten);
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+// Files of this process cannot grow past `bytes` while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_;
+};
+
+TEST_F(DumpTest, ALineThatCannotBeWrittenEndsTheDump) {
+  for (int i = 0; i < 200; ++i) backup_.transactions.push_back(EveryLookup(i));
+  WriteHandheld();
+  std::int32_t status = 0;
+  {
+    const FileSizeLimit limit(2000);
+    status = Dump();
+  }
+  EXPECT_EQ(status, dump_status::kLineNotWritten);
+  EXPECT_THAT(LogTexts(), ElementsAre("WriteTransactionToFile failed"));
+  EXPECT_TRUE(left_open_.empty());
+}
+
+TEST_F(DumpTest, LinesLostWhenTheFileIsClosedAreAFailure) {
+  backup_.transactions = {EveryLookup(-10)};
+  WriteHandheld();
+  std::int32_t status = 0;
+  {
+    const FileSizeLimit limit(sizeof kTabHeader + 10);  // the header, flushed at once, fits
+    status = Dump();
+  }
+  EXPECT_EQ(status, dump_status::kFileNotClosed);
+  EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + (user_ / "Transactions.tsv").string() + ") failed"));
+}
+
+TEST_F(DumpTest, AnEmptyDatabaseGivesTheHeaderAndIsStillPurged) {
+  cdk::RecordCalls(true);
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_THAT(*Lines(), ElementsAre(kTabHeader));
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 1);
+}
+
+TEST_F(DumpTest, DeletedRecordsAreWrittenThenPurged) {
+  fixtures::Transaction deleted = EveryLookup(-30);
+  deleted.transfer = 0;
+  deleted.attributes = handheld::record_attr::kDeleted;
+  backup_.transactions = {deleted, EveryLookup(-10)};
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_EQ(Lines()->size(), 4u);
+  const auto db = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
+  ASSERT_EQ(db->records.size(), 1u);
+  EXPECT_EQ(db->records[0].data, fixtures::TransactionRecord(EveryLookup(-10)));
+}
+
+TEST_F(DumpTest, TransfersInEitherCurrencySwapTheRate) {
+  // Dollars on a dollar account to savings; dollars from the euro account.
+  backup_.transactions = {
+      {.account = 1, .transfer = 2, .date = 1, .amount = -400, .rate = 0.9, .currency = 1, .description = "Save"},
+      {.account = 3, .transfer = 1, .date = 1, .amount = -50, .rate = 0.9, .currency = 1, .description = "Home"}};
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_THAT(*Lines(), ElementsAre(kTabHeader,
+                                    "01/02/04\tChecking\tUSD\t     -400.00\t    1.0000\tSave\t \t \t \tSavings\t \t \t \t ",
+                                    "01/02/04\tSavings\tUSD\t      400.00\t    0.9000\tSave\t \t \t \tChecking\t \t \t \t ",
+                                    "01/02/04\tEuro\tUSD\t      -50.00\t    0.9000\tHome\t \t \t \tChecking\t \t \t \t ",
+                                    "01/02/04\tChecking\tUSD\t       50.00\t    1.0000\tHome\t \t \t \tEuro\t \t \t \t "));
+}
+
+TEST_F(DumpTest, TheThreeMarksInBothForms) {
+  const std::pair<std::uint8_t, const char*> marks[] = {
+      {0x05, "X\tX\t |X, ,X"}, {0x02, " \t \tX| ,X, "}, {0x08, " \t \t | , , "}, {0x07, "X\tX\tX|X,X,X"}};
+  for (const auto& [byte, expected] : marks) {
+    const std::string both = expected;
+    for (const std::uint8_t form : {0, 1}) {
+      backup_.transactions = {{.account = 1, .currency = 1, .marks = byte}};
+      backup_.preference = fixtures::ConduitPreference(form);
+      WriteHandheld();
+      EXPECT_EQ(Dump(), 0);
+      const auto lines = Lines(form == 0 ? "Transactions.tsv" : "Transactions.csv");
+      const std::string line = lines->at(1);
+      const std::string want = form == 0 ? both.substr(0, 5) : both.substr(6);
+      EXPECT_EQ(line.substr(line.size() - 7, 5), want) << int{byte} << " form " << int{form};
+    }
+  }
+}
+
+TEST_F(DumpTest, EmptyTextsAndNoNamesAreASingleSpace) {
+  backup_.transactions = {{.account = 1, .date = 0, .amount = 1, .currency = 1},
+                          {.account = 1, .date = 65535, .amount = 1, .currency = 1}};
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_THAT(*Lines(), ElementsAre(kTabHeader,
+                                    "01/01/04\tChecking\tUSD\t        1.00\t    1.0000\t \t \t \t \t \t \t \t \t ",
+                                    "06/05/83\tChecking\tUSD\t        1.00\t    1.0000\t \t \t \t \t \t \t \t \t "));
+}
+
+TEST_F(DumpTest, ATransactionWithoutItsCurrencyEndsTheDump) {
+  backup_.transactions = {EveryLookup(-10), {.account = 1, .currency = 0}};
+  EXPECT_EQ(Dump(), sync_error::kNotFound);
+  EXPECT_THAT(LogTexts(), ElementsAre("SyncReadRecordByID <Currency DB> failed"));
+  EXPECT_EQ(Lines()->size(), 3u);
+}
+
+TEST_F(DumpTest, ARecordShorterThanItsLayoutFailsItsLookup) {
+  const struct {
+    const char* file;
+    std::uint32_t id;
+    std::size_t size;
+    const char* message;
+  } cases[] = {{"ruv_w_account.pdb", 1, 25, "Record too short <Account DB>"},
+               {"ruv_w_account.pdb", 2, 20, "Record too short <Account DB - Transfer >"},
+               {"ruv_w_currency.pdb", 1, 9, "Record too short <Currency DB>"},
+               {"ruv_w_category.pdb", 1, 0, "Record too short <Category DB>"},
+               {"ruv_w_trip.pdb", 1, 0, "Record too short <Trip DB>"},
+               {"ruv_w_project.pdb", 1, 0, "Record too short <Project DB>"}};
+  backup_.transactions = {EveryLookup(-10)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    cdk::ClearLog();
+    WriteHandheld();
+    ReplaceRecord(c.file, c.id, Bytes(c.size, 'x'));
+    EXPECT_EQ(Dump(), dump_status::kShortRecord);
+    EXPECT_THAT(LogTexts(), ElementsAre(c.message));
+    EXPECT_THAT(*Lines(), ElementsAre(kTabHeader));
+    EXPECT_TRUE(left_open_.empty());
+  }
+}
+
+TEST_F(DumpTest, AShortTransactionRecordFailsToo) {
+  backup_.transactions = {EveryLookup(-10)};
+  WriteHandheld();
+  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  db.records[0].data.resize(29);
+  fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
+  EXPECT_EQ(Dump(), dump_status::kShortRecord);
+  EXPECT_THAT(LogTexts(), ElementsAre("Record too short <Transaction DB>"));
+  EXPECT_TRUE(left_open_.empty());
+}
+
+TEST_F(DumpTest, TextsAreReadOnlyWithinTheRecord) {
+  fixtures::Transaction long_note = {.account = 1, .currency = 1, .description = "First",
+                                     .note = std::string(200, 'A')};
+  backup_.transactions = {long_note, {.account = 1, .currency = 1}};
+  WriteHandheld();
+  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  // The description runs to the record's end, without its terminator.
+  db.records[1].data.resize(handheld::transaction_layout::kDescription);
+  for (const char c : std::string("Bob")) db.records[1].data.push_back(static_cast<std::uint8_t>(c));
+  fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
+  // So does the account's name.
+  Bytes account = fixtures::AccountRecord({1, "Checking", 1});
+  account.pop_back();
+  ReplaceRecord("ruv_w_account.pdb", 1, account);
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_EQ(Lines()->at(2), "01/01/04\tChecking\tUSD\t        0.00\t    1.0000\tBob\t \t \t \t \t \t \t \t ");
+}
+
+TEST_F(DumpTest, RecordsUpToTheLargestAreWrittenWholeAndNoneIsCut) {
+  const std::string note(60000, 'n');
+  fixtures::Transaction big = {.account = 1, .currency = 1, .description = "Big", .note = note};
+  backup_.transactions = {big, big};
+  WriteHandheld();
+  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  db.records[1].data.resize(65536, 'z');  // one byte more than a record request can carry
+  fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
+  EXPECT_EQ(Dump(), sync_error::kBufferTooSmall);
+  EXPECT_THAT(LogTexts(), ElementsAre("SyncReadRecordByIndex failed"));
+  const auto lines = Lines();
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_EQ(lines->at(1).substr(lines->at(1).size() - note.size()), note);
+}
+
+}  // namespace
+}  // namespace ruv_conduit

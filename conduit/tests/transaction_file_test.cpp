@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "conduit/transaction_dump.h"
+#include "conduit/transaction_file.h"
+#include "handheld/day_count.h"
+#include "testing/fixtures.h"
+
+namespace ruv_conduit {
+namespace {
+
+constexpr OutputForm kTab = OutputForm::kTabSeparated;
+constexpr OutputForm kComma = OutputForm::kCommaSeparated;
+
+// What a write puts into a file, read back byte for byte.
+template <typename Write>
+std::string Written(Write write) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  write(file);
+  std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  return bytes;
+}
+
+std::string Lines(const TransactionRow& row, OutputForm form) {
+  return Written([&](std::FILE* f) { EXPECT_EQ(WriteTransactionToFile(f, row, form), 0); });
+}
+
+// Cleared and receipt set (flags 0x05), in dollars on a dollar account.
+TransactionRow Groceries() {
+  TransactionRow row;
+  row.date = "02/26/99";
+  row.account = "Checking";
+  row.currency = "USD";
+  row.amount = -1234.5;
+  row.rate = 0.8912;
+  row.category = "Food";
+  row.cleared = 'X';
+  row.receipt = 'X';
+  row.who = "Safeway";
+  return row;
+}
+
+TEST(TransactionFile, HeadersOfBothForms) {
+  EXPECT_EQ(Written([](std::FILE* f) { EXPECT_TRUE(WriteHeader(f, kTab)); }),
+            "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\tTransfer\tCleared\t"
+            "Receipt\tBillable\tNote\r\n");
+  EXPECT_EQ(Written([](std::FILE* f) { EXPECT_TRUE(WriteHeader(f, kComma)); }),
+            "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,"
+            "Billable,Receipt,Note\r\n");
+}
+
+TEST(TransactionFile, EachMarkSitsUnderItsOwnHeaderWord) {
+  EXPECT_EQ(Lines(Groceries(), kTab),
+            "02/26/99\tChecking\tUSD\t    -1234.50\t    0.8912\tSafeway\tFood\t \t \t \tX\tX\t \t \r\n");
+  EXPECT_EQ(Lines(Groceries(), kComma),
+            "02/26/99,Checking,USD,    -1234.50,    0.8912,Safeway,Food, , , ,X, ,X, \r\n");
+  TransactionRow billable = Groceries();
+  billable.cleared = billable.receipt = ' ';
+  billable.billable = 'X';
+  EXPECT_EQ(Lines(billable, kTab),
+            "02/26/99\tChecking\tUSD\t    -1234.50\t    0.8912\tSafeway\tFood\t \t \t \t \t \tX\t \r\n");
+  EXPECT_EQ(Lines(billable, kComma),
+            "02/26/99,Checking,USD,    -1234.50,    0.8912,Safeway,Food, , , , ,X, , \r\n");
+}
+
+TEST(TransactionFile, RateIsOneWhenTheCurrencyIsTheAccounts) {
+  TransactionRow row = Groceries();
+  row.same_currency = true;
+  EXPECT_EQ(Lines(row, kComma), "02/26/99,Checking,USD,    -1234.50,    1.0000,Safeway,Food, , , ,X, ,X, \r\n");
+}
+
+TEST(TransactionFile, TransferGetsAMirroredLineWithTheRateSwapped) {
+  TransactionRow row = Groceries();
+  row.transfer = "Savings";
+  row.transfer_id = 2;
+  row.amount = 400;
+  row.same_currency = true;
+  EXPECT_EQ(Lines(row, kTab),
+            "02/26/99\tChecking\tUSD\t      400.00\t    1.0000\tSafeway\tFood\t \t \tSavings\tX\tX\t \t \r\n"
+            "02/26/99\tSavings\tUSD\t     -400.00\t    0.8912\tSafeway\tFood\t \t \tChecking\tX\tX\t \t \r\n");
+  row.same_currency = false;
+  EXPECT_EQ(Lines(row, kComma),
+            "02/26/99,Checking,USD,      400.00,    0.8912,Safeway,Food, , ,Savings,X, ,X, \r\n"
+            "02/26/99,Savings,USD,     -400.00,    1.0000,Safeway,Food, , ,Checking,X, ,X, \r\n");
+}
+
+TEST(TransactionFile, AmountsTooLongForTheFieldWidenIt) {
+  TransactionRow row = Groceries();
+  row.amount = 123456789012.5;
+  row.rate = 123456.78901;
+  EXPECT_EQ(Lines(row, kComma), "02/26/99,Checking,USD,123456789012.50,123456.7890,Safeway,Food, , , ,X, ,X, \r\n");
+  row.amount = 1e300;  // 301 digits: none of them lost
+  const std::string line = Lines(row, kComma);
+  const std::string amount = line.substr(22, line.find(',', 22) - 22);
+  EXPECT_EQ(amount.size(), 304u);
+  EXPECT_EQ(amount.substr(0, 17), "10000000000000000");
+  EXPECT_EQ(amount.substr(301), ".00");
+}
+
+TEST(TransactionFile, CommaFormQuotesFieldsThatWouldBreakTheLine) {
+  TransactionRow row = Groceries();
+  row.who = "Baker, Sons";
+  row.note = "12\" mount\nline two\r";
+  row.category = "a\tb";  // a tab does not break a comma-separated line
+  EXPECT_EQ(Lines(row, kComma),
+            "02/26/99,Checking,USD,    -1234.50,    0.8912,\"Baker, Sons\",a\tb, , , ,X, ,X,"
+            "\"12\"\" mount\nline two\r\"\r\n");
+}
+
+TEST(TransactionFile, FieldsOfQuotesOnlyAreDoubledInFull) {
+  TransactionRow row = Groceries();
+  row.date = row.account = row.currency = row.category = row.trip = row.project = row.who = row.note = "\"\"";
+  row.transfer = "\"";
+  EXPECT_EQ(Lines(row, kComma),
+            "\"\"\"\"\"\",\"\"\"\"\"\",\"\"\"\"\"\",    -1234.50,    0.8912,\"\"\"\"\"\",\"\"\"\"\"\",\"\"\"\"\"\","
+            "\"\"\"\"\"\",\"\"\"\",X, ,X,\"\"\"\"\"\"\r\n");
+}
+
+TEST(TransactionFile, TabFormTurnsTabsAndLineBreaksIntoSpaces) {
+  TransactionRow row = Groceries();
+  row.who = "Baker, \"Sons\"";
+  row.note = "one\ttwo\r\nthree\n";
+  EXPECT_EQ(Lines(row, kTab),
+            "02/26/99\tChecking\tUSD\t    -1234.50\t    0.8912\tBaker, \"Sons\"\tFood\t \t \t \tX\tX\t \t"
+            "one two  three \r\n");
+}
+
+TEST(TransactionFile, AFailedWriteIsNegative) {
+  const fixtures::TempFolder folder;
+  fixtures::WriteBytes(folder / "t.tsv", {});
+  std::FILE* read_only = std::fopen((folder / "t.tsv").c_str(), "rb");
+  ASSERT_NE(read_only, nullptr);
+  TransactionRow row = Groceries();
+  row.transfer_id = 1;
+  EXPECT_EQ(WriteTransactionToFile(read_only, row, kTab), kLineNotWritten);
+  EXPECT_FALSE(WriteHeader(read_only, kTab));
+  std::fclose(read_only);
+}
+
+TEST(DateText, CalendarDayOfTheDayCountInTheCLocale) {
+  const struct {
+    std::uint16_t days;
+    const char* text;
+  } cases[] = {{0, "01/01/04"},
+               {65535, "06/05/83"},
+               {24107, "01/01/70"},
+               {static_cast<std::uint16_t>(handheld::DateToDays(1999, 2, 26)), "02/26/99"},
+               {static_cast<std::uint16_t>(handheld::DateToDays(2000, 2, 29)), "02/29/00"}};
+  for (const char* zone : {"UTC0", "Pacific/Kiritimati", "Etc/GMT+12"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const auto& c : cases) EXPECT_EQ(DateText(c.days), c.text) << c.days << " in " << zone;
+  }
+  unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
+}  // namespace ruv_conduit

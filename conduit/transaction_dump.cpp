@@ -1,0 +1,175 @@
+#include "conduit/transaction_dump.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "handheld/big_endian.h"
+#include "handheld/database_files.h"
+#include "handheld/pdb.h"
+#include "platform/cdk/hotsync_log.h"
+
+namespace ruv_conduit {
+namespace {
+
+// Names on the handheld, in the order of TransactionDump::Database. Each is a
+// NUL-terminated literal, as SyncOpenDB takes it.
+constexpr std::array<std::string_view, 6> kDatabaseNames = {
+    handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
+    handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
+
+constexpr std::uint16_t kPreferenceId = 0;
+// A dump of a full handheld is megabytes: fewer, larger writes.
+constexpr std::size_t kFileBufferSize = 64 * 1024;
+
+void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
+
+std::optional<OutputForm> FormOfPreference(std::uint8_t byte) {
+  if (byte == 0) return OutputForm::kTabSeparated;
+  if (byte == 1) return OutputForm::kCommaSeparated;
+  return std::nullopt;
+}
+
+bool IsSeparator(char c) {
+  return c == '/' || (std::filesystem::path::preferred_separator == '\\' && c == '\\');
+}
+
+// The file in the user's folder; the folder itself when the form is unknown.
+std::string OutputPath(const SyncProperties& properties, std::optional<OutputForm> form) {
+  std::string path(properties.local_path, strnlen(properties.local_path, sizeof properties.local_path));
+  if (!form) return path;
+  if (!path.empty() && !IsSeparator(path.back())) path += std::filesystem::path::preferred_separator;
+  return path + OutputFileName(*form);
+}
+
+}  // namespace
+
+TransactionDump::TransactionDump() : buffer_(handheld::kMaxRecordSize) {}
+
+std::int32_t TransactionDump::DumpTransactions(const SyncProperties& properties) {
+  open_.fill(false);
+  last_day_text_.clear();  // the locale may have changed since the last dump
+  std::FILE* file = nullptr;
+  std::string path;
+  const std::int32_t status = WriteAllTransactions(properties, file, path);
+  return CleanUp(file, path, status);
+}
+
+std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& properties, std::FILE*& file,
+                                                   std::string& path) {
+  if (const std::int32_t status = Open(kTransactions)) {
+    Log("SyncOpenDB 1 failed");
+    return status;
+  }
+  if (const std::int32_t status = ReadPreference()) {
+    Log("SyncReadAppPreference failed");
+    return status;
+  }
+  const std::optional<OutputForm> form = FormOfPreference(buffer_[kFormPreferenceByte]);
+  path = OutputPath(properties, form);
+  // Binary, because every line ends with CR LF on every platform.
+  if (form) file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
+    return form ? dump_status::kFileNotCreated : 0;
+  }
+  std::setvbuf(file, nullptr, _IOFBF, kFileBufferSize);
+  if (!WriteHeader(file, *form)) return dump_status::kHeaderNotWritten;
+  std::uint16_t count = 0;
+  if (const std::int32_t status = SyncGetDBRecordCount(handles_[kTransactions], &count)) {
+    Log("SyncGetDBRecordCount failed");
+    return status;
+  }
+  const OutputFormat format(*form);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    if (const std::int32_t status = DumpRecord(file, i, format)) return status;
+  }
+  if (const std::int32_t status = SyncPurgeDeletedRecs(handles_[kTransactions])) {
+    Log("SyncPurgeDeletedRecs failed");
+    return status;
+  }
+  return 0;
+}
+
+std::int32_t TransactionDump::DumpRecord(std::FILE* file, std::uint16_t index, const OutputFormat& format) {
+  SyncRecordRequest request = RecordRequest(kTransactions);
+  request.record_index = index;
+  if (const std::int32_t status = SyncReadRecordByIndex(request)) {
+    Log("SyncReadRecordByIndex failed");
+    return status;
+  }
+  std::int32_t status = 0;
+  const TransactionRow* row = DecodeTransaction(Received(request), status);
+  if (row == nullptr) return status;
+  if (const int written = WriteTransactionToFile(file, *row, format); written != 0) {
+    Log("WriteTransactionToFile failed");
+    return written;
+  }
+  // Decoding closed it for the lookups.
+  if (const std::int32_t reopened = Open(kTransactions)) {
+    Log("SyncOpenDB 1 failed");
+    return reopened;
+  }
+  return 0;
+}
+
+std::int32_t TransactionDump::CleanUp(std::FILE* file, const std::string& path, std::int32_t status) {
+  // Lines still buffered are written here; losing them is a failure too.
+  if (file != nullptr && std::fclose(file) != 0) {
+    LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
+    if (status == 0) status = dump_status::kFileNotClosed;
+  }
+  for (int db = kTransactions; db < kDatabaseCount; ++db) {
+    if (!open_[db]) continue;
+    if (const std::int32_t closed = Close(static_cast<Database>(db))) {
+      Log("SyncDBClose failed");
+      if (status == 0) status = closed;
+    }
+  }
+  return status;
+}
+
+std::int32_t TransactionDump::Open(Database db) {
+  const std::int32_t status = SyncOpenDB(kDatabaseNames[db].data(), 0, &handles_[db], open_mode::kRead);
+  if (status == 0) open_[db] = true;
+  return status;
+}
+
+std::int32_t TransactionDump::Close(Database db) {
+  const std::int32_t status = SyncCloseDB(handles_[db]);
+  if (status == 0) open_[db] = false;
+  return status;
+}
+
+std::int32_t TransactionDump::ReadPreference() {
+  // A preference shorter than the form byte reads as the tab form, not as
+  // whatever the buffer held before.
+  std::fill(buffer_.begin(), buffer_.end(), 0);
+  SyncPreferenceRequest request;
+  request.creator = handheld::FourCC(handheld::kCreatorId);
+  request.preference_id = kPreferenceId;
+  request.saved = 1;
+  request.buffer_size = static_cast<std::uint32_t>(buffer_.size());
+  request.buffer = buffer_.data();
+  return SyncReadAppPreference(request);
+}
+
+SyncRecordRequest TransactionDump::RecordRequest(Database db) {
+  SyncRecordRequest request;
+  request.db = handles_[db];
+  request.buffer = buffer_.data();
+  // The size field is 16 bits wide: the largest record is one byte short of the buffer.
+  request.buffer_size = static_cast<std::uint16_t>(std::min<std::size_t>(buffer_.size(), 0xFFFF));
+  return request;
+}
+
+handheld::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
+  return {buffer_.data(), std::min<std::size_t>(request.record_size, buffer_.size())};
+}
+
+std::int32_t DumpTransactions(const SyncProperties& properties) {
+  static TransactionDump dump;
+  return dump.DumpTransactions(properties);
+}
+
+}  // namespace ruv_conduit

@@ -1,0 +1,89 @@
+// The conduit's work in a synchronisation where the handheld overwrites the
+// desktop: every transaction of the handheld, names resolved, into the
+// user's folder; then the deleted transactions are purged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conduit/transaction_file.h"
+#include "handheld/record_layouts.h"
+#include "platform/cdk/conduit_api.h"
+#include "platform/cdk/sync_manager.h"
+
+namespace ruv_conduit {
+
+// The dump's own failures are negative; the sync manager's statuses positive.
+namespace dump_status {
+inline constexpr std::int32_t kLineNotWritten = ruv_conduit::kLineNotWritten;
+inline constexpr std::int32_t kFileNotCreated = -2;
+inline constexpr std::int32_t kHeaderNotWritten = -3;
+inline constexpr std::int32_t kFileNotClosed = -4;
+inline constexpr std::int32_t kShortRecord = -5;  // shorter than its layout's fixed fields
+}  // namespace dump_status
+
+// The byte of the application preference that picks the output form.
+inline constexpr std::size_t kFormPreferenceByte = 54;
+
+class TransactionDump {
+ public:
+  TransactionDump();
+
+  // Returns 0, the status of the sync manager call that failed, or a
+  // dump_status. Every failure is in the HotSync log.
+  std::int32_t DumpTransactions(const SyncProperties& properties);
+
+ private:
+  enum Database { kTransactions, kAccounts, kCurrencies, kCategories, kTrips, kProjects, kDatabaseCount };
+
+  std::int32_t WriteAllTransactions(const SyncProperties& properties, std::FILE*& file, std::string& path);
+  std::int32_t DumpRecord(std::FILE* file, std::uint16_t index, const OutputFormat& format);
+  std::int32_t CleanUp(std::FILE* file, const std::string& path, std::int32_t status);
+
+  // The row of a transaction record with every name looked up; null when a
+  // lookup failed (logged, `status` set). Leaves every database closed. The
+  // row is the dump's own, overwritten by the next record.
+  const TransactionRow* DecodeTransaction(handheld::RecordBytes record, std::int32_t& status);
+  bool LookUpAccounts(const handheld::TransactionFields& fields, TransactionRow& row, std::int32_t& status);
+  bool LookUpCurrency(std::uint8_t id, TransactionRow& row, std::int32_t& status);
+  bool LookUpListName(Database db, std::uint8_t id, std::string& name, std::int32_t& status);
+
+  // Sync manager calls; a failure is logged as "<call> <label> failed".
+  bool OpenForLookup(Database db, std::int32_t& status);
+  bool CloseAfterLookup(Database db, std::int32_t& status);
+  std::optional<handheld::RecordBytes> ReadById(Database db, std::uint32_t id, std::string_view label,
+                                                std::int32_t& status);
+  // Record `id` decoded with its layout; none when the read failed or the
+  // record is too short for the layout (logged).
+  template <typename Decode>
+  auto ReadFields(Database db, std::uint32_t id, std::string_view label, Decode decode, std::int32_t& status);
+
+  std::int32_t Open(Database db);
+  std::int32_t Close(Database db);
+  std::int32_t ReadPreference();
+  SyncRecordRequest RecordRequest(Database db);
+  handheld::RecordBytes Received(const SyncRecordRequest& request) const;
+
+  std::array<DbHandle, kDatabaseCount> handles_{};
+  std::array<bool, kDatabaseCount> open_{};
+  // Receives the preference and every record; holds the largest record a
+  // handheld database can have, so no record is cut.
+  std::vector<std::uint8_t> buffer_;
+  TransactionRow row_;
+  std::uint16_t last_day_ = 0;
+  std::string last_day_text_;
+};
+
+// The library's one dump: the conduit is not re-entrant.
+std::int32_t DumpTransactions(const SyncProperties& properties);
+
+// A day count as the C library's "%x" writes that calendar day, with no
+// time-zone shift.
+std::string DateText(std::uint16_t days);
+
+}  // namespace ruv_conduit

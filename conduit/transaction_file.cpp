@@ -1,0 +1,120 @@
+#include "conduit/transaction_file.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "conduit/fixed_number.h"
+
+namespace ruv_conduit {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet SetOf(std::string_view bytes) {
+  ByteSet set{};
+  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+// Bytes that would break a line of each form.
+constexpr ByteSet kTabBreaking = SetOf("\t\r\n");
+constexpr ByteSet kCommaBreaking = SetOf(",\"\r\n");
+
+bool HasAny(std::string_view text, const ByteSet& set) {
+  for (const char c : text) {
+    if (set[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
+// Puts one field at `out` and returns its end: the tab form turns tabs and
+// line breaks into spaces, the comma form quotes a field that needs it
+// (RFC 4180). Needs room for twice the text and two quotes.
+char* PutField(char* out, std::string_view text, OutputForm form) {
+  if (form == OutputForm::kTabSeparated) {
+    for (const char c : text) *out++ = kTabBreaking[static_cast<unsigned char>(c)] ? ' ' : c;
+    return out;
+  }
+  if (!HasAny(text, kCommaBreaking)) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  *out++ = '"';
+  for (const char c : text) {
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  *out++ = '"';
+  return out;
+}
+
+// What differs between a transaction's line and its mirrored line.
+struct Side {
+  const std::string& account;
+  const std::string& transfer;
+  double amount;
+  double rate;
+};
+
+bool WriteLine(std::FILE* file, const TransactionRow& row, const Side& side, OutputForm form, bool dot) {
+  // The two forms list the receipt and billable marks in opposite order.
+  const bool tab = form == OutputForm::kTabSeparated;
+  const char twelfth = tab ? row.receipt : row.billable;
+  const char thirteenth = tab ? row.billable : row.receipt;
+  const FixedNumber amount(side.amount, 12, 2, dot);
+  const FixedNumber rate(side.rate, 10, 4, dot);
+  const std::string_view fields[] = {row.date,     side.account, row.currency, amount.text(), rate.text(),
+                                     row.who,      row.category, row.trip,     row.project,   side.transfer,
+                                     {&row.cleared, 1}, {&twelfth, 1}, {&thirteenth, 1}, row.note};
+  // Each field at its widest (every byte a doubled quote, two quotes around)
+  // and its separator, then the line end.
+  std::size_t room = kLineEnd.size();
+  for (const std::string_view field : fields) room += 2 * field.size() + 3;
+  // Reused from line to line (the conduit runs one dump at a time).
+  static std::vector<char> line;
+  if (line.size() < room) line.resize(room);
+  char* out = line.data();
+  const char separator = tab ? '\t' : ',';
+  for (const std::string_view field : fields) {
+    out = PutField(out, field, form);
+    *out++ = separator;
+  }
+  std::memcpy(out - 1, kLineEnd.data(), kLineEnd.size());
+  const std::size_t length = static_cast<std::size_t>(out - 1 - line.data()) + kLineEnd.size();
+  return std::fwrite(line.data(), 1, length, file) == length;
+}
+
+}  // namespace
+
+const char* OutputFileName(OutputForm form) {
+  return form == OutputForm::kTabSeparated ? "Transactions.tsv" : "Transactions.csv";
+}
+
+bool WriteHeader(std::FILE* file, OutputForm form) {
+  const char* header = form == OutputForm::kTabSeparated
+                           ? "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\t"
+                             "Transfer\tCleared\tReceipt\tBillable\tNote\r\n"
+                           : "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,"
+                             "Transfer,Cleared,Billable,Receipt,Note\r\n";
+  return std::fputs(header, file) >= 0 && std::fflush(file) == 0;
+}
+
+int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, const OutputFormat& format) {
+  const OutputForm form = format.form;
+  const bool dot = format.decimal_dot;
+  const double rate = row.same_currency ? 1.0 : row.rate;
+  if (!WriteLine(file, row, {row.account, row.transfer, row.amount, rate}, form, dot)) return kLineNotWritten;
+  if (row.transfer_id == 0) return 0;
+  // The same money seen from the other account: the rate goes the other way.
+  const double mirrored_rate = row.same_currency ? row.rate : 1.0;
+  if (!WriteLine(file, row, {row.transfer, row.account, -row.amount, mirrored_rate}, form, dot)) {
+    return kLineNotWritten;
+  }
+  return 0;
+}
+
+}  // namespace ruv_conduit

@@ -1,0 +1,54 @@
+// For tests: making any sync manager call fail with a chosen status, and
+// reading back the calls that were made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cdk {
+
+enum class SyncCall {
+  kRegisterConduit,
+  kUnRegisterConduit,
+  kOpenDB,
+  kCloseDB,
+  kGetDBRecordCount,
+  kReadRecordByIndex,
+  kReadRecordByID,
+  kPurgeDeletedRecs,
+  kReadAppPreference,
+};
+
+std::string_view SyncCallName(SyncCall call);
+
+struct CallFailure {
+  SyncCall call;
+  std::int32_t status;
+  std::string database;  // only calls on this database count; empty: any
+  int skip = 0;          // matching calls let through before the one that fails
+};
+
+// The matching call returns `status` and does nothing else. Each failure
+// fires once.
+void FailCall(CallFailure failure);
+void ClearCallFailures();
+
+struct CallRecord {
+  SyncCall call;
+  std::string database;  // empty for calls not about a database
+  std::int32_t status;
+
+  friend bool operator==(const CallRecord&, const CallRecord&) = default;
+};
+
+// Off by default: a dump makes some twenty calls per transaction.
+void RecordCalls(bool on);
+const std::vector<CallRecord>& RecordedCalls();
+void ClearRecordedCalls();
+
+// How many recorded calls of `call` there were (on `database`, when given).
+int CountCalls(SyncCall call, std::string_view database = {});
+
+}  // namespace cdk

@@ -1,0 +1,325 @@
+#include "platform/cdk/sync_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "handheld/big_endian.h"
+#include "handheld/database_files.h"
+#include "handheld/pdb.h"
+#include "platform/cdk/call_hooks.h"
+#include "platform/cdk/handheld.h"
+
+namespace {
+
+using cdk::SyncCall;
+using cdk::detail::RunCall;
+
+// A handheld database has at most 65535 records (16-bit indexes and counts).
+constexpr std::size_t kMaxRecords = 0xFFFF;
+
+// A name's length and last eight bytes. The application's database names
+// share their start, so this tells them apart before a whole comparison.
+struct NameKey {
+  explicit NameKey(std::string_view name) : size(name.size()) {
+    const std::size_t n = std::min<std::size_t>(name.size(), sizeof tail);
+    if (n > 0) std::memcpy(&tail, name.data() + name.size() - n, n);
+  }
+  bool operator==(const NameKey&) const = default;
+
+  std::size_t size;
+  std::uint64_t tail = 0;
+};
+
+// A record database as its file holds it: the bytes and their checked record
+// list, so that a record is read where it lies.
+struct Database {
+  explicit Database(std::string_view database_name) : name(database_name), key(database_name) {}
+
+  std::string name;
+  NameKey key;
+  std::filesystem::path file;
+  std::vector<std::uint8_t> bytes;
+  handheld::RecordList list;
+  // (unique ID, index) by ID, then index: the first record with an ID comes first.
+  std::vector<std::pair<std::uint32_t, std::size_t>> by_id;
+  bool open = false;
+
+  std::size_t size() const { return list.size(); }
+  std::span<const std::uint8_t> Record(std::size_t i) const { return list.Record(bytes, i); }
+  std::uint8_t Attributes(std::size_t i) const { return list.entries[i].attributes; }
+
+  // Takes `content` as the database; a status when it is not a record database.
+  std::int32_t Take(std::vector<std::uint8_t> content) {
+    auto checked = handheld::ReadRecordList(content);
+    if (!checked || checked->size() > kMaxRecords ||
+        (handheld::ReadBE16(content.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
+      return sync_error::kDamagedDatabase;
+    }
+    bytes = std::move(content);
+    list = std::move(*checked);
+    by_id.clear();
+    by_id.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(list.entries[i].unique_id, i);
+    if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
+    return sync_error::kNone;
+  }
+
+  std::optional<std::size_t> IndexOf(std::uint32_t id) const {
+    const auto it =
+        std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
+    if (it == by_id.end() || it->first != id) return std::nullopt;
+    return it->second;
+  }
+};
+
+// A database or preference file as first read: its status stays for the session.
+template <typename T>
+struct Loaded {
+  std::int32_t status = sync_error::kNone;
+  T content;
+};
+
+struct Session {
+  bool connected = false;
+  std::filesystem::path folder;
+  // A handful of databases; their addresses stay put for the open handles.
+  std::vector<std::unique_ptr<Loaded<Database>>> databases;
+  std::map<std::string, Loaded<handheld::PdbDatabase>, std::less<>> preferences;
+  std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
+  bool registered = false;
+  ConduitHandle conduit = 0;
+  ConduitHandle next_conduit = 1;
+};
+
+Session session;
+
+Session& TheSession() { return session; }
+
+std::optional<std::vector<std::uint8_t>> ReadHandheldFile(const std::string& name,
+                                                          std::filesystem::path* file) {
+  *file = handheld::FindDatabaseFile(TheSession().folder, name);
+  return handheld::ReadWholeFile(*file);
+}
+
+Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+  std::filesystem::path file;
+  const auto bytes = ReadHandheldFile(name + ".prc", &file);
+  if (!bytes) return {sync_error::kNotFound, {}};
+  auto db = handheld::ParsePdb(*bytes);
+  if (!db) return {sync_error::kDamagedDatabase, {}};
+  return {sync_error::kNone, std::move(*db)};
+}
+
+Loaded<Database>& DatabaseNamed(std::string_view name) {
+  auto& databases = TheSession().databases;
+  const NameKey key(name);
+  for (const auto& loaded : databases) {
+    if (loaded->content.key == key && loaded->content.name == name) return *loaded;
+  }
+  auto loaded = std::make_unique<Loaded<Database>>(Loaded<Database>{sync_error::kNone, Database(name)});
+  auto bytes = ReadHandheldFile(loaded->content.name + ".pdb", &loaded->content.file);
+  loaded->status = bytes ? loaded->content.Take(std::move(*bytes)) : sync_error::kNotFound;
+  return *databases.emplace_back(std::move(loaded));
+}
+
+// Sync manager calls about databases need a registered conduit.
+std::int32_t SessionStatus() {
+  const Session& s = TheSession();
+  if (!s.connected) return sync_error::kNoHandheld;
+  if (!s.registered) return sync_error::kNotRegistered;
+  return sync_error::kNone;
+}
+
+Database* OpenDatabase(DbHandle handle) { return TheSession().open[handle]; }
+
+std::string_view NameOf(DbHandle handle) {
+  const Database* db = OpenDatabase(handle);
+  return db != nullptr ? std::string_view(db->name) : std::string_view();
+}
+
+std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest& request) {
+  const std::span<const std::uint8_t> record = db.Record(index);
+  const std::uint8_t attributes = db.Attributes(index);
+  request.record_id = db.list.entries[index].unique_id;
+  request.record_index = static_cast<std::uint16_t>(index);
+  request.attributes = static_cast<std::uint8_t>(attributes & ~handheld::record_attr::kCategoryMask);
+  request.category = static_cast<std::uint16_t>(attributes & handheld::record_attr::kCategoryMask);
+  request.record_size = static_cast<std::uint32_t>(record.size());
+  if (request.buffer == nullptr) return sync_error::kBadArgument;
+  if (record.size() > request.buffer_size) return sync_error::kBufferTooSmall;
+  if (!record.empty()) std::memcpy(request.buffer, record.data(), record.size());
+  return sync_error::kNone;
+}
+
+// Runs `read` on the open database of the request when the session allows it.
+template <typename Read>
+std::int32_t ReadRecord(SyncCall call, SyncRecordRequest& request, Read read) {
+  return RunCall(call, NameOf(request.db), [&]() -> std::int32_t {
+    if (const std::int32_t status = SessionStatus()) return status;
+    Database* db = OpenDatabase(request.db);
+    if (db == nullptr) return sync_error::kBadHandle;
+    return read(*db);
+  });
+}
+
+}  // namespace
+
+std::int32_t SyncRegisterConduit(ConduitHandle* handle) {
+  return RunCall(SyncCall::kRegisterConduit, {}, [&]() -> std::int32_t {
+    Session& s = TheSession();
+    if (!s.connected) return sync_error::kNoHandheld;
+    if (s.registered) return sync_error::kAlreadyRegistered;
+    if (handle == nullptr) return sync_error::kBadArgument;
+    s.registered = true;
+    s.conduit = s.next_conduit++;
+    *handle = s.conduit;
+    return sync_error::kNone;
+  });
+}
+
+std::int32_t SyncUnRegisterConduit(ConduitHandle handle) {
+  return RunCall(SyncCall::kUnRegisterConduit, {}, [&]() -> std::int32_t {
+    Session& s = TheSession();
+    if (!s.registered) return sync_error::kNotRegistered;
+    if (handle != s.conduit) return sync_error::kBadHandle;
+    s.registered = false;
+    return sync_error::kNone;
+  });
+}
+
+std::int32_t SyncOpenDB(const char* name, std::int32_t card, DbHandle* handle, std::uint8_t mode) {
+  const std::string_view db_name = name != nullptr ? std::string_view(name) : std::string_view();
+  return RunCall(SyncCall::kOpenDB, db_name, [&]() -> std::int32_t {
+    if (const std::int32_t status = SessionStatus()) return status;
+    if (name == nullptr || handle == nullptr || card != 0 || mode == 0) return sync_error::kBadArgument;
+    Loaded<Database>& loaded = DatabaseNamed(db_name);
+    if (loaded.status != sync_error::kNone) return loaded.status;
+    if (loaded.content.open) return sync_error::kAlreadyOpen;
+    auto& open = TheSession().open;
+    const auto free = std::find(open.begin() + 1, open.end(), nullptr);
+    if (free == open.end()) return sync_error::kTooManyOpen;
+    *free = &loaded.content;
+    loaded.content.open = true;
+    *handle = static_cast<DbHandle>(free - open.begin());
+    return sync_error::kNone;
+  });
+}
+
+std::int32_t SyncCloseDB(DbHandle handle) {
+  return RunCall(SyncCall::kCloseDB, NameOf(handle), [&]() -> std::int32_t {
+    if (const std::int32_t status = SessionStatus()) return status;
+    Database* db = OpenDatabase(handle);
+    if (db == nullptr) return sync_error::kBadHandle;
+    db->open = false;
+    TheSession().open[handle] = nullptr;
+    return sync_error::kNone;
+  });
+}
+
+std::int32_t SyncGetDBRecordCount(DbHandle handle, std::uint16_t* count) {
+  return RunCall(SyncCall::kGetDBRecordCount, NameOf(handle), [&]() -> std::int32_t {
+    if (const std::int32_t status = SessionStatus()) return status;
+    const Database* db = OpenDatabase(handle);
+    if (db == nullptr) return sync_error::kBadHandle;
+    if (count == nullptr) return sync_error::kBadArgument;
+    *count = static_cast<std::uint16_t>(db->size());
+    return sync_error::kNone;
+  });
+}
+
+std::int32_t SyncReadRecordByIndex(SyncRecordRequest& request) {
+  return ReadRecord(SyncCall::kReadRecordByIndex, request, [&](const Database& db) -> std::int32_t {
+    const std::size_t index = request.record_index;
+    if (index >= db.size()) return sync_error::kNotFound;
+    return CopyRecord(db, index, request);
+  });
+}
+
+std::int32_t SyncReadRecordByID(SyncRecordRequest& request) {
+  return ReadRecord(SyncCall::kReadRecordByID, request, [&](const Database& db) -> std::int32_t {
+    const std::optional<std::size_t> index = db.IndexOf(request.record_id);
+    if (!index) return sync_error::kNotFound;
+    return CopyRecord(db, *index, request);
+  });
+}
+
+std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
+  return RunCall(SyncCall::kPurgeDeletedRecs, NameOf(handle), [&]() -> std::int32_t {
+    if (const std::int32_t status = SessionStatus()) return status;
+    Database* db = OpenDatabase(handle);
+    if (db == nullptr) return sync_error::kBadHandle;
+    const auto deleted = [](std::uint8_t attributes) {
+      return (attributes & handheld::record_attr::kDeleted) != 0;
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
+    if (!any) return sync_error::kNone;
+    handheld::PdbDatabase kept = *handheld::ParsePdb(db->bytes);  // checked when it was read
+    std::erase_if(kept.records, [&](const handheld::PdbRecord& r) { return deleted(r.attributes); });
+    std::vector<std::uint8_t> content = handheld::WritePdb(kept);
+    // The backup file changes only as a whole, so a failed write leaves it as it was.
+    if (!handheld::WriteFileAtomically(db->file, content).empty()) return sync_error::kWriteFailed;
+    return db->Take(std::move(content));
+  });
+}
+
+std::int32_t SyncReadAppPreference(SyncPreferenceRequest& request) {
+  return RunCall(SyncCall::kReadAppPreference, {}, [&]() -> std::int32_t {
+    if (const std::int32_t status = SessionStatus()) return status;
+    if (request.buffer == nullptr) return sync_error::kBadArgument;
+    const std::string file_name = request.saved != 0 ? "Saved_Preferences" : "Unsaved_Preferences";
+    auto& preferences = TheSession().preferences;
+    auto it = preferences.find(file_name);
+    if (it == preferences.end()) it = preferences.emplace(file_name, ReadPreferenceFile(file_name)).first;
+    if (it->second.status != sync_error::kNone) return it->second.status;
+    const auto& resources = it->second.content.resources;
+    const auto found = std::find_if(resources.begin(), resources.end(), [&](const handheld::PdbResource& r) {
+      return r.type == request.creator && r.id == request.preference_id;
+    });
+    if (found == resources.end()) return sync_error::kNotFound;
+    const std::size_t size = std::min<std::size_t>(found->data.size(), 0xFFFF);
+    const std::size_t copied = std::min<std::size_t>(size, request.buffer_size);
+    if (copied > 0) std::memcpy(request.buffer, found->data.data(), copied);
+    request.returned_size = static_cast<std::uint16_t>(copied);
+    request.actual_size = static_cast<std::uint16_t>(size);
+    return sync_error::kNone;
+  });
+}
+
+std::uint16_t SyncHHToHostWord(std::uint16_t handheld_word) {
+  std::uint8_t bytes[2];
+  std::memcpy(bytes, &handheld_word, sizeof bytes);
+  return static_cast<std::uint16_t>(handheld::ReadBE16(bytes));
+}
+
+namespace cdk {
+
+void ConnectHandheld(const std::filesystem::path& folder) {
+  DisconnectHandheld();
+  Session& s = TheSession();
+  s.connected = true;
+  s.folder = folder;
+}
+
+void DisconnectHandheld() {
+  Session& s = TheSession();
+  const ConduitHandle next = s.next_conduit;
+  s = Session{};
+  s.next_conduit = next;
+}
+
+std::vector<std::string> OpenDatabases() {
+  std::vector<std::string> names;
+  for (const Database* db : TheSession().open) {
+    if (db != nullptr) names.push_back(db->name);
+  }
+  return names;
+}
+
+}  // namespace cdk

@@ -1,0 +1,210 @@
+// hotsync-host: runs a synchronisation of a handheld folder through a
+// conduit, as HotSync Manager would, and prints the HotSync log.
+//
+// The process keeps the C library's "C" locale (it never calls setlocale),
+// as HotSync Manager does: the conduit's dates and numbers depend on it.
+#include <getopt.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/cdk/action_dialog.h"
+#include "platform/cdk/handheld.h"
+#include "platform/cdk/hotsync_log.h"
+#include "platform/hotsync/conduit_loader.h"
+#include "platform/hotsync/kept_sync_type.h"
+#include "platform/hotsync/terminal_dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr char kLogFile[] = "HotSync.log";
+
+constexpr char kUsage[] =
+    "Usage: hotsync-host --handheld DIR --user-dir DIR [--sync-type N] [--conduit FILE]\n"
+    "       hotsync-host --configure --user-dir DIR [--conduit FILE]\n"
+    "\n"
+    "Runs one synchronisation of the handheld whose database files are in the\n"
+    "--handheld folder through a conduit, and prints the HotSync log (activity\n"
+    "code, a tab, the text), which is also appended to HotSync.log in the user's folder.\n"
+    "\n"
+    "  --handheld DIR   the handheld: its database files (RUV_W_DB.pdb, ...) and\n"
+    "                   Saved_Preferences.prc\n"
+    "  --user-dir DIR   the user's desktop folder, where the conduit writes its files\n"
+    "  --sync-type N    0 fast, 1 slow, 2 handheld overwrites desktop, 3 desktop\n"
+    "                   overwrites handheld, 6 do nothing; default: the type kept by\n"
+    "                   --configure, else 2\n"
+    "  --conduit FILE   the conduit library; default: the RUV conduit of this build\n"
+    "  --configure      choose the conduit's action at the terminal and keep it, for\n"
+    "                   good or for the next synchronisation only; no synchronisation\n"
+    "  --help           show this text\n"
+    "\n"
+    "Exit status: 0 when the conduit returned 0, 1 when it returned anything else or\n"
+    "could not run, 2 for wrong options.\n";
+
+struct Options {
+  fs::path handheld;
+  fs::path user_dir;
+  std::optional<std::int32_t> sync_type;
+  fs::path conduit = hotsync::DefaultConduitPath();
+  bool configure = false;
+  bool help = false;
+};
+
+int Fail(const std::string& message, int code = kExitFailure) {
+  std::fprintf(stderr, "hotsync-host: %s\n", message.c_str());
+  return code;
+}
+
+// Options, or the reason they are wrong.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  enum { kHandheld = 1, kUserDir, kSyncType, kConduit, kConfigure, kHelp };
+  static const option kLong[] = {{"handheld", required_argument, nullptr, kHandheld},
+                                 {"user-dir", required_argument, nullptr, kUserDir},
+                                 {"sync-type", required_argument, nullptr, kSyncType},
+                                 {"conduit", required_argument, nullptr, kConduit},
+                                 {"configure", no_argument, nullptr, kConfigure},
+                                 {"help", no_argument, nullptr, kHelp},
+                                 {nullptr, 0, nullptr, 0}};
+  Options o;
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
+    switch (c) {
+      case kHandheld: o.handheld = optarg; break;
+      case kUserDir: o.user_dir = optarg; break;
+      case kConduit: o.conduit = optarg; break;
+      case kConfigure: o.configure = true; break;
+      case kHelp: o.help = true; break;
+      case kSyncType: {
+        std::int32_t type = 0;
+        const char* end = optarg + std::strlen(optarg);
+        const auto result = std::from_chars(optarg, end, type);
+        if (result.ec != std::errc() || result.ptr != end) {
+          error = std::string("--sync-type needs a number, not \"") + optarg + "\"";
+          return std::nullopt;
+        }
+        o.sync_type = type;
+        break;
+      }
+      default:
+        error = std::string("unknown option or missing value: ") + argv[optind - 1];
+        return std::nullopt;
+    }
+  }
+  if (o.help) return o;
+  if (optind < argc) error = std::string("unexpected argument \"") + argv[optind] + "\"";
+  else if (o.user_dir.empty()) error = "--user-dir is required";
+  else if (!o.configure && o.handheld.empty()) error = "--handheld is required";
+  if (!error.empty()) return std::nullopt;
+  return o;
+}
+
+// Copies `path` into a fixed field of a HotSync record; false when it does not fit.
+template <std::size_t N>
+bool CopyPath(const fs::path& path, char (&field)[N]) {
+  const std::string text = path.string();
+  if (text.size() >= N) return false;
+  std::memcpy(field, text.c_str(), text.size() + 1);
+  return true;
+}
+
+void PrintLog(std::FILE* out) {
+  for (const cdk::LogEntry& entry : cdk::LogEntries()) {
+    std::fprintf(out, "%d\t%s\n", entry.activity, entry.text.c_str());
+  }
+}
+
+bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t status) {
+  std::FILE* file = std::fopen((user_dir / kLogFile).c_str(), "a");
+  if (file == nullptr) return false;
+  char when[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  std::fprintf(file, "-- %s sync type %d, status %d\n", when, sync_type, status);
+  PrintLog(file);
+  return std::fclose(file) == 0;
+}
+
+int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
+  if (!fs::is_directory(o.handheld)) return Fail("no handheld folder " + o.handheld.string());
+  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(o.user_dir);
+  SyncProperties properties;
+  properties.sync_type = o.sync_type.value_or(kept.Current());
+  if (!CopyPath(fs::absolute(o.user_dir), properties.local_path)) {
+    return Fail("the user's folder path is longer than 255 bytes");
+  }
+  cdk::ClearLog();
+  cdk::ConnectHandheld(o.handheld);
+  const std::int32_t status = conduit.open(nullptr, &properties);
+  cdk::DisconnectHandheld();
+  if (!o.sync_type && kept.next) {
+    kept.next.reset();
+    if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) Fail(error);
+  }
+  PrintLog(stdout);
+  if (!AppendLog(o.user_dir, properties.sync_type, status)) {
+    Fail("cannot append to " + (o.user_dir / kLogFile).string());
+  }
+  if (status != 0) return Fail("the conduit returned status " + std::to_string(status));
+  return 0;
+}
+
+int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
+  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(o.user_dir);
+  SyncPreference preference;
+  preference.sync_type = kept.Current();
+  if (!CopyPath(fs::absolute(o.user_dir), preference.user_path)) {
+    return Fail("the user's folder path is longer than 255 bytes");
+  }
+  cdk::SetActionDialogResponder(hotsync::TerminalResponder(std::cin, std::cerr));
+  const std::int32_t status = conduit.configure(&preference);
+  cdk::SetActionDialogResponder(nullptr);
+  if (status != 0) return Fail("configuration cancelled (status " + std::to_string(status) + ")");
+  const bool permanent = preference.preference_kind == preference_kind::kPermanent;
+  if (permanent) {
+    kept.permanent = preference.sync_type;
+    kept.next.reset();
+  } else {
+    kept.next = preference.sync_type;
+  }
+  if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) {
+    return Fail(error);
+  }
+  std::printf("sync type %d %s\n", preference.sync_type,
+              permanent ? "for every synchronisation" : "for the next synchronisation");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<Options> options = ParseOptions(argc, argv, error);
+  if (!options) {
+    Fail(error);
+    std::fprintf(stderr, "Try 'hotsync-host --help'.\n");
+    return kExitUsage;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::error_code ec;
+  fs::create_directories(options->user_dir, ec);
+  if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
+  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(options->conduit, error);
+  if (!conduit) return Fail(error);
+  return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);
+}

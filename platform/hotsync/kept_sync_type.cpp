@@ -1,0 +1,47 @@
+#include "platform/hotsync/kept_sync_type.h"
+
+#include <charconv>
+#include <fstream>
+
+#include "platform/cdk/conduit_api.h"
+
+namespace hotsync {
+namespace {
+
+std::optional<std::int32_t> Number(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::int32_t KeptSyncType::Current() const {
+  return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
+}
+
+KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir) {
+  KeptSyncType kept;
+  std::ifstream in(user_dir / kKeptSyncTypeFile);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view key = std::string_view(line).substr(0, equals);
+    const auto value = Number(std::string_view(line).substr(equals + 1));
+    if (key == "permanent") kept.permanent = value;
+    if (key == "next") kept.next = value;
+  }
+  return kept;
+}
+
+std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
+  const std::filesystem::path path = user_dir / kKeptSyncTypeFile;
+  std::ofstream out(path, std::ios::trunc);
+  if (kept.permanent) out << "permanent=" << *kept.permanent << '\n';
+  if (kept.next) out << "next=" << *kept.next << '\n';
+  out.close();
+  return out ? std::string() : "cannot write " + path.string();
+}
+
+}  // namespace hotsync

@@ -1,0 +1,28 @@
+// The sync type chosen with --configure, kept in the user's folder between
+// runs: a permanent choice, and one for the next synchronisation only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hotsync {
+
+inline constexpr char kKeptSyncTypeFile[] = "hotsync-host.conf";
+
+struct KeptSyncType {
+  std::optional<std::int32_t> permanent;
+  std::optional<std::int32_t> next;  // used by the next synchronisation, then dropped
+
+  // What a synchronisation runs with when no type is asked for.
+  std::int32_t Current() const;
+};
+
+// Nothing kept when the file is missing; lines it does not know are ignored.
+KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir);
+
+// Returns an error text, empty on success.
+std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
+
+}  // namespace hotsync

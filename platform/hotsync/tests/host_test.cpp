@@ -1,0 +1,159 @@
+// hotsync-host run as a user runs it: a handheld folder built from fixtures,
+// a user's folder, and the files and log that come out.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "handheld/database_files.h"
+#include "handheld/day_count.h"
+#include "testing/fixtures.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct HostRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Read(const std::filesystem::path& path) {
+  const auto bytes = handheld::ReadWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::uint16_t Day(int year, int month, int day) {
+  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+}
+
+// Names with a comma and a quote, transfers in both currencies, every mark,
+// texts that would break a line, the first and the last day.
+fixtures::SecondGenerationBackup EndToEndBackup() {
+  fixtures::SecondGenerationBackup b;
+  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}, {3, "Euro Account", 2}, {4, "Visa, Gold", 1}};
+  b.currencies = {{1, "USD", 1.0, true}, {2, "EUR", 0.8912}};
+  b.categories = {{1, "Groceries"}, {2, "Books \"rare\""}};
+  b.trips = {{1, "Paris 2001"}};
+  b.projects = {{1, "Kitchen"}};
+  b.preference = fixtures::ConduitPreference(0);
+  b.transactions = {
+      {.account = 1, .date = Day(1999, 2, 26), .amount = -1234.5, .rate = 1, .currency = 1, .category = 1,
+       .marks = 0x05, .description = "Safeway"},
+      {.account = 1, .transfer = 2, .date = Day(1999, 3, 3), .amount = -400, .rate = 0.9, .currency = 1,
+       .marks = 0x01, .description = "Monthly savings"},
+      {.account = 3, .transfer = 1, .date = Day(2001, 5, 2), .amount = -1000, .rate = 0.8912, .currency = 1,
+       .trip = 1, .marks = 0x02, .description = "Euros for Paris"},
+      {.account = 4, .date = 0, .amount = 12.34, .rate = 1, .currency = 1, .category = 2, .project = 1,
+       .marks = 0x07, .description = "Baker, Sons", .note = "Invoice 12\" mount\nline two"},
+      {.account = 3, .date = 65535, .amount = 123456789012.5, .rate = 1, .currency = 2, .marks = 0x08,
+       .note = "tab\there\r\n"},
+      {.account = 2, .transfer = 1, .date = Day(2000, 2, 29), .amount = 0, .rate = 1, .currency = 1,
+       .description = "Nothing moved"},
+  };
+  return b;
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  HostRun Host(const std::string& arguments, const std::string& input = "") {
+    fixtures::WriteBytes(io_ / "in", {input.begin(), input.end()});
+    const std::string command = Quoted(HOTSYNC_HOST) + " " + arguments + " <" + Quoted((io_ / "in").string()) +
+                                " >" + Quoted((io_ / "out").string()) + " 2>" + Quoted((io_ / "err").string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(io_ / "out"), Read(io_ / "err")};
+  }
+  HostRun Sync(const std::string& more = "") {
+    return Host("--handheld " + Quoted(handheld_.path().string()) + " --user-dir " +
+                Quoted(user_.path().string()) + " " + more);
+  }
+  HostRun Configure(const std::string& answers) {
+    return Host("--configure --user-dir " + Quoted(user_.path().string()), answers);
+  }
+
+  fixtures::TempFolder handheld_, user_, io_;
+};
+
+TEST_F(HostTest, WritesBothFormsByteForByte) {
+  fixtures::SecondGenerationBackup backup = EndToEndBackup();
+  backup.Write(handheld_.path());
+  HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "19\t\n20\tRUV\n");
+  EXPECT_EQ(Read(user_ / "Transactions.tsv"), Read(std::filesystem::path(EXPECTED_DIR) / "Transactions.tsv"));
+
+  backup.preference = fixtures::ConduitPreference(1);
+  backup.Write(handheld_.path());
+  run = Sync();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Read(user_ / "Transactions.csv"), Read(std::filesystem::path(EXPECTED_DIR) / "Transactions.csv"));
+}
+
+TEST_F(HostTest, AFailedSynchronisationIsLoggedAndExitsWithOne) {
+  EndToEndBackup().Write(handheld_.path());
+  std::filesystem::remove(handheld_ / "ruv_w_currency.pdb");
+  const HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "19\t\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n");
+  EXPECT_THAT(run.err, HasSubstr("the conduit returned status 16389"));
+  const std::string log = Read(user_ / "HotSync.log");
+  EXPECT_THAT(log, StartsWith("-- "));
+  EXPECT_THAT(log, HasSubstr(" sync type 2, status 16389\n19\t\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n"));
+}
+
+TEST_F(HostTest, RunsTheSyncTypeAskedFor) {
+  EndToEndBackup().Write(handheld_.path());
+  EXPECT_EQ(Sync("--sync-type 6").out, "-1\tRUV - sync configured to Do Nothing\n");
+  EXPECT_EQ(Sync("--sync-type 0").out, "19\t\n20\tRUV\n");
+  EXPECT_FALSE(std::filesystem::exists(user_ / "Transactions.tsv"));
+}
+
+TEST_F(HostTest, KeepsTheConfiguredSyncTypeForTheNextOrEverySynchronisation) {
+  EndToEndBackup().Write(handheld_.path());
+  HostRun run = Configure("1\nn\n");  // desktop overwrites handheld, once
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "sync type 3 for the next synchronisation\n");
+  EXPECT_THAT(run.err, HasSubstr("Action [2]: "));
+  EXPECT_EQ(Sync().out, "19\t\n20\tRUV\n");
+  EXPECT_FALSE(std::filesystem::exists(user_ / "Transactions.tsv"));
+  EXPECT_EQ(Sync().exit_code, 0);
+  EXPECT_TRUE(std::filesystem::exists(user_ / "Transactions.tsv"));
+
+  run = Configure("3\ny\n");  // do nothing, from now on
+  EXPECT_EQ(run.out, "sync type 6 for every synchronisation\n");
+  EXPECT_EQ(Sync().out, "-1\tRUV - sync configured to Do Nothing\n");
+  EXPECT_EQ(Sync().out, "-1\tRUV - sync configured to Do Nothing\n");
+  EXPECT_THAT(Configure("\n\n").err, HasSubstr("Action [3]: "));
+}
+
+TEST_F(HostTest, CancellingTheConfigurationKeepsWhatWasKept) {
+  EXPECT_EQ(Configure("c\n").exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(user_ / "hotsync-host.conf"));
+}
+
+TEST_F(HostTest, FollowsCommandLineConventions) {
+  HostRun run = Host("--help");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_THAT(run.out, StartsWith("Usage: hotsync-host --handheld DIR --user-dir DIR"));
+  for (const char* wrong : {"--user-dir x", "--handheld x", "--bogus", "--sync-type two --handheld a --user-dir b",
+                            "--handheld a --user-dir b extra"}) {
+    run = Host(wrong);
+    EXPECT_EQ(run.exit_code, 2) << wrong;
+    EXPECT_THAT(run.err, HasSubstr("Try 'hotsync-host --help'.")) << wrong;
+    EXPECT_TRUE(run.out.empty());
+  }
+  run = Sync("--conduit " + Quoted((io_ / "missing.so").string()));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("missing.so"));
+  run = Host("--handheld " + Quoted((io_ / "none").string()) + " --user-dir " + Quoted(user_.path().string()));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("no handheld folder"));
+}
+
+}  // namespace
