@@ -33,6 +33,4 @@ std::optional<LoadedConduit> LoadConduit(const std::filesystem::path& path, std:
   return conduit;
 }
 
-std::filesystem::path DefaultConduitPath() { return RUV_DEFAULT_CONDUIT; }
-
 }  // namespace hotsync

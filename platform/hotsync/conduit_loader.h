@@ -23,7 +23,4 @@ struct LoadedConduit {
 // reason in `error`, when it cannot be loaded or lacks one of them.
 std::optional<LoadedConduit> LoadConduit(const std::filesystem::path& path, std::string& error);
 
-// The conduit to load when none is named: the RUV conduit built beside this host.
-std::filesystem::path DefaultConduitPath();
-
 }  // namespace hotsync

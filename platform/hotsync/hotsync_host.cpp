@@ -15,9 +15,11 @@
 #include <optional>
 #include <string>
 
+#include "handheld/database_files.h"
 #include "platform/cdk/action_dialog.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/condmgr/conduit_registry.h"
 #include "platform/hotsync/conduit_loader.h"
 #include "platform/hotsync/kept_sync_type.h"
 #include "platform/hotsync/terminal_dialog.h"
@@ -44,7 +46,8 @@ constexpr char kUsage[] =
     "  --sync-type N    0 fast, 1 slow, 2 handheld overwrites desktop, 3 desktop\n"
     "                   overwrites handheld, 6 do nothing; default: the type kept by\n"
     "                   --configure, else 2\n"
-    "  --conduit FILE   the conduit library; default: the RUV conduit of this build\n"
+    "  --conduit FILE   the conduit library; default: the one the conduit manager\n"
+    "                   has registered for RUV2 (install-launcher registers it)\n"
     "  --configure      choose the conduit's action at the terminal and keep it, for\n"
     "                   good or for the next synchronisation only; no synchronisation\n"
     "  --help           show this text\n"
@@ -56,7 +59,7 @@ struct Options {
   fs::path handheld;
   fs::path user_dir;
   std::optional<std::int32_t> sync_type;
-  fs::path conduit = hotsync::DefaultConduitPath();
+  std::optional<fs::path> conduit;
   bool configure = false;
   bool help = false;
 };
@@ -204,7 +207,13 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(options->user_dir, ec);
   if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
-  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(options->conduit, error);
+  std::optional<fs::path> path = options->conduit;
+  if (!path) {
+    // As HotSync Manager: the conduit registered for the application, if any.
+    path = condmgr::FindRegisteredConduit(handheld::kCreatorId, &error);
+    if (!path) return Fail(std::string("no conduit to run for ") + handheld::kCreatorId + ": " + error);
+  }
+  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
   if (!conduit) return Fail(error);
   return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);
 }

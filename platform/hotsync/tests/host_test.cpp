@@ -64,7 +64,7 @@ class HostTest : public ::testing::Test {
  protected:
   HostRun Host(const std::string& arguments, const std::string& input = "") {
     fixtures::WriteBytes(io_ / "in", {input.begin(), input.end()});
-    const std::string command = Quoted(HOTSYNC_HOST) + " " + arguments + " <" + Quoted((io_ / "in").string()) +
+    const std::string command = Quoted(HOTSYNC_HOST) + " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments + " <" + Quoted((io_ / "in").string()) +
                                 " >" + Quoted((io_ / "out").string()) + " 2>" + Quoted((io_ / "err").string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(io_ / "out"), Read(io_ / "err")};
