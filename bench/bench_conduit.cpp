@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "conduit/transaction_dump.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/sync_manager.h"
@@ -63,27 +64,6 @@ void BM_ViewerLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerLoad)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps each benchmark's median time for the ratio: the machine is shared,
-// and single runs vary.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if ((median || single) && !run.error_occurred) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,16 +72,6 @@ int main(int argc, char** argv) {
   if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) {
     setenv("TMPDIR", "/dev/shm", 0);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double dump = reporter.Time("BM_DumpThroughStandIn");
-  const double load = reporter.Time("BM_ViewerLoad");
-  if (dump > 0 && load > 0) {
-    std::printf("conduit dump / viewer load of %d transactions (medians, folders in %s): %.2f (target: at most 10)\n",
-                kTransactions, std::filesystem::temp_directory_path().c_str(), dump / load);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::RunAndPrintRatios(
+      argc, argv, {{"conduit dump / viewer load", "BM_DumpThroughStandIn", "BM_ViewerLoad", 10}});
 }

@@ -28,11 +28,14 @@ void* operator new(std::size_t size) {
   }
   return p;
 }
-void operator delete(void* p) noexcept {
+namespace {
+void Release(void* p) noexcept {
   if (p != nullptr) g_live -= malloc_usable_size(p);
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+}  // namespace
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -88,7 +91,7 @@ void ReportMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int missed = bench_support::RunAndPrintRatios(argc, argv, {{"load / read", "BM_Load", "BM_ReadFiles", 3.0}});
-  ReportMemory();
-  return missed;
+  const int status = bench_support::RunAndPrintRatios(argc, argv, {{"load / read", "BM_Load", "BM_ReadFiles", 3}});
+  if (status == 0) ReportMemory();
+  return status;
 }

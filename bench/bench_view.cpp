@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "handheld/database_files.h"
 #include "testing/sample_backup.h"
 #include "viewer/data/MoneyData.h"
@@ -113,38 +114,11 @@ RUV_BENCHMARK(BM_ListRowsBaseline);
 RUV_BENCHMARK(BM_Balance);
 RUV_BENCHMARK(BM_BalanceBaseline);
 
-// Keeps each benchmark's median time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const std::string& name, const char* target) const {
-    const auto measured = times_.find("BM_" + name), baseline = times_.find("BM_" + name + "Baseline");
-    if (measured == times_.end() || baseline == times_.end() || baseline->second <= 0) return;
-    std::printf("%-9s ratio to its baseline: %6.2f%s\n", name.c_str(), measured->second / baseline->second, target);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("Export", "  (target: at most 3)");
-  reporter.PrintRatio("ListRows", "");
-  reporter.PrintRatio("Balance", "");
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::RunAndPrintRatios(argc, argv,
+                                          {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline", 3},
+                                           {"list rows / filling ready texts", "BM_ListRows", "BM_ListRowsBaseline"},
+                                           {"balance / a plain sum", "BM_Balance", "BM_BalanceBaseline"}});
 }

@@ -16,7 +16,11 @@ constexpr std::array<std::string_view, 6> kLabels = {"<Transaction DB>", "<Accou
 constexpr std::string_view kTransferLabel = "<Account DB - Transfer >";
 
 [[gnu::cold]] void LogFailure(std::string_view call, std::string_view label) {
-  const std::string message = std::string(call) + " " + std::string(label) + " failed";
+  // Appended piece by piece: "+" chains trip a false -Wrestrict in GCC 12.
+  std::string message(call);
+  message += ' ';
+  message += label;
+  message += " failed";
   LogAddEntry(message.c_str(), log_activity::kFailure, 0);
 }
 
@@ -31,13 +35,20 @@ inline bool Failed(std::int32_t call_status, std::string_view call, std::string_
 
 // A record too short for its layout fails its lookup like a failed read.
 void ReportShortRecord(std::string_view label, std::int32_t& status) {
-  const std::string message = "Record too short " + std::string(label);
+  std::string message = "Record too short ";
+  message += label;
   LogAddEntry(message.c_str(), log_activity::kFailure, 0);
   status = dump_status::kShortRecord;
 }
 
+// A single space stands for an empty text. (assign(1, ' ') rather than
+// assign(" "), which trips a false -Wrestrict in GCC 12.)
 void AssignOrSpace(std::string& to, std::string_view text) {
-  to.assign(text.empty() ? std::string_view(" ") : text);
+  if (text.empty()) {
+    to.assign(1, ' ');
+  } else {
+    to.assign(text);
+  }
 }
 
 char Mark(std::uint8_t marks, std::uint8_t bit) { return (marks & bit) != 0 ? 'X' : ' '; }
@@ -53,7 +64,7 @@ void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f, c
   AssignOrSpace(row.who, f.description.text);
   AssignOrSpace(row.note, f.note.text);
   row.transfer_id = f.transfer;
-  row.transfer.assign(" ");
+  row.transfer.assign(1, ' ');
 }
 
 }  // namespace
@@ -134,7 +145,7 @@ bool TransactionDump::LookUpCurrency(std::uint8_t id, TransactionRow& row, std::
 // Categories, trips and projects; ID 0 means none and reads nothing.
 bool TransactionDump::LookUpListName(Database db, std::uint8_t id, std::string& name, std::int32_t& status) {
   if (id == 0) {
-    name.assign(" ");
+    name.assign(1, ' ');
     return true;
   }
   if (!OpenForLookup(db, status)) return false;
