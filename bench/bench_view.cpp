@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "handheld/database_files.h"
+#include "handheld/atomic_file.h"
 #include "testing/sample_backup.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,38 +29,5 @@ std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std:
 
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
-
-// A file written in pieces through a temporary file in the same folder, which
-// Commit renames over `path` only once every piece was written. Until then
-// (and when anything fails) the file at `path` stays as it was; an
-// uncommitted temporary file is removed by the destructor.
-class AtomicFile {
- public:
-  explicit AtomicFile(std::filesystem::path path);
-  ~AtomicFile();
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-
-  // False once anything failed; later writes are skipped.
-  bool Write(std::span<const std::uint8_t> bytes);
-  bool Write(std::string_view bytes);
-  // Closes and renames. Returns an error text, empty on success.
-  std::string Commit();
-  const std::string& error() const { return error_; }
-
- private:
-  void Fail(const std::string& what, int error_number);
-  void Discard();
-
-  std::filesystem::path path_;
-  std::filesystem::path temp_;
-  std::FILE* file_ = nullptr;
-  std::string error_;
-};
-
-// Writes `bytes` to `path` through an AtomicFile. Returns an error text,
-// empty on success.
-std::string WriteFileAtomically(const std::filesystem::path& path,
-                                const std::vector<std::uint8_t>& bytes);
 
 }  // namespace handheld

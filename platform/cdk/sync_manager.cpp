@@ -10,6 +10,7 @@
 #include <string>
 
 #include "handheld/big_endian.h"
+#include "handheld/atomic_file.h"
 #include "handheld/database_files.h"
 #include "handheld/pdb.h"
 #include "platform/cdk/call_hooks.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "handheld/atomic_file.h"
 #include "handheld/database_files.h"
 #include "platform/condmgr/condmgr.h"
 

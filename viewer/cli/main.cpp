@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include "handheld/atomic_file.h"
 #include "handheld/database_files.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"

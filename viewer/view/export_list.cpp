@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "handheld/database_files.h"
+#include "handheld/atomic_file.h"
 #include "viewer/view/cell_text.h"
 
 namespace viewer_view {
