@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -17,6 +19,17 @@ inline constexpr int kModalCancel = 2;
 
 enum class MessageKind { Information, Error };
 
+// What an open or save dialog asks: its title, its filters in Qt's form
+// ("Text files (*.txt)", one per entry), the default extension added to a
+// name typed without one, and the folder and name it starts in.
+struct FileChoice {
+  QString title;
+  QStringList filters;
+  QString default_suffix;
+  QString initial_folder;
+  QString initial_name;
+};
+
 class UiHost {
  public:
   virtual ~UiHost() = default;
@@ -26,6 +39,11 @@ class UiHost {
   virtual int RunModal(QDialog& dialog) = 0;
   // A message box with one OK button, owned by `owner` (may be null).
   virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageKind kind) = 0;
+  // The file the user chose to open (an existing file), or nothing on Cancel.
+  virtual std::optional<QString> ChooseFileToOpen(QWidget* owner, const FileChoice& choice) = 0;
+  // The file the user chose to write, or nothing on Cancel; the host asks
+  // before an existing file is replaced.
+  virtual std::optional<QString> ChooseFileToSave(QWidget* owner, const FileChoice& choice) = 0;
 };
 
 // The host of the running program: QDialog::exec and QMessageBox.
@@ -33,6 +51,8 @@ class QtUiHost final : public UiHost {
  public:
   int RunModal(QDialog& dialog) override;
   void ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageKind kind) override;
+  std::optional<QString> ChooseFileToOpen(QWidget* owner, const FileChoice& choice) override;
+  std::optional<QString> ChooseFileToSave(QWidget* owner, const FileChoice& choice) override;
 };
 
 }  // namespace viewer_ui
