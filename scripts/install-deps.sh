@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ binutils clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev librsvg2-bin
 )
 
 missing=()
