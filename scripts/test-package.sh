@@ -45,13 +45,21 @@ check() {
 # Without a display: the viewer answers --version on the console.
 export QT_QPA_PLATFORM=offscreen
 has_viewer=0
-dpkg-deb -c "$deb" | grep -q ' \./usr/bin/ruvview2$' && has_viewer=1
+grep -q ' \./usr/bin/ruvview2$' <<<"$(dpkg-deb -c "$deb")" && has_viewer=1
 
 echo "== checkers"
 check "desktop entry passes desktop-file-validate" \
   desktop-file-validate "$root/packaging/org.ruv.ruvview2.desktop"
 check "metainfo passes appstreamcli validate --no-net" \
   appstreamcli validate --no-net "$build/packaging/org.ruv.ruvview2.metainfo.xml"
+if [ $has_viewer = 1 ]; then
+  # The metainfo together with the desktop entry and the icons it names.
+  unpacked=$work/unpacked
+  dpkg-deb -x "$deb" "$unpacked"
+  check "the package's files pass appstreamcli validate-tree --no-net" appstreamcli validate-tree --no-net "$unpacked"
+  check "the installed desktop entry passes desktop-file-validate" \
+    desktop-file-validate "$unpacked/usr/share/applications/org.ruv.ruvview2.desktop"
+fi
 
 # man prints the formatter's warnings on stderr; a clean page prints none.
 man_clean() {
@@ -135,7 +143,7 @@ run_installed() {
 check "ruvexport --list of the installed sample (and ruvview2 --version)" run_installed "$prefix"
 
 sync_installed() {
-  local top=$1 home=$work/home-$2 libdir
+  local top=$1 home=$work/home-$2 libdir out
   libdir=$(dirname "$(find "$top" -name RUV.so -path '*/lib/*' -print -quit)")
   mkdir -p "$home"
   cp -r "$top/share/ruv/sample/current" "$home/handheld"
@@ -145,8 +153,9 @@ sync_installed() {
   env -u LD_LIBRARY_PATH -u XDG_DATA_HOME -u CONDMGR_CORE_PATH HOME="$home" \
     "$top/bin/hotsync-host" --handheld "$home/handheld" --user-dir "$home/user" || return 1
   [ -s "$home/user/Transactions.tsv" ] || { echo "no Transactions.tsv"; return 1; }
-  (cd "$top/libexec/ruv/setup" && env -u LD_LIBRARY_PATH -u XDG_DATA_HOME -u CONDMGR_CORE_PATH HOME="$home" \
-    ./unregister-tool) | grep -q "Unregistration succeeded" || return 1
+  out=$(cd "$top/libexec/ruv/setup" && env -u LD_LIBRARY_PATH -u XDG_DATA_HOME -u CONDMGR_CORE_PATH HOME="$home" \
+    ./unregister-tool) || return 1
+  grep -q "Unregistration succeeded" <<<"$out" || { echo "unregister-tool: $out"; return 1; }
   env -u LD_LIBRARY_PATH "$top/bin/hotsync-host" --conduit "$libdir/RUV.so" \
     --handheld "$home/handheld" --user-dir "$home/direct" >/dev/null || return 1
   [ -s "$home/direct/Transactions.tsv" ]
@@ -199,8 +208,10 @@ if [ $use_debootstrap = 1 ]; then
              chroot '$sysroot' env DEBIAN_FRONTEND=noninteractive \
                apt-get install -y -q --no-install-recommends '$package' | tail -n 3"
     fresh_runs() {
-      in_root ruvexport --list /usr/share/ruv/sample/current | head -n 1 || return 1
-      in_root ruvexport --list /usr/share/ruv/sample/current | grep -q "Checking (USD)" || return 1
+      local out
+      out=$(in_root ruvexport --list /usr/share/ruv/sample/current) || return 1
+      grep -q "Checking (USD)" <<<"$out" || { echo "unexpected --list: $out"; return 1; }
+      echo "ruvexport --list: $(head -n 1 <<<"$out")"
       if [ $has_viewer = 1 ]; then in_root ruvview2 --version || return 1; fi
     }
     check "ruvexport --list (and ruvview2 --version) on the fresh system" fresh_runs
