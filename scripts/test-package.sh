@@ -10,6 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 use_debootstrap=1
 [ "${1:-}" = --no-debootstrap ] && use_debootstrap=0
+as_root=0
+[ "$(id -u)" -eq 0 ] && as_root=1
 started=$SECONDS
 
 "$root/scripts/install-package-deps.sh"
@@ -182,7 +184,9 @@ mkdir -p "$droot/var/lib/dpkg/info" "$droot/var/lib/dpkg/updates" "$droot/var/li
 : >"$droot/var/lib/dpkg/status"
 : >"$droot/var/lib/dpkg/available"
 # The empty root has no libc or Qt: those come from this system.
-check "dpkg --root installs the package" dpkg --root="$droot" --force-depends -i "$deb"
+dpkg_root=(dpkg --root="$droot")
+[ $as_root = 1 ] || dpkg_root+=(--force-not-root)
+check "dpkg --root installs the package" "${dpkg_root[@]}" --force-depends -i "$deb"
 check "the programs run from the unpacked package" run_installed "$droot/usr"
 check "the conduit registers and synchronises from the unpacked package" sync_installed "$droot/usr" dpkg
 left_behind() {
@@ -190,10 +194,12 @@ left_behind() {
   files=$(find "$droot" -path "$droot/var" -prune -o ! -type d -print)
   [ -z "$files" ] || { printf 'left behind:\n%s\n' "$files"; return 1; }
 }
-check "dpkg --root removes the package" dpkg --root="$droot" --purge ruv
+check "dpkg --root removes the package" "${dpkg_root[@]}" --purge ruv
 check "nothing is left behind" left_behind
 
-if [ $use_debootstrap = 1 ]; then
+if [ $use_debootstrap = 1 ] && [ $as_root = 0 ]; then
+  echo "skip the fresh Debian 12 system: debootstrap and chroot need root"
+elif [ $use_debootstrap = 1 ]; then
   echo "== a fresh Debian 12 system"
   mirror=${RUV_DEBIAN_MIRROR:-http://deb.debian.org/debian}
   sysroot=$work/bookworm
