@@ -201,9 +201,16 @@ if [ $use_debootstrap = 1 ] && [ $as_root = 0 ]; then
   echo "skip the fresh Debian 12 system: debootstrap and chroot need root"
 elif [ $use_debootstrap = 1 ]; then
   echo "== a fresh Debian 12 system"
-  mirror=${RUV_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+  # The mirror this machine's apt uses, unless one is given.
+  mirror=${RUV_DEBIAN_MIRROR:-$(
+    { sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources
+      sed -n 's/^deb[[:space:]]\{1,\}\(\[[^]]*\][[:space:]]\{1,\}\)\{0,1\}\([^[:space:]]*\)[[:space:]]\{1,\}bookworm[[:space:]].*/\2/p' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/*.list
+    } 2>/dev/null | grep -v security | head -n 1 || true)}
   sysroot=$work/bookworm
-  if debootstrap --variant=minbase bookworm "$sysroot" "$mirror" >"$work/debootstrap.log" 2>&1; then
+  if [ -z "$mirror" ]; then
+    echo "skip the fresh system: no Debian mirror in apt's sources (set RUV_DEBIAN_MIRROR)"
+  elif debootstrap --variant=minbase bookworm "$sysroot" "$mirror" >"$work/debootstrap.log" 2>&1; then
     in_root() { chroot "$sysroot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
       DEBIAN_FRONTEND=noninteractive QT_QPA_PLATFORM=offscreen "$@"; }
     mount -t proc proc "$sysroot/proc" && mounted=$sysroot/proc
