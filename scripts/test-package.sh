@@ -130,6 +130,11 @@ refers_to_tree() {
   [ -z "$found" ] || { printf 'names the source or build tree:\n%s\n' "$found"; return 1; }
 }
 check "no installed file names the source or build tree" refers_to_tree "$prefix"
+found_by_bash_completion() {
+  XDG_DATA_DIRS=$1/share bash -c 'source /usr/share/bash-completion/bash_completion
+    __load_completion ruvexport && complete -p ruvexport'
+}
+check "bash-completion loads the installed completion" found_by_bash_completion "$prefix"
 
 # The programs, the conduit and the set-up folder, from the prefix alone.
 run_installed() {
