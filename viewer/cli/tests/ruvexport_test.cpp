@@ -10,6 +10,7 @@
 #include "handheld/day_count.h"
 #include "handheld/record_layouts.h"
 #include "testing/fixtures.h"
+#include "testing/process.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/export_list.h"
 
@@ -200,6 +201,61 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
     EXPECT_EQ(r.err.find('\r'), std::string::npos);
   }
   EXPECT_EQ(ReadFile(out), "old");
+}
+
+// Bytes that are not UTF-8 in a path reach the file system as they are.
+TEST_F(SmallBackup, FileNamesKeepTheirBytes) {
+  const fs::path folder = folder_ / "caf\xE9";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  const auto run = [&](std::vector<std::string> arguments) {
+    return fixtures::RunProcess(RUVEXPORT, arguments, folder_.path());
+  };
+  fixtures::ProcessResult r = run({"--list", "caf\xE9"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Transactions: 4, repeating: 1\n", 0), 0u) << r.out;
+
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--columns", "Description"}, {"--list"}}) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", "caf\xE9/r\xE9sum\xE9.txt", "caf\xE9"});
+    r = run(arguments);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(ReadFile(folder / "r\xE9sum\xE9.txt").substr(0, 5), options[0] == "--list" ? "Trans" : "\"Desc");
+  }
+
+  r = run({"--list", "caf\xE9s"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Could not open file\ncaf\xE9s/ruv_w_db.pdb"), std::string::npos) << r.err;
+}
+
+TEST_F(SmallBackup, OutputOntoALoadedDatabaseFileIsRefused) {
+  const fs::path other = folder_ / "elsewhere";
+  fs::create_directories(other);
+  fs::create_symlink(folder_ / "ruv_m_db.pdb", other / "link.pdb");
+  fs::create_hard_link(folder_ / "ruv_w_trip.pdb", other / "hard.pdb");
+  const std::pair<fs::path, std::string> cases[] = {
+      {folder_ / "ruv_w_db.pdb", "ruv_w_db.pdb"},
+      {folder_.path() / "." / "ruv_w_account.pdb", "ruv_w_account.pdb"},
+      {other / "link.pdb", "ruv_m_db.pdb"},
+      {other / "hard.pdb", "ruv_w_trip.pdb"},
+  };
+  for (const auto& [output, loaded] : cases) {
+    SCOPED_TRACE(output.string());
+    const std::string before = ReadFile(folder_ / loaded);
+    for (const char* mode : {"--list", "--balance", "--repeating"}) {
+      const Result r = Export({mode, "-o", Path(output)});
+      EXPECT_EQ(r.code, 2) << mode;
+      EXPECT_NE(r.err.find("-o names " + (folder_ / loaded).string() + ", a database file this export reads"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(ReadFile(folder_ / loaded), before);
+    }
+  }
+  // A first-generation name is no file of the current set.
+  fixtures::WriteBytes(folder_ / "ruvdb.pdb", {'o', 'l', 'd'});
+  EXPECT_EQ(Export({"--list", "-o", Path(folder_ / "ruvdb.pdb")}).code, 0);
 }
 
 // Names that several entries share, which only their IDs tell apart.
