@@ -78,8 +78,11 @@ class SetupEndToEnd : public ::testing::Test {
   const fs::path handheld_ = temp_ / "handheld";
   const fs::path user_ = temp_ / "user";
   const fs::path core_ = temp_ / "core";
-  // A core folder of our own, and no installed conduit manager on the search path.
-  const fixtures::EnvironmentChanges env_ = {{"CONDMGR_CORE_PATH", core_.string()}, {"LD_LIBRARY_PATH", {}}};
+  // A core folder of our own, no installed conduit manager on the search
+  // path, and a configuration folder of our own for the Palm Desktop settings.
+  const fixtures::EnvironmentChanges env_ = {{"CONDMGR_CORE_PATH", core_.string()},
+                                             {"LD_LIBRARY_PATH", {}},
+                                             {"XDG_CONFIG_HOME", (temp_ / "config").string()}};
   fixtures::SecondGenerationBackup sample_;
 };
 
