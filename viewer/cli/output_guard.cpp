@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> LoadedFileAt(const std::filesystem::path& o
                                            kFirstCategoryFile,    kFirstTripFile,    kFirstProjectFile};
   std::error_code ec;
   if (!std::filesystem::exists(output, ec)) return std::nullopt;  // a new file is none of them
-  for (const char* name : generation == 1 ? std::span<const char* const>(kFirst) : std::span<const char* const>(kSecond)) {
+  using Names = std::span<const char* const>;
+  for (const char* name : generation == 1 ? Names(kFirst) : Names(kSecond)) {
     const std::filesystem::path file = handheld::FindDatabaseFile(folder, name);
     if (std::filesystem::equivalent(output, file, ec)) return file;
   }

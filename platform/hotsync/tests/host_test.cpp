@@ -177,7 +177,8 @@ TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
   fixtures::WriteBytes(user_ / "backup" / "RUV_W_DB.PDB", {'o', 'l', 'd'});
   fixtures::WriteBytes(user_ / "backup" / "Other.pdb", {'k', 'e', 'p', 't'});
   fs::create_directories(PalmDesktopFile().parent_path());
-  const std::string others = "[General]\nshown=1\n\n[Preferences]\nLastUserDir=/old\nHotSyncPort=\"a, b\"\n\n[Window]\nx=3\n";
+  const std::string others =
+      "[General]\nshown=1\n\n[Preferences]\nLastUserDir=/old\nHotSyncPort=\"a, b\"\n\n[Window]\nx=3\n";
   fixtures::WriteBytes(PalmDesktopFile(), {others.begin(), others.end()});
 
   const HostRun run = Sync();
@@ -259,7 +260,8 @@ TEST_F(HostTest, FilesThatAreNotRegularAreLeftAlone) {
   EXPECT_EQ(run.out, "19\t\n20\tRUV\n");
   EXPECT_THAT(run.err, HasSubstr((user_ / "HotSync.log").string() + " is not a regular file"));
   EXPECT_THAT(run.err, HasSubstr((user_ / "hotsync-host.conf").string() + " is not a regular file"));
-  EXPECT_THAT(run.err, HasSubstr("cannot record LastUserDir: " + PalmDesktopFile().string() + " is not a regular file"));
+  EXPECT_THAT(run.err,
+              HasSubstr("cannot record LastUserDir: " + PalmDesktopFile().string() + " is not a regular file"));
   EXPECT_TRUE(fs::exists(user_ / "Transactions.tsv"));
   EXPECT_TRUE(fs::exists(user_ / "backup" / "ruv_w_db.pdb"));
 
