@@ -234,10 +234,10 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   options->user_dir = fs::absolute(options->user_dir, ec);
+  if (ec) return Fail("cannot find the user's folder " + options->user_dir.string() + ": " + ec.message());
+  static_assert(sizeof SyncProperties::local_path == sizeof SyncPreference::user_path);
   SyncProperties fits;
-  if (ec || !CopyPath(options->user_dir, fits.local_path)) {
-    return Fail("the user's folder path is longer than 255 bytes");
-  }
+  if (!CopyPath(options->user_dir, fits.local_path)) return Fail("the user's folder path is longer than 255 bytes");
   if (!options->configure && !fs::is_directory(options->handheld, ec)) {
     return Fail("no handheld folder " + options->handheld.string());
   }

@@ -90,6 +90,14 @@ QStringList ArgumentsKeepingBytes(int argc, char** argv) {
 #endif
 }
 
+std::string MessageBytes(const QString& text) {
+#ifdef _WIN32
+  return text.toLocal8Bit().toStdString();
+#else
+  return BytesOfText(text);
+#endif
+}
+
 std::filesystem::path PathOfArgument(const QString& text) {
 #ifdef _WIN32
   return std::filesystem::path(text.toStdWString());

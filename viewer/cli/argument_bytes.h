@@ -21,6 +21,10 @@ QString TextKeepingBytes(std::string_view bytes);
 // The inverse: UTF-8, with each kept byte written back as it was.
 std::string BytesOfText(const QString& text);
 
+// A message's bytes for the terminal: BytesOfText on POSIX, so that a path
+// shows as it was given; the local code page on Windows.
+std::string MessageBytes(const QString& text);
+
 // The file an argument names.
 std::filesystem::path PathOfArgument(const QString& text);
 

@@ -37,7 +37,7 @@ QString PlatformLineBreaks(QString text) {
 }
 
 int Fail(int code, const QString& text) {
-  const std::string bytes = BytesOfText("ruvexport: " + PlatformLineBreaks(text) + "\n");
+  const std::string bytes = MessageBytes("ruvexport: " + PlatformLineBreaks(text) + "\n");
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   return code;
 }
