@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "handheld/database_files.h"
 #include "platform/cdk/action_dialog.h"
@@ -21,7 +23,9 @@
 #include "platform/cdk/hotsync_log.h"
 #include "platform/condmgr/conduit_registry.h"
 #include "platform/hotsync/conduit_loader.h"
+#include "platform/hotsync/desktop_backup.h"
 #include "platform/hotsync/kept_sync_type.h"
+#include "platform/hotsync/regular_file.h"
 #include "platform/hotsync/terminal_dialog.h"
 
 namespace {
@@ -39,6 +43,9 @@ constexpr char kUsage[] =
     "Runs one synchronisation of the handheld whose database files are in the\n"
     "--handheld folder through a conduit, and prints the HotSync log (activity\n"
     "code, a tab, the text), which is also appended to HotSync.log in the user's folder.\n"
+    "Afterwards, as HotSync Manager does, it copies the handheld's database files into\n"
+    "the backup subfolder of the user's folder and records that folder as LastUserDir\n"
+    "in $XDG_CONFIG_HOME/U.S. Robotics/Pilot Desktop.conf (else ~/.config/...).\n"
     "\n"
     "  --handheld DIR   the handheld: its database files (RUV_W_DB.pdb, ...) and\n"
     "                   Saved_Preferences.prc\n"
@@ -53,11 +60,11 @@ constexpr char kUsage[] =
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 when the conduit returned 0, 1 when it returned anything else or\n"
-    "could not run, 2 for wrong options.\n";
+    "could not run, or the backup or LastUserDir could not be written, 2 for wrong options.\n";
 
 struct Options {
   fs::path handheld;
-  fs::path user_dir;
+  fs::path user_dir;  // absolute once the options are checked
   std::optional<std::int32_t> sync_type;
   std::optional<fs::path> conduit;
   bool configure = false;
@@ -128,8 +135,12 @@ void PrintLog(std::FILE* out) {
 }
 
 bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t status) {
-  std::FILE* file = std::fopen((user_dir / kLogFile).c_str(), "a");
-  if (file == nullptr) return false;
+  std::string error;
+  std::FILE* file = hotsync::AppendToRegularFile(user_dir / kLogFile, error);
+  if (file == nullptr) {
+    Fail("cannot append to the log: " + error);
+    return false;
+  }
   char when[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -137,17 +148,35 @@ bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t st
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
   std::fprintf(file, "-- %s sync type %d, status %d\n", when, sync_type, status);
   PrintLog(file);
-  return std::fclose(file) == 0;
+  if (std::fclose(file) == 0) return true;
+  Fail("cannot append to " + (user_dir / kLogFile).string());
+  return false;
+}
+
+hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
+  std::string error;
+  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(user_dir, &error);
+  if (!error.empty()) Fail("ignoring the kept sync type: " + error);
+  return kept;
+}
+
+// HotSync Manager's part after the conduits; false when some of it failed.
+bool FinishAsHotSyncManager(const Options& o) {
+  const std::vector<std::string> failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
+  for (const std::string& failure : failures) Fail("cannot back up: " + failure);
+  std::string error = "neither XDG_CONFIG_HOME nor HOME is set";
+  if (const auto settings = hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); })) {
+    error = hotsync::RecordLastUserDir(*settings, o.user_dir);
+  }
+  if (!error.empty()) Fail("cannot record LastUserDir: " + error);
+  return failures.empty() && error.empty();
 }
 
 int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
-  if (!fs::is_directory(o.handheld)) return Fail("no handheld folder " + o.handheld.string());
-  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(o.user_dir);
+  hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncProperties properties;
   properties.sync_type = o.sync_type.value_or(kept.Current());
-  if (!CopyPath(fs::absolute(o.user_dir), properties.local_path)) {
-    return Fail("the user's folder path is longer than 255 bytes");
-  }
+  CopyPath(o.user_dir, properties.local_path);  // its length was checked before anything ran
   cdk::ClearLog();
   cdk::ConnectHandheld(o.handheld);
   const std::int32_t status = conduit.open(nullptr, &properties);
@@ -157,20 +186,17 @@ int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
     if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) Fail(error);
   }
   PrintLog(stdout);
-  if (!AppendLog(o.user_dir, properties.sync_type, status)) {
-    Fail("cannot append to " + (o.user_dir / kLogFile).string());
-  }
+  AppendLog(o.user_dir, properties.sync_type, status);
+  const bool finished = FinishAsHotSyncManager(o);
   if (status != 0) return Fail("the conduit returned status " + std::to_string(status));
-  return 0;
+  return finished ? 0 : kExitFailure;
 }
 
 int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
-  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(o.user_dir);
+  hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncPreference preference;
   preference.sync_type = kept.Current();
-  if (!CopyPath(fs::absolute(o.user_dir), preference.user_path)) {
-    return Fail("the user's folder path is longer than 255 bytes");
-  }
+  CopyPath(o.user_dir, preference.user_path);
   cdk::SetActionDialogResponder(hotsync::TerminalResponder(std::cin, std::cerr));
   const std::int32_t status = conduit.configure(&preference);
   cdk::SetActionDialogResponder(nullptr);
@@ -192,9 +218,11 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
 
 }  // namespace
 
+// Everything that can refuse the run is checked before the user's folder is
+// created, so that a refused run leaves nothing behind.
 int main(int argc, char** argv) {
   std::string error;
-  const std::optional<Options> options = ParseOptions(argc, argv, error);
+  std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {
     Fail(error);
     std::fprintf(stderr, "Try 'hotsync-host --help'.\n");
@@ -205,8 +233,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::error_code ec;
-  fs::create_directories(options->user_dir, ec);
-  if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
+  options->user_dir = fs::absolute(options->user_dir, ec);
+  if (ec) return Fail("cannot find the user's folder " + options->user_dir.string() + ": " + ec.message());
+  static_assert(sizeof SyncProperties::local_path == sizeof SyncPreference::user_path);
+  SyncProperties fits;
+  if (!CopyPath(options->user_dir, fits.local_path)) return Fail("the user's folder path is longer than 255 bytes");
+  if (!options->configure && !fs::is_directory(options->handheld, ec)) {
+    return Fail("no handheld folder " + options->handheld.string());
+  }
   std::optional<fs::path> path = options->conduit;
   if (!path) {
     // As HotSync Manager: the conduit registered for the application, if any.
@@ -215,5 +249,7 @@ int main(int argc, char** argv) {
   }
   const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
   if (!conduit) return Fail(error);
+  fs::create_directories(options->user_dir, ec);
+  if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
   return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);
 }

@@ -1,9 +1,12 @@
 #include "platform/hotsync/kept_sync_type.h"
 
 #include <charconv>
-#include <fstream>
+#include <sstream>
+
+#include "handheld/atomic_file.h"
 
 #include "platform/cdk/conduit_api.h"
+#include "platform/hotsync/regular_file.h"
 
 namespace hotsync {
 namespace {
@@ -21,9 +24,12 @@ std::int32_t KeptSyncType::Current() const {
   return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
 }
 
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir) {
+KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error) {
   KeptSyncType kept;
-  std::ifstream in(user_dir / kKeptSyncTypeFile);
+  std::string problem;
+  const std::optional<std::string> text = ReadRegularFile(user_dir / kKeptSyncTypeFile, problem);
+  if (error != nullptr) *error = problem;
+  std::istringstream in(text.value_or(std::string()));
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
@@ -37,11 +43,14 @@ KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir) {
 
 std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
   const std::filesystem::path path = user_dir / kKeptSyncTypeFile;
-  std::ofstream out(path, std::ios::trunc);
-  if (kept.permanent) out << "permanent=" << *kept.permanent << '\n';
-  if (kept.next) out << "next=" << *kept.next << '\n';
-  out.close();
-  return out ? std::string() : "cannot write " + path.string();
+  if (std::string refused = RefuseIfNotRegular(path); !refused.empty()) return "cannot write " + refused;
+  std::string text;
+  if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
+  if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
+  if (const std::string error = handheld::WriteFileAtomically(path, {text.begin(), text.end()}); !error.empty()) {
+    return "cannot write " + error;
+  }
+  return {};
 }
 
 }  // namespace hotsync

@@ -19,8 +19,9 @@ struct KeptSyncType {
   std::int32_t Current() const;
 };
 
-// Nothing kept when the file is missing; lines it does not know are ignored.
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir);
+// Nothing kept when the file is missing or no regular file (then `error`
+// says so); lines it does not know are ignored.
+KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error = nullptr);
 
 // Returns an error text, empty on success.
 std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);

@@ -65,7 +65,15 @@ std::optional<std::string> StartingFolder() {
 int UseCoreFolder(void* shipped, CmGetCorePathFunction get_core_path, int result) {
   char core[kCorePathSize] = {};
   std::int32_t size = kCorePathSize;
-  if (get_core_path(core, &size) != 0) return result;
+  const std::int32_t answer = get_core_path(core, &size);
+  // A core folder that does not fit is a core folder all the same: running
+  // the program without its conduit manager would only fail later.
+  if (answer == CM_ERR_BUFFER_TOO_SMALL) {
+    std::fprintf(stderr, "%s: core path too long (at most %zu characters, it needs %d), nothing run\n",
+                 kLauncherName, kCorePathSize - 1, size > 0 ? size - 1 : 0);
+    return kPathTooLong;
+  }
+  if (answer != 0) return result;
   if (std::memchr(core, '\0', sizeof core) == nullptr)
     return RefuseLongPath("core path", kCorePathSize, std::string(core, sizeof core));
   std::printf("path = \"%s\"\n", core);

@@ -10,8 +10,10 @@
 
 #include "handheld/atomic_file.h"
 #include "handheld/database_files.h"
+#include "viewer/cli/argument_bytes.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
+#include "viewer/cli/output_guard.h"
 #include "viewer/cli/selection.h"
 #include "viewer/data/backup_file.h"
 #include "viewer/view/export_list.h"
@@ -35,8 +37,8 @@ QString PlatformLineBreaks(QString text) {
 }
 
 int Fail(int code, const QString& text) {
-  const QByteArray bytes = ("ruvexport: " + PlatformLineBreaks(text) + "\n").toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+  const std::string bytes = MessageBytes("ruvexport: " + PlatformLineBreaks(text) + "\n");
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   return code;
 }
 
@@ -58,14 +60,14 @@ int WriteText(const Options& o, const std::string& text) {
     return FinishStandardOutput();
   }
   const std::string error =
-      handheld::WriteFileAtomically(o.output.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
+      handheld::WriteFileAtomically(PathOfArgument(o.output), std::vector<std::uint8_t>(text.begin(), text.end()));
   if (error.empty()) return kSuccess;
-  return Fail(kFailed, QString("could not write %1: %2").arg(o.output, QString::fromStdString(error)));
+  return Fail(kFailed, QString("could not write %1: %2").arg(o.output, TextKeepingBytes(error)));
 }
 
 std::int32_t Generation(const Options& o) {
   if (o.generation) return *o.generation;
-  const std::filesystem::path folder = o.folder.toStdString();
+  const std::filesystem::path folder = PathOfArgument(o.folder);
   std::error_code ignored;
   if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kRegularFile), ignored)) return 2;
   if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kFirstTransactionFile), ignored)) {
@@ -93,8 +95,8 @@ int PrintBalance(const Options& o, const MoneyData& data, viewer_view::ViewState
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
            const viewer_view::ColumnList& columns) {
   if (!o.output.isEmpty()) {
-    const std::string error = viewer_view::ExportList(o.output.toStdString(), data, state, columns);
-    return error.empty() ? kSuccess : Fail(kFailed, QString::fromStdString(error));
+    const std::string error = viewer_view::ExportList(PathOfArgument(o.output).string(), data, state, columns);
+    return error.empty() ? kSuccess : Fail(kFailed, TextKeepingBytes(error));
   }
   viewer_view::WriteExport(data, state, columns, WriteStandardOutput);
   return FinishStandardOutput();
@@ -103,8 +105,15 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
 int Run(const Options& o) {
   MoneyData data;
   std::string message;
-  if (data.Load(o.folder.toStdString(), Generation(o), message) == kLoadFailed) {
-    return Fail(kFailed, QString::fromStdString(message));
+  const std::int32_t generation = Generation(o);
+  if (data.Load(PathOfArgument(o.folder).string(), generation, message) == kLoadFailed) {
+    return Fail(kFailed, TextKeepingBytes(message));
+  }
+  if (!o.output.isEmpty()) {
+    if (const auto file = LoadedFileAt(PathOfArgument(o.output), PathOfArgument(o.folder), generation)) {
+      return Fail(kBadUsage, QString("-o names %1, a database file this export reads; choose another output")
+                                 .arg(TextKeepingBytes(file->string())));
+    }
   }
   if (o.list) {
     return WriteText(o, Inventory(data, o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld));
@@ -126,7 +135,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);  // the export's CR LF as they are
 #endif
-  const ParsedCommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  const ParsedCommandLine command = ParseCommandLine(ArgumentsKeepingBytes(argc, argv));
   switch (command.outcome) {
     case ParsedCommandLine::Outcome::Help:
     case ParsedCommandLine::Outcome::Version: {

@@ -14,7 +14,8 @@ const char kDescription[] =
     "under the same list instead, --list what the folder holds.\n"
     "\n"
     "Exit codes: 0 success, 1 the folder could not be loaded or the output not written,\n"
-    "2 bad usage or a name the folder does not have.";
+    "2 bad usage, a name the folder does not have or that several entries share (#ID chooses\n"
+    "by ID), or an output that is one of the database files read.";
 
 struct Parser {
   QCommandLineParser parser;

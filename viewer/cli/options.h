@@ -17,7 +17,7 @@ inline constexpr int kFailed = 1;    // the load or the output failed
 inline constexpr int kBadUsage = 2;  // bad options, or a name the data set does not have
 
 struct Options {
-  QString folder;
+  QString folder;  // paths keep bytes that are not UTF-8 (argument_bytes.h)
   std::optional<std::int32_t> generation;  // 1 or 2; detected when absent
   QString output;                          // empty: standard output
   std::optional<QString> account;

@@ -1,5 +1,8 @@
 #include "viewer/cli/selection.h"
 
+#include <optional>
+#include <vector>
+
 #include <QStringList>
 
 #include "handheld/day_count.h"
@@ -11,40 +14,85 @@ namespace {
 
 using viewer_view::QStringFromCp1252;
 
-// The index of the entry named `name`: the first one named exactly so, else
-// the first one whose name differs only in case; -1 when there is none.
+// How a name option speaks of its list, in messages.
+struct ListWords {
+  const char* what;    // "category"
+  const char* plural;  // "categories"
+  const char* option;  // "--category"
+};
+
 template <typename Entry>
-std::int32_t FindByName(const Array<Entry>& list, const QString& name) {
-  for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-    for (std::int32_t i = 0; i < list.count(); ++i) {
-      if (QStringFromCp1252(list[i].name).compare(name, sensitivity) == 0) return i;
-    }
-  }
-  return -1;
+QString Listing(const Array<Entry>& list, const std::vector<std::int32_t>& indices) {
+  QStringList items;
+  for (std::int32_t i : indices) items << QString("#%1 \"%2\"").arg(list[i].id).arg(QStringFromCp1252(list[i].name));
+  return items.isEmpty() ? QString("none") : items.join(", ");
 }
 
 template <typename Entry>
-QString Unknown(const char* what, const QString& name, const Array<Entry>& list, const char* plural) {
-  QStringList names;
-  for (const Entry& e : list) names << "\"" + QStringFromCp1252(e.name) + "\"";
-  return QString("no %1 named \"%2\"; %3: %4")
-      .arg(what, name, plural, names.isEmpty() ? QString("none") : names.join(", "));
+QString Unknown(const ListWords& words, const QString& what_was_asked, const Array<Entry>& list) {
+  std::vector<std::int32_t> all(static_cast<std::size_t>(list.count()));
+  for (std::int32_t i = 0; i < list.count(); ++i) all[static_cast<std::size_t>(i)] = i;
+  return QString("no %1 %2; the %3: %4").arg(words.what, what_was_asked, words.plural, Listing(list, all));
+}
+
+// What a name option chose: an entry's index, nothing (-1), or the reason
+// it cannot choose.
+struct Choice {
+  std::int32_t index = -1;
+  QString problem;
+};
+
+// "#ID" picks the entry with that ID.
+template <typename Entry>
+std::optional<Choice> ChooseById(const Array<Entry>& list, const QString& text, const ListWords& words) {
+  if (text.size() < 2 || text[0] != '#') return std::nullopt;
+  bool ok = false;
+  const std::int32_t id = text.mid(1).toInt(&ok);
+  if (!ok || !text[1].isDigit()) return std::nullopt;
+  for (std::int32_t i = 0; i < list.count(); ++i) {
+    if (list[i].id == id) return Choice{i, {}};
+  }
+  return Choice{-1, Unknown(words, QString("with the ID %1").arg(text), list)};
+}
+
+// The one entry named `name` with `sensitivity`; a name several entries share
+// chooses none of them, as picking the first would silently drop the others.
+template <typename Entry>
+Choice ChooseByName(const Array<Entry>& list, const QString& name, Qt::CaseSensitivity sensitivity,
+                    const ListWords& words) {
+  std::vector<std::int32_t> matches;
+  for (std::int32_t i = 0; i < list.count(); ++i) {
+    if (QStringFromCp1252(list[i].name).compare(name, sensitivity) == 0) matches.push_back(i);
+  }
+  if (matches.size() <= 1) return {matches.empty() ? -1 : matches[0], {}};
+  return {-1, QString("%1 %2 are named \"%3\": %4; choose one by its ID, as in %5 '#%6'")
+                  .arg(QString::number(matches.size()), words.plural, name, Listing(list, matches), words.option,
+                       QString::number(list[matches[0]].id))};
+}
+
+// `text` as an ID, then as typed, then (unless `none_keyword` claims it)
+// ignoring case. A name typed exactly beats the keyword "none".
+template <typename Entry>
+Choice Choose(const Array<Entry>& list, const QString& text, const ListWords& words, bool none_keyword = false) {
+  if (std::optional<Choice> by_id = ChooseById(list, text, words)) return *by_id;
+  if (Choice exact = ChooseByName(list, text, Qt::CaseSensitive, words); exact.index >= 0 || !exact.problem.isEmpty()) {
+    return exact;
+  }
+  if (none_keyword && text.compare("none", Qt::CaseInsensitive) == 0) return {};
+  Choice folded = ChooseByName(list, text, Qt::CaseInsensitive, words);
+  if (folded.index < 0 && folded.problem.isEmpty()) {
+    folded.problem = Unknown(words, QString("named \"%1\"").arg(text), list);
+  }
+  return folded;
 }
 
 // A name filter: the entry's ID, 0 for "none", the problem otherwise.
-QString NameFilter(const std::optional<QString>& name, const Array<MV_CAT>& list, const char* what,
-                   const char* plural, std::int32_t& setting) {
+QString NameFilter(const std::optional<QString>& name, const Array<MV_CAT>& list, const ListWords& words,
+                   std::int32_t& setting) {
   if (!name) return {};
-  const std::int32_t exact = FindByName(list, *name);
-  if (exact >= 0 && QStringFromCp1252(list[exact].name) == *name) {
-    setting = list[exact].id;
-  } else if (name->compare("none", Qt::CaseInsensitive) == 0) {
-    setting = 0;
-  } else if (exact >= 0) {
-    setting = list[exact].id;
-  } else {
-    return Unknown(what, *name, list, plural);
-  }
+  const Choice choice = Choose(list, *name, words, true);
+  if (!choice.problem.isEmpty()) return choice.problem;
+  setting = choice.index >= 0 ? list[choice.index].id : 0;
   return {};
 }
 
@@ -94,10 +142,9 @@ QString Columns(const Options& o, viewer_view::ColumnList& columns) {
 }  // namespace
 
 QString FindCurrency(const MoneyData& data, const QString& name, std::int32_t& id) {
-  const std::int32_t i = FindByName(data.currencies, name);
-  if (i < 0) return Unknown("currency", name, data.currencies, "the currencies");
-  id = data.currencies[i].id;
-  return {};
+  const Choice choice = Choose(data.currencies, name, {"currency", "currencies", "--currency"});
+  if (choice.index >= 0) id = data.currencies[choice.index].id;
+  return choice.problem;
 }
 
 QString SelectRows(const Options& o, const MoneyData& data, viewer_view::ViewState& state,
@@ -109,15 +156,15 @@ QString SelectRows(const Options& o, const MoneyData& data, viewer_view::ViewSta
   state.locale = o.locale;
   state.encoding = o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld;
   if (o.account) {
-    const std::int32_t i = FindByName(data.accounts, *o.account);
-    if (i < 0) return Unknown("account", *o.account, data.accounts, "the accounts");
-    state.AccountId = data.accounts[i].id;
+    const Choice choice = Choose(data.accounts, *o.account, {"account", "accounts", "--account"});
+    if (!choice.problem.isEmpty()) return choice.problem;
+    state.AccountId = data.accounts[choice.index].id;
   }
   viewer_view::FilterSettings& f = state.filter;
   for (const QString& problem :
-       {NameFilter(o.category, data.categories, "category", "the categories", f.FilterCategory),
-        NameFilter(o.project, data.projects, "project", "the projects", f.FilterProject),
-        NameFilter(o.trip, data.trips, "trip", "the trips", f.FilterTrip)}) {
+       {NameFilter(o.category, data.categories, {"category", "categories", "--category"}, f.FilterCategory),
+        NameFilter(o.project, data.projects, {"project", "projects", "--project"}, f.FilterProject),
+        NameFilter(o.trip, data.trips, {"trip", "trips", "--trip"}, f.FilterTrip)}) {
     if (!problem.isEmpty()) return problem;
   }
   FilterMarksAndDates(o, f);

@@ -1,6 +1,7 @@
 // Turns ruvexport's options into what the viewer would hold after the same
-// choices: the view state and the export column list. Names are matched as
-// typed, then ignoring case.
+// choices: the view state and the export column list. A name option takes
+// "#ID" or a name, matched as typed, then ignoring case; a name that several
+// entries share is refused.
 #pragma once
 
 #include <QString>
@@ -17,7 +18,7 @@ namespace ruvexport {
 QString SelectRows(const Options& options, const MoneyData& data, viewer_view::ViewState& state,
                    viewer_view::ColumnList& columns);
 
-// The ID of the first currency named `name`, or the error text listing the currencies.
+// The ID of the currency `name` chooses, or the error text listing the currencies.
 QString FindCurrency(const MoneyData& data, const QString& name, std::int32_t& id);
 
 }  // namespace ruvexport

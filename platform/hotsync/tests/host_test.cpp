@@ -2,13 +2,17 @@
 // a user's folder, and the files and log that come out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <string>
 
 #include "handheld/database_files.h"
 #include "handheld/day_count.h"
+#include "handheld/pdb.h"
 #include "testing/fixtures.h"
 
 namespace {
@@ -64,8 +68,12 @@ class HostTest : public ::testing::Test {
  protected:
   HostRun Host(const std::string& arguments, const std::string& input = "") {
     fixtures::WriteBytes(io_ / "in", {input.begin(), input.end()});
-    const std::string command = Quoted(HOTSYNC_HOST) + " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments + " <" + Quoted((io_ / "in").string()) +
-                                " >" + Quoted((io_ / "out").string()) + " 2>" + Quoted((io_ / "err").string());
+    // Its own configuration folder, and a bound on the run: a host that
+    // hangs fails the test.
+    const std::string command = "XDG_CONFIG_HOME=" + Quoted(config_.path().string()) + " timeout 60 " +
+                                Quoted(HOTSYNC_HOST) + " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments +
+                                " <" + Quoted((io_ / "in").string()) + " >" + Quoted((io_ / "out").string()) +
+                                " 2>" + Quoted((io_ / "err").string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(io_ / "out"), Read(io_ / "err")};
   }
@@ -77,7 +85,9 @@ class HostTest : public ::testing::Test {
     return Host("--configure --user-dir " + Quoted(user_.path().string()), answers);
   }
 
-  fixtures::TempFolder handheld_, user_, io_;
+  std::filesystem::path PalmDesktopFile() const { return config_ / "U.S. Robotics" / "Pilot Desktop.conf"; }
+
+  fixtures::TempFolder handheld_, user_, io_, config_;
 };
 
 TEST_F(HostTest, WritesBothFormsByteForByte) {
@@ -154,6 +164,127 @@ TEST_F(HostTest, FollowsCommandLineConventions) {
   run = Host("--handheld " + Quoted((io_ / "none").string()) + " --user-dir " + Quoted(user_.path().string()));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("no handheld folder"));
+}
+
+// The handheld's files as they are after the synchronisation (its deleted
+// records purged), one backup file per database whatever its old case.
+TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
+  namespace fs = std::filesystem;
+  fixtures::SecondGenerationBackup backup = EndToEndBackup();
+  backup.transactions[1].attributes = handheld::record_attr::kDeleted;
+  backup.Write(handheld_.path());
+  fs::create_directories(user_ / "backup");
+  fixtures::WriteBytes(user_ / "backup" / "RUV_W_DB.PDB", {'o', 'l', 'd'});
+  fixtures::WriteBytes(user_ / "backup" / "Other.pdb", {'k', 'e', 'p', 't'});
+  fs::create_directories(PalmDesktopFile().parent_path());
+  const std::string others =
+      "[General]\nshown=1\n\n[Preferences]\nLastUserDir=/old\nHotSyncPort=\"a, b\"\n\n[Window]\nx=3\n";
+  fixtures::WriteBytes(PalmDesktopFile(), {others.begin(), others.end()});
+
+  const HostRun run = Sync();
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> copied;
+  for (const auto& entry : fs::directory_iterator(handheld_.path())) {
+    const std::string name = entry.path().filename().string();
+    const fs::path copy = handheld::FindDatabaseFile(user_ / "backup", name);
+    EXPECT_EQ(Read(copy), Read(entry.path())) << name;
+    copied.push_back(copy.filename().string());
+  }
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"RUV_W_DB.PDB", "Saved_Preferences.prc", "ruv_m_db.pdb",
+                                              "ruv_w_account.pdb", "ruv_w_category.pdb", "ruv_w_currency.pdb",
+                                              "ruv_w_project.pdb", "ruv_w_trip.pdb"}));
+  EXPECT_EQ(Read(user_ / "backup" / "Other.pdb"), "kept");
+  EXPECT_FALSE(fs::exists(user_ / "backup" / "ruv_w_db.pdb"));  // the old name was reused
+
+  EXPECT_EQ(Read(PalmDesktopFile()), "[General]\nshown=1\n\n[Preferences]\nLastUserDir=\"" +
+                                         fs::canonical(user_.path()).string() +
+                                         "\"\nHotSyncPort=\"a, b\"\n\n[Window]\nx=3\n");
+}
+
+TEST_F(HostTest, ABackupThatCannotBeWrittenIsReportedAndTheRestCopied) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  fs::create_directories(user_ / "backup" / "ruv_w_trip.pdb");  // a folder in the way
+  const HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("cannot back up: "));
+  EXPECT_THAT(run.err, HasSubstr("ruv_w_trip.pdb"));
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_db.pdb"), Read(handheld_ / "ruv_w_db.pdb"));
+  EXPECT_TRUE(fs::is_directory(user_ / "backup" / "ruv_w_trip.pdb"));
+  for (const auto& entry : fs::directory_iterator(user_ / "backup")) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+  EXPECT_TRUE(fs::exists(PalmDesktopFile()));  // the user synchronised all the same
+}
+
+// A refused run leaves no user folder behind.
+TEST_F(HostTest, RefusedRunsCreateNothing) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  const fs::path fresh = user_ / "fresh";
+  const std::string long_name = (user_ / std::string(250, 'u')).string();
+  const std::string handheld = " --handheld " + Quoted(handheld_.path().string());
+  const struct {
+    std::string arguments;
+    std::string message;
+    fs::path not_created;
+  } cases[] = {
+      {handheld + " --user-dir " + Quoted(long_name), "longer than 255 bytes", long_name},
+      {"--configure --user-dir " + Quoted(long_name), "longer than 255 bytes", long_name},
+      {handheld + " --user-dir " + Quoted(fresh.string()) + " --conduit " + Quoted((io_ / "none.so").string()),
+       "none.so", fresh},
+      {"--handheld " + Quoted((io_ / "none").string()) + " --user-dir " + Quoted(fresh.string()),
+       "no handheld folder", fresh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const HostRun run = Host(c.arguments);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_FALSE(fs::exists(c.not_created));
+    EXPECT_FALSE(fs::exists(PalmDesktopFile()));
+  }
+}
+
+// A FIFO under the name of a file the host reads or writes would make it wait forever.
+TEST_F(HostTest, FilesThatAreNotRegularAreLeftAlone) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  fs::create_directories(PalmDesktopFile().parent_path());
+  for (const fs::path& fifo : {user_ / "HotSync.log", user_ / "hotsync-host.conf", PalmDesktopFile()}) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  }
+  HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 1) << run.err;  // LastUserDir could not be recorded
+  EXPECT_EQ(run.out, "19\t\n20\tRUV\n");
+  EXPECT_THAT(run.err, HasSubstr((user_ / "HotSync.log").string() + " is not a regular file"));
+  EXPECT_THAT(run.err, HasSubstr((user_ / "hotsync-host.conf").string() + " is not a regular file"));
+  EXPECT_THAT(run.err,
+              HasSubstr("cannot record LastUserDir: " + PalmDesktopFile().string() + " is not a regular file"));
+  EXPECT_TRUE(fs::exists(user_ / "Transactions.tsv"));
+  EXPECT_TRUE(fs::exists(user_ / "backup" / "ruv_w_db.pdb"));
+
+  run = Configure("1\nn\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("cannot write " + (user_ / "hotsync-host.conf").string() + " is not a regular file"));
+  for (const fs::path& fifo : {user_ / "HotSync.log", user_ / "hotsync-host.conf", PalmDesktopFile()}) {
+    EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;
+  }
+}
+
+// Paths are bytes: a name that is not UTF-8 reaches the file system as it is.
+TEST_F(HostTest, FolderNamesKeepTheirBytes) {
+  namespace fs = std::filesystem;
+  const fs::path handheld = handheld_ / "h\xE9";
+  const fs::path user = user_ / "caf\xE9";
+  EndToEndBackup().Write(handheld);
+  const HostRun run = Host("--handheld " + Quoted(handheld.string()) + " --user-dir " + Quoted(user.string()));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Read(user / "Transactions.tsv"), Read(fs::path(EXPECTED_DIR) / "Transactions.tsv"));
+  EXPECT_EQ(Read(user / "backup" / "ruv_w_db.pdb"), Read(handheld / "ruv_w_db.pdb"));
+  EXPECT_THAT(Read(PalmDesktopFile()), HasSubstr("LastUserDir=\"" + fs::canonical(user).string() + "\"\n"));
+  EXPECT_THAT(Read(user / "HotSync.log"), HasSubstr("20\tRUV\n"));
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ TEST_F(LauncherTest, NoUsableConduitManagerRunsNothing) {
       {"no CmGetCorePath", CONDMGR_WITHOUT_CORE_PATH, {}, 1, kLoadedShipped, "Couldn't load CmGetCorePath\n"},
       {"unterminated core path", CONDMGR_UNTERMINATED_CORE_PATH, {}, 4, kLoadedShipped,
        "install-launcher: core path too long (at most 511 characters), nothing run: xxx"},
+      {"core path longer than its buffer", CONDMGR_LIBRARY, {{condmgr::kCorePathVariable, "/" + std::string(520, 'c')}},
+       4, kLoadedShipped,
+       "install-launcher: core path too long (at most 511 characters, it needs 521), nothing run\n"},
       {"library path too long", CONDMGR_LIBRARY, {{condmgr::kCorePathVariable, long_core}}, 4,
        kLoadedShipped + "path = \"" + long_core + "\"\n",
        "install-launcher: conduit manager path too long (at most 511 characters), nothing run: " + long_core +

@@ -62,6 +62,13 @@ class SetupEndToEnd : public ::testing::Test {
                                          [](const fixtures::Transaction& t) { return t.transfer != 0; });
     const auto lines = std::count(dump.begin(), dump.end(), '\n');
     EXPECT_EQ(lines, 1 + static_cast<long>(sample_.transactions.size()) + transfers);
+    // Where the viewer finds the handheld's data next.
+    EXPECT_EQ(handheld::ReadWholeFile(user_ / "backup" / "ruv_w_db.pdb"),
+              handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
+    const auto settings = handheld::ReadWholeFile(temp_ / "config" / "U.S. Robotics" / "Pilot Desktop.conf");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(std::string(settings->begin(), settings->end()),
+              "[Preferences]\nLastUserDir=\"" + fs::canonical(user_).string() + "\"\n");
   }
 
   void ExpectNoConduitToRun() {
@@ -78,8 +85,11 @@ class SetupEndToEnd : public ::testing::Test {
   const fs::path handheld_ = temp_ / "handheld";
   const fs::path user_ = temp_ / "user";
   const fs::path core_ = temp_ / "core";
-  // A core folder of our own, and no installed conduit manager on the search path.
-  const fixtures::EnvironmentChanges env_ = {{"CONDMGR_CORE_PATH", core_.string()}, {"LD_LIBRARY_PATH", {}}};
+  // A core folder of our own, no installed conduit manager on the search
+  // path, and a configuration folder of our own for the Palm Desktop settings.
+  const fixtures::EnvironmentChanges env_ = {{"CONDMGR_CORE_PATH", core_.string()},
+                                             {"LD_LIBRARY_PATH", {}},
+                                             {"XDG_CONFIG_HOME", (temp_ / "config").string()}};
   fixtures::SecondGenerationBackup sample_;
 };
 
@@ -107,6 +117,24 @@ TEST_F(SetupEndToEnd, DeinstallLauncherRemovesTheRegistration) {
   EXPECT_EQ(removal.exit_code, 0) << removal.out << removal.err;
   EXPECT_THAT(removal.out, HasSubstr("ConduitDeinstall.exe\"\n"));
   ExpectNoConduitToRun();
+}
+
+// Folder names are bytes: a set-up folder whose name is not UTF-8 registers
+// the conduit under that very path, and the host loads it from there.
+TEST_F(SetupEndToEnd, ASetUpFolderNamedInAnotherEncodingWorks) {
+  const CoreFolderSetting core(core_);
+  const fs::path setup = temp_ / "s\xE9tup";
+  fs::rename(setup_, setup);
+  const fixtures::ProcessResult install = fixtures::RunProcess(setup / "install-launcher", {}, setup, env_);
+  ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+  EXPECT_THAT(install.out,
+              HasSubstr("running \"" + (fs::canonical(setup) / "ConduitInstall.exe").string() + "\"\n"));
+  const auto conduit = condmgr::FindRegisteredConduit("RUV2");
+  ASSERT_TRUE(conduit);
+  EXPECT_EQ(*conduit, fs::canonical(setup) / RUV_CONDUIT_FILE_NAME);
+  const fixtures::ProcessResult sync = Synchronise();
+  EXPECT_EQ(sync.exit_code, 0) << sync.out << sync.err;
+  EXPECT_FALSE(Dump().empty());
 }
 
 }  // namespace

@@ -61,12 +61,23 @@ TEST_F(UnregisterToolTest, FailureIsReportedAndStillExitsWithZero) {
 
 TEST_F(UnregisterToolTest, HelpRemovesNothing) {
   ASSERT_EQ(condmgr::RegisterConduit(core_, kRuv), CM_OK);
-  const fixtures::ProcessResult help = Run({"--help"});
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.out.substr(0, 22), "Usage: unregister-tool");
-  const fixtures::ProcessResult unknown = Run({"RUV2"});
-  EXPECT_EQ(unknown.exit_code, 64);
-  EXPECT_EQ(Registry(), std::vector<condmgr::Conduit>{kRuv});
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"extra", "-h"}}) {
+    SCOPED_TRACE(args.back());
+    const fixtures::ProcessResult help = Run(args);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.substr(0, 22), "Usage: unregister-tool");
+    EXPECT_EQ(Registry(), std::vector<condmgr::Conduit>{kRuv});
+  }
+}
+
+// An installer may pass arguments of its own: they are named and ignored.
+TEST_F(UnregisterToolTest, OtherArgumentsAreIgnoredWithAWarning) {
+  ASSERT_EQ(condmgr::RegisterConduit(core_, kRuv), CM_OK);
+  const fixtures::ProcessResult result = Run({"/S", "RUV2", "caf\xe9"});
+  EXPECT_EQ(result.out, "Unregistration succeeded\n");
+  EXPECT_EQ(result.err, "unregister-tool: ignoring the arguments: /S RUV2 caf\xe9\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(Registry().empty());
 }
 
 // The tool finds its library beside it wherever the set-up folder is copied.

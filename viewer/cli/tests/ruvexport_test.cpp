@@ -10,6 +10,7 @@
 #include "handheld/day_count.h"
 #include "handheld/record_layouts.h"
 #include "testing/fixtures.h"
+#include "testing/process.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/export_list.h"
 
@@ -172,10 +173,10 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
   const Case cases[] = {
       {{Path(missing)}, 1, "Could not open file\n" + (missing / "ruv_w_db.pdb").string()},
       {{"--generation", "1", Path(folder_.path())}, 1, "Could not open file\n"},
-      {{"--account", "Nobody", Path(folder_.path())}, 2, "the accounts: \"Checking\", \"Savings\""},
-      {{"--category", "Drinks", Path(folder_.path())}, 2, "the categories: \"Food\", \"Caf\xC3\xA9s\""},
+      {{"--account", "Nobody", Path(folder_.path())}, 2, "the accounts: #1 \"Checking\", #2 \"Savings\""},
+      {{"--category", "Drinks", Path(folder_.path())}, 2, "the categories: #1 \"Food\", #2 \"Caf\xC3\xA9s\""},
       {{"--trip", "Rome", Path(folder_.path())}, 2, "no trip named \"Rome\""},
-      {{"--balance", "--currency", "CHF", Path(folder_.path())}, 2, "the currencies: \"USD\", \"EUR\""},
+      {{"--balance", "--currency", "CHF", Path(folder_.path())}, 2, "the currencies: #1 \"USD\", #2 \"EUR\""},
       {{"--currency", "EUR", Path(folder_.path())}, 2, "--currency goes with --balance"},
       {{"--columns", "Date,Colour", Path(folder_.path())}, 2, "no column \"Colour\""},
       {{"--repeating", "--columns", "Date", Path(folder_.path())}, 2, "no column \"Date\" in repeating exports"},
@@ -200,6 +201,110 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
     EXPECT_EQ(r.err.find('\r'), std::string::npos);
   }
   EXPECT_EQ(ReadFile(out), "old");
+}
+
+// Bytes that are not UTF-8 in a path reach the file system as they are.
+TEST_F(SmallBackup, FileNamesKeepTheirBytes) {
+  const fs::path folder = folder_ / "caf\xE9";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  const auto run = [&](std::vector<std::string> arguments) {
+    return fixtures::RunProcess(RUVEXPORT, arguments, folder_.path());
+  };
+  fixtures::ProcessResult r = run({"--list", "caf\xE9"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Transactions: 4, repeating: 1\n", 0), 0u) << r.out;
+
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--columns", "Description"}, {"--list"}}) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", "caf\xE9/r\xE9sum\xE9.txt", "caf\xE9"});
+    r = run(arguments);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(ReadFile(folder / "r\xE9sum\xE9.txt").substr(0, 5), options[0] == "--list" ? "Trans" : "\"Desc");
+  }
+
+  r = run({"--list", "caf\xE9s"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Could not open file\ncaf\xE9s/ruv_w_db.pdb"), std::string::npos) << r.err;
+}
+
+TEST_F(SmallBackup, OutputOntoALoadedDatabaseFileIsRefused) {
+  const fs::path other = folder_ / "elsewhere";
+  fs::create_directories(other);
+  fs::create_symlink(folder_ / "ruv_m_db.pdb", other / "link.pdb");
+  fs::create_hard_link(folder_ / "ruv_w_trip.pdb", other / "hard.pdb");
+  const std::pair<fs::path, std::string> cases[] = {
+      {folder_ / "ruv_w_db.pdb", "ruv_w_db.pdb"},
+      {folder_.path() / "." / "ruv_w_account.pdb", "ruv_w_account.pdb"},
+      {other / "link.pdb", "ruv_m_db.pdb"},
+      {other / "hard.pdb", "ruv_w_trip.pdb"},
+  };
+  for (const auto& [output, loaded] : cases) {
+    SCOPED_TRACE(output.string());
+    const std::string before = ReadFile(folder_ / loaded);
+    for (const char* mode : {"--list", "--balance", "--repeating"}) {
+      const Result r = Export({mode, "-o", Path(output)});
+      EXPECT_EQ(r.code, 2) << mode;
+      EXPECT_NE(r.err.find("-o names " + (folder_ / loaded).string() + ", a database file this export reads"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(ReadFile(folder_ / loaded), before);
+    }
+  }
+  // A first-generation name is no file of the current set.
+  fixtures::WriteBytes(folder_ / "ruvdb.pdb", {'o', 'l', 'd'});
+  EXPECT_EQ(Export({"--list", "-o", Path(folder_ / "ruvdb.pdb")}).code, 0);
+}
+
+// Names that several entries share, which only their IDs tell apart.
+TEST(Ruvexport, SharedNamesAreRefusedAndIdsChoose) {
+  fixtures::TempFolder folder;
+  fixtures::SecondGenerationBackup b;
+  b.currencies = {{1, "USD", 1.0, true}, {2, "usd", 1.0}};
+  b.accounts = {{1, "Checking", 1}, {2, "Checking", 1}};
+  b.categories = {{1, "Food"}, {2, "Food"}, {3, "Fuel"}};
+  b.trips = {{1, "Paris"}};
+  b.projects = {{4, "Garden"}};
+  b.transactions = {
+      {.account = 1, .date = Day(1999, 3, 1), .amount = -12.5, .currency = 1, .category = 1, .description = "Lunch"},
+      {.account = 2, .date = Day(1999, 3, 2), .amount = -20, .currency = 1, .category = 2, .project = 4,
+       .description = "Dinner"},
+  };
+  b.Write(folder.path());
+  struct Case {
+    QStringList options;
+    int code;
+    std::string out_or_message;  // the rows on success, a part of the message otherwise
+  } cases[] = {
+      {{"--category", "Food"}, 2,
+       "2 categories are named \"Food\": #1 \"Food\", #2 \"Food\"; choose one by its ID, as in --category '#1'"},
+      {{"--category", "FOOD"}, 2, "2 categories are named \"FOOD\": #1 \"Food\", #2 \"Food\""},
+      {{"--category", "#2"}, 0, "\"Dinner\"\r\n"},
+      {{"--category", "fuel"}, 0, ""},
+      {{"--account", "Checking"}, 2, "2 accounts are named \"Checking\": #1 \"Checking\", #2 \"Checking\""},
+      {{"--account", "#1"}, 0, "\"Lunch\"\r\n"},
+      {{"--project", "#4"}, 0, "\"Dinner\"\r\n"},
+      {{"--trip", "#9"}, 2, "no trip with the ID #9; the trips: #1 \"Paris\""},
+      {{"--balance", "--currency", "usd"}, 0, "-32.5 usd\n"},  // as typed, one matches
+      {{"--balance", "--currency", "Usd"}, 2, "2 currencies are named \"Usd\": #1 \"USD\", #2 \"usd\""},
+      {{"--balance", "--currency", "#1"}, 0, "-32.5 USD\n"},
+  };
+  for (const Case& c : cases) {
+    const QString trace = c.options.join(' ');
+    SCOPED_TRACE(trace.toStdString());
+    QStringList arguments = c.options;
+    if (!c.options.contains("--balance")) arguments << "--columns" << "Description";
+    const Result r = RunRuvexport(arguments << Path(folder.path()));
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code == 0) {
+      EXPECT_EQ(r.out, c.options.contains("--balance") ? c.out_or_message : "\"Description\"\r\n" + c.out_or_message);
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(c.out_or_message), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(Ruvexport, HelpAndVersion) {

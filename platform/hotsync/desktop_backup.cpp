@@ -1,0 +1,141 @@
+#include "platform/hotsync/desktop_backup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "handheld/atomic_file.h"
+#include "handheld/database_files.h"
+#include "platform/hotsync/regular_file.h"
+
+namespace hotsync {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kGroup = "[Preferences]";
+constexpr std::string_view kKey = "LastUserDir";
+
+bool IsDatabaseFile(const fs::path& name) {
+  std::string extension = name.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".pdb" || extension == ".prc";
+}
+
+std::string_view Trimmed(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
+
+bool IsGroupHeader(std::string_view line) { return !line.empty() && line.front() == '['; }
+
+bool IsKeyLine(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  return equals != std::string_view::npos && Trimmed(line.substr(0, equals)) == kKey;
+}
+
+// A double-quoted INI value: within quotes QSettings takes commas, semicolons
+// and '=' as they are; a backslash and a quote are escaped, and so are the
+// line breaks and tabs that would end or bend the line.
+std::string QuotedValue(std::string_view text) {
+  std::string value = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '"': value += "\\\""; break;
+      case '\n': value += "\\n"; break;
+      case '\r': value += "\\r"; break;
+      case '\t': value += "\\t"; break;
+      default: value += c;
+    }
+  }
+  return value + '"';
+}
+
+}  // namespace
+
+std::vector<std::string> BackUpHandheld(const fs::path& handheld, const fs::path& user_dir) {
+  std::vector<std::string> failures;
+  const fs::path backup = user_dir / kBackupFolder;
+  std::error_code ec;
+  fs::create_directories(backup, ec);
+  if (ec) return {backup.string() + ": " + ec.message()};
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(handheld, ec), end; !ec && it != end; it.increment(ec)) {
+    if (IsDatabaseFile(it->path().filename())) files.push_back(it->path());
+  }
+  if (ec) return {handheld.string() + ": " + ec.message()};
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string error;
+    const std::optional<std::string> bytes = ReadRegularFile(file, error);
+    if (!bytes) {
+      if (!error.empty()) failures.push_back(error);
+      continue;
+    }
+    // One backup file per database, whatever the case its name had before.
+    handheld::AtomicFile copy(handheld::FindDatabaseFile(backup, file.filename().string()));
+    copy.Write(*bytes);
+    if (error = copy.Commit(); !error.empty()) failures.push_back(error);
+  }
+  return failures;
+}
+
+std::optional<fs::path> PalmDesktopSettingsFile(const EnvironmentLookup& getenv) {
+  const auto absolute = [&](const char* name) -> std::optional<fs::path> {
+    const char* value = getenv(name);
+    if (value == nullptr || !fs::path(value).is_absolute()) return std::nullopt;
+    return fs::path(value);
+  };
+  std::optional<fs::path> config = absolute("XDG_CONFIG_HOME");
+  if (!config) {
+    if (const auto home = absolute("HOME")) config = *home / ".config";
+  }
+  if (!config) return std::nullopt;
+  return *config / "U.S. Robotics" / "Pilot Desktop.conf";
+}
+
+std::string WithLastUserDir(std::string_view ini, std::string_view folder) {
+  const std::string entry = std::string(kKey) + "=" + QuotedValue(folder) + "\n";
+  std::string out;
+  bool in_group = false, written = false;
+  std::size_t group_end = std::string::npos;  // where the last [Preferences] group's lines end
+  while (!ini.empty()) {
+    const std::size_t length = std::min(ini.find('\n'), ini.size() - 1) + 1;
+    std::string_view line = ini.substr(0, length);
+    ini.remove_prefix(length);
+    const std::string_view text = Trimmed(line.substr(0, line.back() == '\n' ? line.size() - 1 : line.size()));
+    if (IsGroupHeader(text)) in_group = text == kGroup;
+    if (in_group && IsKeyLine(text)) {
+      if (!written) out += entry;  // in place of the old value; a repeated key goes
+      written = true;
+      group_end = out.size();
+      continue;
+    }
+    out += line;
+    if (line.back() != '\n') out += '\n';
+    if (in_group && !text.empty()) group_end = out.size();
+  }
+  if (written) return out;
+  if (group_end != std::string::npos) return out.insert(group_end, entry);
+  if (!out.empty() && out != "\n" && out.substr(out.size() - 2) != "\n\n") out += '\n';
+  return out + std::string(kGroup) + "\n" + entry;
+}
+
+std::string RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
+  std::error_code ec;
+  const fs::path folder = fs::canonical(user_dir, ec);
+  if (ec) return user_dir.string() + ": " + ec.message();
+  std::string error;
+  const std::optional<std::string> ini = ReadRegularFile(settings_file, error);
+  if (!error.empty()) return error;  // a file that cannot be read is never replaced
+  fs::create_directories(settings_file.parent_path(), ec);
+  if (ec) return settings_file.parent_path().string() + ": " + ec.message();
+  handheld::AtomicFile file(settings_file);
+  file.Write(WithLastUserDir(ini.value_or(std::string()), folder.string()));
+  return file.Commit();
+}
+
+}  // namespace hotsync
