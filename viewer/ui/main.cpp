@@ -1,0 +1,83 @@
+// ruvview2 [PATH]: the viewer's window. Without PATH it opens the backup
+// folder of the handheld user who synchronised last; PATH names a database
+// file or a backup folder to open instead.
+#include <cstdio>
+#include <exception>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/ui_host.h"
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("ruvview2"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(viewer_ui::kViewerVersion));
+
+  // Parsed before the application object exists, so that --help and
+  // --version answer without a display.
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Shows the transactions of a RUV handheld's backup. Without PATH it opens the backup folder of the\n"
+      "user who synchronised last (Palm Desktop's LastUserDir).\n"
+      "Settings: RUVViewer2.conf in your configuration folder ($XDG_CONFIG_HOME, else ~/.config)."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("PATH"),
+                               QStringLiteral("A database file (ruv_w_db.pdb, ruvdb.pdb) or a backup folder to open."),
+                               QStringLiteral("[PATH]"));
+  if (!parser.parse(Arguments(argc, argv))) {
+    Print(stderr, QStringLiteral("ruvview2: %1\n").arg(parser.errorText()));
+    return 2;
+  }
+  if (parser.isSet(help)) {
+    Print(stdout, parser.helpText());
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    Print(stdout, QStringLiteral("ruvview2 %1\n").arg(QCoreApplication::applicationVersion()));
+    return 0;
+  }
+  const QStringList paths = parser.positionalArguments();
+  if (paths.size() > 1) {
+    Print(stderr, QStringLiteral("ruvview2: one PATH at most\n"));
+    return 2;
+  }
+  viewer_ui::FormOptions options;
+  if (!paths.isEmpty()) {
+    if (!QFileInfo::exists(paths.front())) {
+      Print(stderr, QStringLiteral("ruvview2: no such file or folder: %1\n").arg(paths.front()));
+      return 2;
+    }
+    options.start_path = paths.front();
+  }
+
+  QApplication application(argc, argv);
+  viewer_ui::QtUiHost host;
+  try {
+    // The main window is complete, its folder opened, before anything else exists.
+    viewer_ui::TMVForm form(host, options);
+    form.show();
+    application.exec();
+  } catch (const std::exception& error) {
+    host.ShowMessage(nullptr, QCoreApplication::applicationName(), QString::fromLocal8Bit(error.what()),
+                     viewer_ui::MessageKind::Error);
+  }
+  return 0;
+}
