@@ -31,7 +31,7 @@ constexpr int kDesignClientWidth = 720;
 constexpr int kDesignClientHeight = 460;
 // The design font: the platform's sans font at a size whose captions fit the
 // design geometry.
-constexpr int kFontPixels = 11;
+constexpr int kFontPixels = 10;
 
 template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
