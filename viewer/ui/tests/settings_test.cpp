@@ -154,8 +154,9 @@ TEST_F(SettingsTest, MaximisedPositionOpensMaximisedAndRestoresTheCentredNormalS
   form.showNormal();
   EXPECT_EQ(form.size(), QSize(760, 520));
   const QRect screen = form.screen()->availableGeometry();
-  EXPECT_NEAR(form.geometry().center().x(), screen.center().x(), 1);  // centred, not at 5, 7
-  EXPECT_NEAR(form.geometry().center().y(), screen.center().y(), 1);
+  // Centred, not at 5, 7; within the frame, unknown before the first show.
+  EXPECT_NEAR(form.geometry().center().x(), screen.center().x(), 4);
+  EXPECT_NEAR(form.geometry().center().y(), screen.center().y(), 4);
   form.showMaximized();
   Close();
   std::array<std::uint8_t, 20> stored{};
