@@ -72,7 +72,9 @@ TEST_F(DiscoveryTest, NothingToFindOpensNothingAndSaysNothing) {
     EXPECT_EQ(form->Account->count(), 0) << c.what;
     EXPECT_TRUE(host.messages.empty()) << c.what;
     // Read only: a missing file is not made.
-    if (!c.preference) EXPECT_FALSE(std::filesystem::exists(folder / "U.S. Robotics"));
+    if (!c.preference) {
+      EXPECT_FALSE(std::filesystem::exists(folder / "U.S. Robotics"));
+    }
   }
 }
 
