@@ -34,7 +34,7 @@ class QtEnvironment final : public testing::Environment {
 
 std::uint16_t Day1999(int month, int day) {
   // Days after 1 January 1904 to 1 January 1999, then into the year.
-  constexpr int kTo1999 = 34697;
+  constexpr int kTo1999 = 95 * 365 + 24;  // 24 leap days, 1904 to 1996
   constexpr int kMonthStart[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   return static_cast<std::uint16_t>(kTo1999 + kMonthStart[month - 1] + day - 1);
 }
