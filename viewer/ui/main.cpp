@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parser.isSet(help)) {
-    Print(stdout, parser.helpText());
+    // Without an application object the parser cannot name the program.
+    Print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("ruvview2")));
     return 0;
   }
   if (parser.isSet(version)) {
