@@ -30,9 +30,10 @@ TEST(Ruvview2CommandLine, RefusesWhatItCannotOpen) {
       {{"/tmp", "/tmp"}, "ruvview2: one PATH at most"},
   };
   for (const Case& c : cases) {
-    const fixtures::ProcessResult run = fixtures::RunProcess(RUVVIEW2, c.args, {}, kNoDisplay);
+    const fixtures::ProcessResult run =
+        fixtures::RunProcess(RUVVIEW2, c.args, {}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_EQ(run.exit_code, 2) << c.error;
-    EXPECT_EQ(run.err, std::string(c.error) + "\n");
+    EXPECT_TRUE(run.err.ends_with(std::string(c.error) + "\n")) << run.err;  // after Qt's own notes, if any
     EXPECT_EQ(run.out, "");
   }
 }
