@@ -30,8 +30,6 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("ruvview2"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(viewer_ui::kViewerVersion));
 
-  // Parsed before the application object exists, so that --help and
-  // --version answer without a display.
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Shows the transactions of a RUV handheld's backup. Without PATH it opens the backup folder of the\n"
@@ -42,17 +40,27 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("PATH"),
                                QStringLiteral("A database file (ruv_w_db.pdb, ruvdb.pdb) or a backup folder to open."),
                                QStringLiteral("[PATH]"));
-  if (!parser.parse(Arguments(argc, argv))) {
+
+  // --help and --version answer before the application object exists, so
+  // that they need no display.
+  const QStringList raw = Arguments(argc, argv);
+  for (const QString& arg : raw.mid(1)) {
+    if (arg == QLatin1String("-h") || arg == QLatin1String("--help") || arg == QLatin1String("--help-all")) {
+      // Without an application object the parser cannot name the program.
+      Print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("ruvview2")));
+      return 0;
+    }
+    if (arg == QLatin1String("-v") || arg == QLatin1String("--version")) {
+      Print(stdout, QStringLiteral("ruvview2 %1\n").arg(QCoreApplication::applicationVersion()));
+      return 0;
+    }
+  }
+
+  // The application takes its own options (-platform, ...) out of the arguments.
+  QApplication application(argc, argv);
+  if (!parser.parse(QApplication::arguments())) {
     Print(stderr, QStringLiteral("ruvview2: %1\n").arg(parser.errorText()));
     return 2;
-  }
-  if (parser.isSet(help)) {
-    Print(stdout, parser.helpText());
-    return 0;
-  }
-  if (parser.isSet(version)) {
-    Print(stdout, QStringLiteral("ruvview2 %1\n").arg(QCoreApplication::applicationVersion()));
-    return 0;
   }
   const QStringList paths = parser.positionalArguments();
   if (paths.size() > 1) {
@@ -68,7 +76,6 @@ int main(int argc, char** argv) {
     options.start_path = paths.front();
   }
 
-  QApplication application(argc, argv);
   viewer_ui::QtUiHost host;
   try {
     // The main window is complete, its folder opened, before anything else exists.
