@@ -87,6 +87,7 @@ TMVForm::TMVForm(UiHost& host, FormOptions options, QWidget* parent)
     host_.ShowMessage(this, windowTitle(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
   }
   if (data_ == nullptr) data_ = std::make_unique<MoneyData>();
+  CreateDialogs();
 }
 
 TMVForm::~TMVForm() {
@@ -424,26 +425,6 @@ void TMVForm::ShowDetailsClick() {
   LastClientWidth = LastClientHeight = -1;
   DetailsBox->setVisible(c == 1);
   FormResize();
-}
-
-void TMVForm::ExportBtnClick() {
-  // The columns dialog and the export come with the dialogs.
-}
-
-void TMVForm::FilterBtnClick() {
-  // The filter dialog comes with the dialogs.
-}
-
-void TMVForm::ColumnsBtnClick() {
-  // The columns dialog comes with the dialogs.
-}
-
-void TMVForm::AboutBtnClick() {
-  // The about dialog comes with the dialogs.
-}
-
-void TMVForm::CfgBtnClick() {
-  // The configuration dialog comes with the dialogs.
 }
 
 }  // namespace viewer_ui

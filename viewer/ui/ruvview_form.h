@@ -35,6 +35,10 @@ class SettingsKey;
 namespace viewer_ui {
 
 class TransactionModel;
+class TFilterForm;
+class TAboutForm;
+class TConfigForm;
+class TColumnsSetupForm;
 
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
@@ -101,6 +105,12 @@ class TMVForm final : public QWidget {
   QCheckBox* ShowRepeat;
   QComboBox* Currency;
   QCheckBox* ShowDetails;
+
+  // The dialogs, created once after the window is complete and reused.
+  TFilterForm* FilterForm = nullptr;
+  TAboutForm* AboutForm = nullptr;
+  TConfigForm* ConfigForm = nullptr;
+  TColumnsSetupForm* ColumnsSetupForm = nullptr;
 
   // ---- state ---------------------------------------------------------------
   // AccountId, RepeatMode, the filter fields, BalanceCurrencyId and the
@@ -176,6 +186,7 @@ class TMVForm final : public QWidget {
 
  private:
   void BuildControls();
+  void CreateDialogs();
   void ConnectHandlers();
   void SetTabOrder();
   // Sets the box to the selected record's mark (the panel shows, never edits).

@@ -158,12 +158,14 @@ TEST_F(CommandsTest, MarkBoxesSnapBackToTheSelectedRecord) {
   EXPECT_FALSE(form->DBillable->isChecked());
 }
 
-TEST_F(CommandsTest, TheDialogButtonsOpenNothingYet) {
+TEST_F(CommandsTest, EachDialogButtonOpensOneDialog) {
   OpenSmall();
+  int runs = 0;
   for (QPushButton* button : {form->ExportBtn, form->FilterBtn, form->ColumnsBtn, form->CfgBtn, form->AboutBtn}) {
     button->click();
+    EXPECT_EQ(host.modal_runs, ++runs) << button->text().toStdString();
   }
-  EXPECT_EQ(host.modal_runs, 0);
+  EXPECT_TRUE(host.save_requests.empty());  // the export's columns dialog was cancelled
   EXPECT_TRUE(host.messages.empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDialog>
 #include <QLocale>
 #include <QTableView>
 
@@ -41,9 +42,15 @@ std::uint16_t Day1999(int month, int day) {
 
 }  // namespace
 
-int FakeHost::RunModal(QDialog&) {
+int FakeHost::RunModal(QDialog& dialog) {
   ++modal_runs;
-  return viewer_ui::kModalCancel;
+  if (modal_answers.empty()) return viewer_ui::kModalCancel;
+  const std::function<void(QDialog&)> answer = std::move(modal_answers.front());
+  modal_answers.pop_front();
+  dialog.show();
+  answer(dialog);
+  if (dialog.isVisible()) dialog.reject();
+  return dialog.result() == QDialog::Accepted ? viewer_ui::kModalOk : viewer_ui::kModalCancel;
 }
 
 void FakeHost::ShowMessage(QWidget*, const QString& caption, const QString& text, viewer_ui::MessageKind) {
@@ -59,7 +66,13 @@ std::optional<QString> FakeHost::ChooseFileToOpen(QWidget*, const viewer_ui::Fil
   return path;
 }
 
-std::optional<QString> FakeHost::ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) { return std::nullopt; }
+std::optional<QString> FakeHost::ChooseFileToSave(QWidget*, const viewer_ui::FileChoice& choice) {
+  save_requests.push_back(choice);
+  if (save_answers.empty()) return std::nullopt;
+  std::optional<QString> path = save_answers.front();
+  save_answers.pop_front();
+  return path;
+}
 
 fixtures::SecondGenerationBackup SmallBackup() {
   using handheld::marks::kBillable;

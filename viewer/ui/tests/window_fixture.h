@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,12 @@ class FakeHost final : public viewer_ui::UiHost {
   std::deque<std::pair<std::optional<QString>, int>> open_answers;
   std::vector<viewer_ui::FileChoice> open_requests;
   int modal_runs = 0;
+  // What the user does in each dialog run, in turn: works the shown dialog
+  // and closes it; one left open is cancelled. Cancel when none is left.
+  std::deque<std::function<void(QDialog&)>> modal_answers;
+  // Answers of the save dialog, in turn; Cancel when none is left.
+  std::deque<std::optional<QString>> save_answers;
+  std::vector<viewer_ui::FileChoice> save_requests;
 };
 
 // Currencies USD (1, the base) and EUR (2, worth 1.25 USD); accounts
