@@ -37,6 +37,10 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
   setWindowTitle(QStringLiteral("Configuration"));
   setFixedSize(349, 159);
 
+  // Created first, so that the dialog opens with the cursor in it.
+  Precision = new QLineEdit(QStringLiteral("0"), this);
+  Precision->setMaxLength(2);
+  Precision->setGeometry(136, 32, 89, 24);
   Separator = new QComboBox(this);
   Separator->setEditable(true);
   Separator->setInsertPolicy(QComboBox::NoInsert);
@@ -44,9 +48,6 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
   Separator->lineEdit()->setMaxLength(1);
   Separator->setEditText(QStringLiteral("|"));
   Separator->setGeometry(136, 72, 41, 24);
-  Precision = new QLineEdit(QStringLiteral("0"), this);
-  Precision->setMaxLength(2);
-  Precision->setGeometry(136, 32, 89, 24);
   Label1 = new QLabel(QStringLiteral("&Export separator:"), this);
   Label1->setGeometry(24, 72, 108, 16);
   Label1->setBuddy(Separator);
