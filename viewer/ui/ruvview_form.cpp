@@ -313,25 +313,27 @@ void TMVForm::CaptureColumnWidths(viewer_view::ColumnList& list) const {
 void TMVForm::FillList() {
   List->setUpdatesEnabled(false);
   List->clearSelection();
-  const viewer_view::ListContents contents = viewer_view::FillList(*data_, DisplayState(), ActiveViewColumns());
-  model_->SetRows(contents.rows);
+  // Cells stay in the handheld's bytes, the model decodes those it shows.
+  viewer_view::ListContents contents = viewer_view::FillList(*data_, CurrentState(), ActiveViewColumns());
+  model_->SetRows(std::move(contents.rows));
   if (model_->rowCount() > 0) {
     List->selectionModel()->setCurrentIndex(model_->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   } else {
     ListChange();  // the reset took the selection without a signal
   }
-  FilterBtn->setToolTip(Decoded(contents.filter_summary));
+  FilterBtn->setToolTip(viewer_view::QStringFromCp1252(contents.filter_summary));
   state.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
   Currency->setCurrentIndex(Currency->findData(contents.balance_currency.selector_id));
-  UpdateBalance();
+  ShowBalance(contents.balance);  // FillList computed it in the reset currency
   DetailsBox->setVisible(ShowDetailsFlag != 0);
   List->setUpdatesEnabled(true);
 }
 
-void TMVForm::UpdateBalance() {
-  const viewer_view::Balance balance = viewer_view::UpdateBalance(*data_, DisplayState());
-  Balance->setText(Decoded(balance.text));
+void TMVForm::UpdateBalance() { ShowBalance(viewer_view::UpdateBalance(*data_, CurrentState())); }
+
+void TMVForm::ShowBalance(const viewer_view::Balance& balance) {
+  Balance->setText(viewer_view::QStringFromCp1252(balance.text));
   Currency->setVisible(balance.available);
   Balance->setVisible(balance.available);
 }

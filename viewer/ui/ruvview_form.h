@@ -30,6 +30,7 @@ class QTableView;
 
 namespace viewer_view {
 class SettingsKey;
+struct Balance;
 }
 
 namespace viewer_ui {
@@ -196,6 +197,7 @@ class TMVForm final : public QWidget {
   // The key ReadSettings and WriteSettings work on; `owned` keeps one opened here.
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
+  void ShowBalance(const viewer_view::Balance& balance);
 
   UiHost& host_;
   FormOptions options_;

@@ -7,48 +7,43 @@ namespace viewer_ui {
 void TransactionModel::SetColumns(std::vector<Column> columns) {
   beginResetModel();
   columns_ = std::move(columns);
-  serials_.clear();
-  text_.clear();
-  ends_.clear();
+  rows_.clear();
   endResetModel();
 }
 
-void TransactionModel::SetRows(const std::vector<viewer_view::ListRow>& rows) {
+void TransactionModel::SetRows(std::vector<viewer_view::ListRow> rows) {
   beginResetModel();
-  const std::size_t width = columns_.size();
-  std::size_t bytes = 0;
-  for (const viewer_view::ListRow& row : rows) {
-    for (const std::string& cell : row.cells) bytes += cell.size();
-  }
-  serials_.clear();
-  serials_.reserve(rows.size());
-  text_.clear();
-  text_.reserve(bytes);
-  ends_.clear();
-  ends_.reserve(rows.size() * width);
-  for (const viewer_view::ListRow& row : rows) {
-    serials_.push_back(row.serial);
-    for (std::size_t c = 0; c < width; ++c) {
-      if (c < row.cells.size()) text_ += row.cells[c];
-      ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-    }
-  }
-  text_.shrink_to_fit();
+  rows_ = std::move(rows);
   endResetModel();
 }
 
 std::optional<std::int32_t> TransactionModel::Serial(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= serials_.size()) return std::nullopt;
-  return serials_[static_cast<std::size_t>(row)];
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return std::nullopt;
+  return rows_[static_cast<std::size_t>(row)].serial;
 }
 
 std::size_t TransactionModel::MemoryBytes() const {
-  return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t) +
-         serials_.capacity() * sizeof(std::int32_t) + columns_.capacity() * sizeof(Column);
+  std::size_t bytes = sizeof(*this) + rows_.capacity() * sizeof(viewer_view::ListRow) +
+                      columns_.capacity() * sizeof(Column);
+  for (const viewer_view::ListRow& row : rows_) {
+    bytes += row.cells.capacity() * sizeof(std::string);
+    for (const std::string& cell : row.cells) {
+      if (cell.capacity() > std::string().capacity()) bytes += cell.capacity() + 1;  // beyond the inline buffer
+    }
+  }
+  return bytes;
+}
+
+std::size_t TransactionModel::TextBytes() const {
+  std::size_t bytes = 0;
+  for (const viewer_view::ListRow& row : rows_) {
+    for (const std::string& cell : row.cells) bytes += cell.size();
+  }
+  return bytes;
 }
 
 int TransactionModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(serials_.size());
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int TransactionModel::columnCount(const QModelIndex& parent) const {
@@ -60,9 +55,8 @@ QVariant TransactionModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columns_[column].alignment | Qt::AlignVCenter);
   if (role != Qt::DisplayRole) return {};
-  const std::size_t cell = static_cast<std::size_t>(index.row()) * columns_.size() + column;
-  const std::size_t begin = cell == 0 ? 0 : ends_[cell - 1];
-  return viewer_view::QStringFromCp1252(std::string_view(text_).substr(begin, ends_[cell] - begin));
+  const std::vector<std::string>& cells = rows_[static_cast<std::size_t>(index.row())].cells;
+  return column < cells.size() ? viewer_view::QStringFromCp1252(cells[column]) : QString();
 }
 
 QVariant TransactionModel::headerData(int section, Qt::Orientation orientation, int role) const {

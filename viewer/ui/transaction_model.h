@@ -1,10 +1,11 @@
-// The rows of the transaction list as the view logic computed them, held
-// compactly for a table view: every cell's handheld bytes in one buffer,
+// The rows of the transaction list as the view logic computed them, taken
+// over as they are (no copy) for a table view; a cell's handheld bytes are
 // decoded only when the view asks for a cell it paints. No item per row, so
 // a handheld's 65,535 transactions fill and scroll at once.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,13 @@ class TransactionModel final : public QAbstractTableModel {
   // New columns; the rows go, since their cells belong to the old ones.
   void SetColumns(std::vector<Column> columns);
   // The rows FillList computed, one cell per column each.
-  void SetRows(const std::vector<viewer_view::ListRow>& rows);
+  void SetRows(std::vector<viewer_view::ListRow> rows);
 
   // The record serial of `row`, or nothing for a row outside the list.
   std::optional<std::int32_t> Serial(int row) const;
   // Bytes the rows take in this model, and the bytes of their texts alone.
   std::size_t MemoryBytes() const;
-  std::size_t TextBytes() const { return text_.size(); }
+  std::size_t TextBytes() const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,9 +43,7 @@ class TransactionModel final : public QAbstractTableModel {
 
  private:
   std::vector<Column> columns_;
-  std::vector<std::int32_t> serials_;
-  std::string text_;                 // every cell, row by row
-  std::vector<std::uint32_t> ends_;  // end of each cell in text_, row by row
+  std::vector<viewer_view::ListRow> rows_;
 };
 
 }  // namespace viewer_ui

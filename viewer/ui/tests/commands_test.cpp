@@ -36,7 +36,7 @@ TEST_F(CommandsTest, PickingAnAccountShowsItsRowsAndItsBalance) {
 
   Pick(form->Account, 2);
   EXPECT_EQ(form->state.AccountId, 2);
-  EXPECT_EQ(Column(1), (std::vector<QString>{"Transfer", "Interest"}));
+  EXPECT_EQ(Column(1), (std::vector<QString>{"Transfer", QString::fromUtf8("Intérêts")}));
   EXPECT_EQ(Column(3), (std::vector<QString>{"100.0", "20.0"}));  // the transfer seen from its other account
   EXPECT_EQ(form->Currency->currentText(), "EUR");
   EXPECT_EQ(form->Balance->text(), "100.0");  // 100 USD at 0.8, and 20 EUR

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <fstream>
+#include <stdexcept>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,6 +194,35 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStill
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("could not write the settings to"), std::string::npos) << err;
   EXPECT_FALSE(form.isVisible());
+}
+
+// A key whose integers cannot be read, as a registry layer that raises.
+class FailingKey final : public viewer_view::SettingsKey {
+ public:
+  bool ValueExists(std::string_view) const override { return false; }
+  std::int32_t DataSize(std::string_view) const override { return -1; }
+  std::int32_t ReadBinary(std::string_view, std::span<std::uint8_t>) const override { return -1; }
+  void WriteBinary(std::string_view, std::span<const std::uint8_t>) override {}
+  std::optional<std::int32_t> ReadInteger(std::string_view) const override {
+    throw std::runtime_error("The settings key cannot be read.");
+  }
+  void WriteInteger(std::string_view, std::int32_t) override {}
+  std::optional<std::string> ReadText(std::string_view) const override { return std::nullopt; }
+  void WriteText(std::string_view, std::string_view) override {}
+};
+
+TEST_F(SettingsTest, AnErrorWhileCreatingIsShownAndTheWindowStillOpens) {
+  FailingKey key;
+  const auto backup = WriteBackup("small", SmallBackup());
+  viewer_ui::TMVForm form(host, {.settings = &key, .palm_desktop_file = {}, .start_path = Q(backup)});
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "The settings key cannot be read.");
+  EXPECT_EQ(host.messages[0].caption, "RUV Viewer v2.50");
+  // The rest of the creation was skipped: nothing opened, but a working window.
+  EXPECT_TRUE(form.Data().folder.empty());
+  form.show();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.List->updatesEnabled());
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ fixtures::SecondGenerationBackup SmallBackup() {
        .marks = static_cast<std::uint8_t>(kViewerReceipt | kBillable), .description = "Rent"},
       {.account = 1, .transfer = 2, .date = Day1999(3, 3), .amount = -100, .rate = 0.8, .currency = 1,
        .description = "Transfer"},
-      {.account = 2, .date = Day1999(3, 4), .amount = 20, .currency = 2, .description = "Interest"},
+      {.account = 2, .date = Day1999(3, 4), .amount = 20, .currency = 2, .description = "Int\xE9r\xEAts"},
   };
   b.repeating = {{.account = 1, .date = Day1999(3, 1), .amount = -50, .currency = 1, .repeat_kind = 3,
                   .repeat_every = 1, .description = "Phone"}};

@@ -54,7 +54,7 @@ class FakeHost final : public viewer_ui::UiHost {
 //   1 Checking, 1 Mar 1999, -12.50 Lunch, Food, cleared, note "x\n\ny"
 //   2 Checking, 2 Mar 1999, -700 Rent, Rent, receipt and billable
 //   3 Checking to Épargne, 3 Mar 1999, -100 Transfer
-//   4 Épargne, 4 Mar 1999, 20 EUR Interest
+//   4 Épargne, 4 Mar 1999, 20 EUR "Intérêts" (in Windows-1252)
 // and one repeating transaction (serial 5), monthly from 1 Mar 1999.
 inline constexpr char kEpargne[] = "\xC9pargne";
 fixtures::SecondGenerationBackup SmallBackup();
