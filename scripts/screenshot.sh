@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders the real main window on the bundled sample backup into docs/:
 # ruvview2.png at the size of a first start, ruvview2-narrow.png at the
-# narrowest width, ruvview2-maximised.png maximised. Offscreen: no display needed.
+# narrowest width, ruvview2-maximised.png maximised; and the four dialogs,
+# filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png.
+# Offscreen: no display needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${RUV_BUILD_DIR:-$root/build/release}
@@ -24,3 +26,5 @@ grab "$root/docs/ruvview2.png"
 grab "$root/docs/ruvview2-narrow.png" 600x640
 grab "$root/docs/ruvview2-maximised.png" maximised
 echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png"
+env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample" "$root/docs"
+echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"
