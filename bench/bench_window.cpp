@@ -2,13 +2,15 @@
 // from the call to OpenDataFolder until the list's model holds every row,
 // against the view logic's own FillList on the same data: what the window
 // adds to the unavoidable. Also prints the model's memory for the rows
-// against the bytes of their texts.
+// against the bytes of their texts, and what a jump through the list and
+// painting the page there costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "bench/bench_support.h"
@@ -70,6 +72,19 @@ void BM_WindowOpen(benchmark::State& s) {
   }
 }
 
+// Scrolling: a jump to another part of the list and painting the page there.
+void BM_ScrollAndPaint(benchmark::State& s) {
+  Fixture& f = Data();
+  f.form->PendingAccount = "   ";
+  f.form->OpenDataFolder(f.Folder(), viewer_ui::kSecondGeneration);
+  QScrollBar* bar = f.form->List->verticalScrollBar();
+  int step = 0;
+  for (auto _ : s) {
+    bar->setValue((step++ * 7919) % (bar->maximum() + 1));
+    benchmark::DoNotOptimize(f.form->List->viewport()->grab());
+  }
+}
+
 void BM_FillList(benchmark::State& s) {
   Fixture& f = Data();
   viewer_view::ViewState state;
@@ -92,6 +107,7 @@ void BM_LoadAndFillList(benchmark::State& s) {
 RUV_BENCHMARK(BM_WindowOpen);
 RUV_BENCHMARK(BM_FillList);
 RUV_BENCHMARK(BM_LoadAndFillList);
+BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

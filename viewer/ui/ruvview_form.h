@@ -57,6 +57,10 @@ struct FormOptions {
   std::optional<QString> start_path;
 };
 
+// What a stored name holds for "all" (-1) and for "none" (0).
+inline constexpr char kAllName[] = "   ";
+inline constexpr char kNoneName[] = "    ";
+
 // Client size below which the layout pass enlarges the window.
 inline constexpr int kMinClientWidth = 720;
 inline constexpr int kMinClientHeight = 460;

@@ -11,9 +11,6 @@
 namespace viewer_ui {
 namespace {
 
-constexpr char kAllName[] = "   ";
-constexpr char kNoneName[] = "    ";
-
 // The ID of the first entry named `name` exactly, in a list of named entries.
 template <class Entry>
 std::optional<std::int32_t> FindByName(const Array<Entry>& list, const std::string& name) {

@@ -18,9 +18,6 @@ namespace {
 
 using viewer_view::SettingsKey;
 
-// The stored stand-ins for -1 and 0 in place of a name.
-constexpr char kAllName[] = "   ";
-constexpr char kNoneName[] = "    ";
 // A name field holds 63 bytes and its terminator.
 constexpr std::size_t kMaxNameBytes = 63;
 constexpr std::size_t kPositionBytes = 20;
