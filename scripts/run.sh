@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release and shows the bundled sample
-# backup through ruvexport: what it holds, the balances, a filtered export.
+# backup through ruvexport: what it holds, the balances, a filtered export;
+# then opens it in the window ruvview2 where there is a display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -30,3 +31,14 @@ out="$root/build/release/sample/ruvdb.txt"
 echo
 echo "== ruvexport -o $out: the whole list, $(wc -l <"$out") lines with the header"
 head -n 3 "$out"
+
+ruvview2="$root/build/release/viewer/ui/ruvview2"
+echo
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "== ruvview2 $sample (close the window to finish)"
+  "$ruvview2" "$sample"
+else
+  echo "== the window ruvview2: no display here; where there is one, start it with"
+  echo "   $ruvview2 $sample"
+  echo "   or without an argument, to open the backup of the user who synchronised last"
+fi

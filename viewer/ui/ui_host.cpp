@@ -16,16 +16,52 @@ void QtUiHost::ShowMessage(QWidget* owner, const QString& caption, const QString
   box.exec();
 }
 
+QStringList AnyCaseNameFilters(const QStringList& filters) {
+  QStringList result;
+  result.reserve(filters.size());
+  for (const QString& filter : filters) {
+    // The patterns are the part in parentheses; the description stays.
+    const qsizetype open = filter.lastIndexOf('(');
+    const qsizetype close = filter.lastIndexOf(')');
+    if (open < 0 || close < open) {
+      result.push_back(filter);
+      continue;
+    }
+    QString patterns;
+    for (const QChar c : filter.mid(open + 1, close - open - 1)) {
+      if (c.isLetter() && c.toLower() != c.toUpper()) {
+        patterns += '[' + QString(c.toLower()) + QString(c.toUpper()) + ']';
+      } else {
+        patterns += c;
+      }
+    }
+    result.push_back(filter.left(open + 1) + patterns + filter.mid(close));
+  }
+  return result;
+}
+
 namespace {
 
 std::optional<QString> RunFileDialog(QWidget* owner, const FileChoice& choice, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(owner, choice.title, choice.initial_folder);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setNameFilters(choice.filters);
+  // The letter classes would make the filter list unreadable: show only
+  // the descriptions.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  const QStringList filters = AnyCaseNameFilters(choice.filters);
+  dialog.setNameFilters(filters);
+  if (choice.selected_filter >= 0 && choice.selected_filter < filters.size()) {
+    dialog.selectNameFilter(filters[choice.selected_filter]);
+  }
   dialog.setDefaultSuffix(choice.default_suffix);
   if (!choice.initial_name.isEmpty()) dialog.selectFile(choice.initial_name);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (choice.chosen_filter != nullptr) {
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    if (index >= 0) *choice.chosen_filter = static_cast<int>(index);
+  }
+  if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();
 }
 

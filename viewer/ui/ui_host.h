@@ -28,7 +28,16 @@ struct FileChoice {
   QString default_suffix;
   QString initial_folder;
   QString initial_name;
+  int selected_filter = 0;  // the filter the dialog shows first
+  // Where the host puts the index of the filter the dialog was left on, when
+  // it is not null (the open dialog keeps it for its next use).
+  int* chosen_filter = nullptr;
 };
+
+// The filters with every letter of their patterns matching either case
+// ("a.pdb" becomes "[aA].[pP][dD][bB]"), so that a backup copied from Windows
+// with upper-case names shows on a case-sensitive file system.
+QStringList AnyCaseNameFilters(const QStringList& filters);
 
 class UiHost {
  public:

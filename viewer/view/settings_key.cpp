@@ -83,7 +83,10 @@ QSettingsKey::QSettingsKey(const QString& file)
 
 QSettingsKey::~QSettingsKey() = default;
 
-void QSettingsKey::Sync() { settings_->sync(); }
+bool QSettingsKey::Sync() {
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
 
 bool QSettingsKey::ValueExists(std::string_view name) const { return settings_->contains(Key(name)); }
 

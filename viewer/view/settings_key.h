@@ -73,8 +73,9 @@ class QSettingsKey final : public SettingsKey {
   void WriteInteger(std::string_view name, std::int32_t value) override;
   std::optional<std::string> ReadText(std::string_view name) const override;
   void WriteText(std::string_view name, std::string_view text) override;
-  // Writes pending changes out; also done when the key is destroyed.
-  void Sync();
+  // Writes pending changes out (also done when the key is destroyed); false
+  // when the settings could not be written.
+  bool Sync();
 
  private:
   std::unique_ptr<QSettings> settings_;

@@ -1,0 +1,128 @@
+// Opening a handheld-sized folder (65,535 transactions) in the main window,
+// from the call to OpenDataFolder until the list's model holds every row,
+// against the view logic's own FillList on the same data: what the window
+// adds to the unavoidable. Also prints the model's memory for the rows
+// against the bytes of their texts, and what a jump through the list and
+// painting the page there costs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "bench/bench_support.h"
+#include "testing/sample_backup.h"
+#include "viewer/data/MoneyData.h"
+#include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/transaction_model.h"
+#include "viewer/view/settings_key.h"
+#include "viewer/view/transaction_list.h"
+
+namespace {
+
+constexpr int kTransactions = 65535;
+
+class SilentHost final : public viewer_ui::UiHost {
+ public:
+  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
+  void ShowMessage(QWidget*, const QString&, const QString& text, viewer_ui::MessageKind) override {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::abort();
+  }
+  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
+};
+
+struct Fixture {
+  fixtures::TempFolder folder;
+  SilentHost host;
+  viewer_view::MemorySettingsKey settings;
+  std::unique_ptr<viewer_ui::TMVForm> form;
+  MoneyData data;
+  viewer_view::ColumnList columns;
+
+  Fixture() {
+    fixtures::LargeBackup(kTransactions, 10).Write(folder.path());
+    settings.WriteText("LastAccount", "   ");  // all accounts: every transaction is a row
+    form = std::make_unique<viewer_ui::TMVForm>(host, viewer_ui::FormOptions{.settings = &settings,
+                                                                             .palm_desktop_file = {}});
+    form->show();
+    std::string message;
+    data.Load(folder.path().string(), 0, message);
+    viewer_view::AppendDefaultColumns(columns, viewer_view::KindBit(viewer_view::ListKind::View));
+  }
+  QString Folder() const { return QString::fromStdString(folder.path().string()); }
+};
+
+Fixture& Data() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_WindowOpen(benchmark::State& s) {
+  Fixture& f = Data();
+  const QString folder = f.Folder();
+  for (auto _ : s) {
+    f.form->PendingAccount = "   ";  // all accounts again: an open spends the stored name
+    f.form->OpenDataFolder(folder, viewer_ui::kSecondGeneration);
+    if (f.form->ListModel().rowCount() != kTransactions) s.SkipWithError("the model misses rows");
+  }
+}
+
+// Scrolling: a jump to another part of the list and painting the page there.
+void BM_ScrollAndPaint(benchmark::State& s) {
+  Fixture& f = Data();
+  f.form->PendingAccount = "   ";
+  f.form->OpenDataFolder(f.Folder(), viewer_ui::kSecondGeneration);
+  QScrollBar* bar = f.form->List->verticalScrollBar();
+  int step = 0;
+  for (auto _ : s) {
+    bar->setValue((step++ * 7919) % (bar->maximum() + 1));
+    benchmark::DoNotOptimize(f.form->List->viewport()->grab());
+  }
+}
+
+void BM_FillList(benchmark::State& s) {
+  Fixture& f = Data();
+  viewer_view::ViewState state;
+  for (auto _ : s) benchmark::DoNotOptimize(viewer_view::FillList(f.data, state, f.columns));
+}
+
+void BM_LoadAndFillList(benchmark::State& s) {
+  Fixture& f = Data();
+  viewer_view::ViewState state;
+  MoneyData data;
+  const std::string folder = f.folder.path().string();
+  for (auto _ : s) {
+    std::string message;
+    data.Load(folder, 0, message);
+    benchmark::DoNotOptimize(viewer_view::FillList(data, state, f.columns));
+  }
+}
+
+#define RUV_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+RUV_BENCHMARK(BM_WindowOpen);
+RUV_BENCHMARK(BM_FillList);
+RUV_BENCHMARK(BM_LoadAndFillList);
+BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const int status = bench_support::RunAndPrintRatios(
+      argc, argv,
+      {{"window open / FillList", "BM_WindowOpen", "BM_FillList", 1.5},
+       {"window open / load and FillList", "BM_WindowOpen", "BM_LoadAndFillList"}});
+  const viewer_ui::TransactionModel& model = Data().form->ListModel();
+  std::printf("window rows: %d, model %.1f MiB for %.1f MiB of row texts (%.2f bytes per text byte)\n",
+              model.rowCount(), static_cast<double>(model.MemoryBytes()) / (1 << 20),
+              static_cast<double>(model.TextBytes()) / (1 << 20),
+              static_cast<double>(model.MemoryBytes()) / static_cast<double>(model.TextBytes()));
+  Data().form.reset();  // the window goes before the application
+  return status;
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Renders the real main window on the bundled sample backup into docs/:
+# ruvview2.png at the size of a first start, ruvview2-narrow.png at the
+# narrowest width, ruvview2-maximised.png maximised; and the four dialogs,
+# filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png.
+# Offscreen: no display needed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${RUV_BUILD_DIR:-$root/build/release}
+"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DRUV_TESTS=OFF >/dev/null
+
+grab="$build/viewer/ui/grab-window"
+sample="$build/sample/current"
+mkdir -p "$root/docs"
+# Dates and amounts as an American user sees them; a screen of a laptop's size.
+screens="$build/offscreen-screen.json"
+cat >"$screens" <<'JSON'
+{ "windowFrameMargins": true,
+  "screens": [ { "name": "laptop", "x": 0, "y": 0, "width": 1280, "height": 800,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+JSON
+export QT_QPA_PLATFORM="offscreen:configfile=$screens"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+grab() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$grab" "$sample" "$@"; }
+grab "$root/docs/ruvview2.png"
+grab "$root/docs/ruvview2-narrow.png" 600x640
+grab "$root/docs/ruvview2-maximised.png" maximised
+echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png"
+env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample" "$root/docs"
+echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"

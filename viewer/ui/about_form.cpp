@@ -1,0 +1,34 @@
+#include "viewer/ui/about_form.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "viewer/ui/ruvview_form.h"
+
+namespace viewer_ui {
+
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AboutForm"));
+  setWindowTitle(QStringLiteral("About"));
+  setFixedSize(333, 151);
+  OK = new QPushButton(QStringLiteral("&OK"), this);
+  OK->setGeometry(129, 112, 75, 25);
+  OK->setDefault(true);
+  AboutText = new QLabel(QStringLiteral("AboutText"), this);
+  AboutText->setGeometry(40, 16, 265, 81);
+  AboutText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  AboutText->setWordWrap(true);
+  connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutForm::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+void TAboutForm::FormShow() {
+  setWindowTitle(QStringLiteral("About RUV viewer"));
+  AboutText->setText(QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion)));
+}
+
+}  // namespace viewer_ui

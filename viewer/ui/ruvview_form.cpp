@@ -1,0 +1,432 @@
+#include "viewer/ui/ruvview_form.h"
+
+#include <exception>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTextCursor>
+
+#include "viewer/ui/transaction_model.h"
+#include "viewer/view/column_widths.h"
+#include "viewer/view/text_encoding.h"
+#include "viewer/view/transaction_details.h"
+#include "viewer/view/transaction_list.h"
+
+namespace viewer_ui {
+namespace {
+
+// The design's client size; the outer design size adds the platform's frame.
+constexpr int kDesignClientWidth = 720;
+constexpr int kDesignClientHeight = 460;
+// The design font: the platform's sans font at a size whose captions fit the
+// design geometry.
+constexpr int kFontPixels = 10;
+
+template <class Control>
+Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* control = new Control(parent);
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+template <class Control>
+Control* Place(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height) {
+  auto* control = Place<Control>(parent, name, left, top, width, height);
+  control->setText(text);
+  return control;
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+// A label as wide as its caption, its left edge kept.
+void FitLabel(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
+
+QString Decoded(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+Qt::Alignment ColumnAlignment(std::int32_t alignment) {
+  switch (alignment) {
+    case viewer_view::kAlignRight: return Qt::AlignRight;
+    case viewer_view::kAlignCentre: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+}  // namespace
+
+TMVForm::TMVForm(UiHost& host, FormOptions options, QWidget* parent)
+    : QWidget(parent), host_(host), options_(std::move(options)) {
+  // Construction: the design, then the fields FormCreate must not find
+  // overwritten, then FormCreate itself.
+  BuildControls();
+  state.filter.FilterDateState = 0;
+  state.filter.FilterDateStart = 0;
+  state.filter.FilterDateEnd = 0;
+  ShowDetailsFlag = 1;
+  // The four column lists start empty (their members are made so).
+  try {
+    FormCreate();
+  } catch (const std::exception& error) {
+    // As the form library does: the error is shown, the rest of FormCreate
+    // skipped, and the window still opens.
+    host_.ShowMessage(this, windowTitle(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
+  }
+  if (data_ == nullptr) data_ = std::make_unique<MoneyData>();
+  CreateDialogs();
+}
+
+TMVForm::~TMVForm() {
+  // FormDestroy: the data set goes before the widgets that show it.
+  model_->SetColumns({});
+  data_.reset();
+}
+
+void TMVForm::BuildControls() {
+  setObjectName(QStringLiteral("MVForm"));
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPixelSize(kFontPixels);
+  setFont(font);
+  resize(kDesignClientWidth, kDesignClientHeight);
+  setMinimumSize(kMinClientWidth, kMinClientHeight);
+
+  List = Place<QTableView>(this, "List", 16, 40, 417, 377);
+  model_ = new TransactionModel(List);
+  List->setModel(model_);
+  List->setSelectionBehavior(QAbstractItemView::SelectRows);
+  List->setSelectionMode(QAbstractItemView::SingleSelection);
+  List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List->setShowGrid(true);
+  List->setWordWrap(false);
+  List->setCornerButtonEnabled(false);
+  List->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  List->verticalHeader()->hide();
+  // Uniform rows: the view never measures a row, whatever the count.
+  List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
+  List->horizontalHeader()->setSectionsClickable(false);
+  List->horizontalHeader()->setSectionsMovable(false);
+  List->horizontalHeader()->setHighlightSections(false);
+  List->horizontalHeader()->setStretchLastSection(false);
+  List->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+  DetailsBox = Place<QGroupBox>(this, "DetailsBox", 438, 40, 274, 409);
+  DetailsBox->setTitle(QStringLiteral("&Details"));
+  Account = Place<QComboBox>(this, "Account", 270, 8, 160, 24);
+  OpenBtn = Place<QPushButton>(this, "OpenBtn", QStringLiteral("&Open"), 16, 8, 75, 25);
+  ExportBtn = Place<QPushButton>(this, "ExportBtn", QStringLiteral("&Export..."), 96, 8, 75, 25);
+
+  QWidget* box = DetailsBox;
+  DDateLabel = Place<QLabel>(box, "DDateLabel", QStringLiteral("Date:"), 24, 56, 32, 16);
+  Label3 = Place<QLabel>(box, "Label3", QStringLiteral("Descr.:"), 24, 88, 42, 16);
+  DCur = Place<QLabel>(box, "DCur", QStringLiteral("C:"), 136, 27, 12, 16);
+  Label6 = Place<QLabel>(box, "Label6", QStringLiteral("Category:"), 8, 120, 58, 16);
+  Label7 = Place<QLabel>(box, "Label7", QStringLiteral("Trip:"), 40, 152, 27, 16);
+  Label8 = Place<QLabel>(box, "Label8", QStringLiteral("Notes:"), 16, 248, 39, 16);
+  DNotes = Place<QPlainTextEdit>(box, "DNotes", 16, 272, 249, 105);
+  DNotes->setReadOnly(true);
+  DNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  DNotes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  DCleared = Place<QCheckBox>(box, "DCleared", QStringLiteral("Cleared"), 16, 384, 81, 17);
+  DReceipt = Place<QCheckBox>(box, "DReceipt", QStringLiteral("Receipt"), 104, 384, 81, 17);
+  DAmount = ReadOnlyEdit(box, "DAmount", 8, 24, 121, 24);
+  DDescr = ReadOnlyEdit(box, "DDescr", 72, 88, 193, 24);
+  DDate = ReadOnlyEdit(box, "DDate", 72, 56, 193, 24);
+  DCat = ReadOnlyEdit(box, "DCat", 72, 120, 193, 24);
+  DTrip = ReadOnlyEdit(box, "DTrip", 72, 152, 193, 24);
+
+  OpenDialog.title = QStringLiteral("Select RUV2/RUV database");
+  OpenDialog.filters = {QStringLiteral("RUV2 Files (ruv_w_db.pdb)"), QStringLiteral("RUV Files (ruvdb.pdb)"),
+                        QStringLiteral("All files (*)")};
+  OpenDialog.default_suffix = QStringLiteral("pdb");
+
+  Balance = ReadOnlyEdit(this, "Balance", 336, 428, 94, 24);
+  Balance->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+
+  SaveDialog.title = QStringLiteral("Export as CSV");
+  SaveDialog.filters = {QStringLiteral("Text files (*.txt)")};
+  SaveDialog.default_suffix = QStringLiteral("txt");
+  SaveDialog.initial_name = QStringLiteral("ruvdb.txt");
+
+  Label2 = Place<QLabel>(box, "Label2", QStringLiteral("@"), 180, 27, 14, 16);
+  DRate = ReadOnlyEdit(box, "DRate", 200, 24, 61, 24);
+  DBillable = Place<QCheckBox>(box, "DBillable", QStringLiteral("Billable"), 184, 384, 73, 17);
+  Label9 = Place<QLabel>(box, "Label9", QStringLiteral("Project:"), 24, 184, 45, 16);
+  DProject = ReadOnlyEdit(box, "DProject", 72, 184, 193, 24);
+  DTransfer = ReadOnlyEdit(box, "DTransfer", 72, 216, 193, 24);
+  Label10 = Place<QLabel>(box, "Label10", QStringLiteral("Transfer:"), 16, 216, 53, 16);
+
+  FilterBtn = Place<QPushButton>(this, "FilterBtn", QStringLiteral("&Filter..."), 40, 432, 75, 25);
+  FilterActive = Place<QCheckBox>(this, "FilterActive", 16, 432, 15, 17);
+  FilterActive->setChecked(true);
+  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("&Columns..."), 176, 8, 75, 25);
+  AboutBtn = Place<QPushButton>(this, "AboutBtn", QStringLiteral("?"), 688, 8, 25, 25);
+  CfgBtn = Place<QPushButton>(this, "CfgBtn", QStringLiteral("&Configure..."), 584, 8, 90, 25);
+  ShowRepeat = Place<QCheckBox>(this, "ShowRepeat", QStringLiteral("Show repeating"), 128, 432, 121, 17);
+  Currency = Place<QComboBox>(this, "Currency", 256, 428, 73, 24);
+  ShowDetails = Place<QCheckBox>(this, "ShowDetails", QStringLiteral("&Show details"), 472, 12, 97, 17);
+
+  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
+
+  SetTabOrder();
+  ConnectHandlers();
+}
+
+void TMVForm::SetTabOrder() {
+  QWidget* order[] = {OpenBtn,  ExportBtn, Account,   CfgBtn, AboutBtn, List,     FilterActive, FilterBtn,
+                      ColumnsBtn, DAmount, DRate,     DDate,  DDescr,   DCat,     DTrip,        DProject,
+                      DTransfer, DNotes,   DCleared,  DReceipt, DBillable, ShowRepeat, Currency,  ShowDetails};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TMVForm::ConnectHandlers() {
+  connect(OpenBtn, &QPushButton::clicked, this, [this] { OpenBtnClick(); });
+  connect(ExportBtn, &QPushButton::clicked, this, [this] { ExportBtnClick(); });
+  connect(FilterBtn, &QPushButton::clicked, this, [this] { FilterBtnClick(); });
+  connect(ColumnsBtn, &QPushButton::clicked, this, [this] { ColumnsBtnClick(); });
+  connect(AboutBtn, &QPushButton::clicked, this, [this] { AboutBtnClick(); });
+  connect(CfgBtn, &QPushButton::clicked, this, [this] { CfgBtnClick(); });
+  // A check box's handler runs on every change of its state, also one the
+  // program makes; a drop-down list's only on the user's choice.
+  connect(DCleared, &QCheckBox::toggled, this, [this] { DClearedClick(); });
+  connect(DReceipt, &QCheckBox::toggled, this, [this] { DReceiptClick(); });
+  connect(DBillable, &QCheckBox::toggled, this, [this] { DBillableClick(); });
+  connect(FilterActive, &QCheckBox::toggled, this, [this] { FilterActiveClick(); });
+  connect(ShowRepeat, &QCheckBox::toggled, this, [this] { ShowRepeatClick(); });
+  connect(ShowDetails, &QCheckBox::toggled, this, [this] { ShowDetailsClick(); });
+  connect(Account, &QComboBox::activated, this, [this] { AccountChange(); });
+  connect(Currency, &QComboBox::activated, this, [this] { CurrencyChange(); });
+  connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListChange(); });
+  connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ListChange(); });
+}
+
+viewer_view::ViewState TMVForm::CurrentState() const {
+  viewer_view::ViewState current = state;
+  current.FilterActive = FilterActive->isChecked();
+  return current;
+}
+
+viewer_view::ViewState TMVForm::DisplayState() const {
+  viewer_view::ViewState display = CurrentState();
+  display.encoding = viewer_view::TextEncoding::Utf8;  // widgets take Unicode
+  return display;
+}
+
+// ---- start and end ---------------------------------------------------------
+
+void TMVForm::FormCreate() {
+  const QString caption = QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion));
+  AboutBtn->setToolTip(caption);
+  setWindowTitle(caption);
+  state.RepeatMode = false;
+  for (QLineEdit* edit : {DDate, DAmount, DRate, DDescr, DCat, DTrip, DProject, DTransfer}) edit->clear();
+  DCur->clear();
+  DNotes->clear();
+  List->setUpdatesEnabled(false);
+  model_->SetColumns({});
+  data_ = std::make_unique<MoneyData>();
+  state.AccountId = -1;
+  state.filter.FilterCategory = state.filter.FilterProject = state.filter.FilterTrip = -1;
+  state.BalanceCurrencyId = -1;
+  LastClientHeight = height();
+  LastClientWidth = width();
+  PendingAccount.clear();
+  PendingProject.clear();
+  PendingCategory.clear();
+  PendingTrip.clear();
+  PendingBalanceCurrency.clear();
+  struct EndUpdate {
+    QTableView* list;
+    ~EndUpdate() { list->setUpdatesEnabled(true); }
+  } end_update{List};
+  ReadSettings();
+  ApplyColumns(true);
+  if (options_.start_path) {
+    OpenStartPath(*options_.start_path);
+  } else {
+    DiscoverDataFolder();
+  }
+}
+
+void TMVForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TMVForm::FormShow() {
+  LastClientHeight = -1;
+  FormResize();
+}
+
+void TMVForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TMVForm::FormClose() {
+  // Written once, however often the window is asked to close.
+  if (settings_written_) return;
+  settings_written_ = true;
+  WriteSettings();
+}
+
+// ---- the list --------------------------------------------------------------
+
+void TMVForm::ApplyColumns(bool rebuild) {
+  const viewer_view::ColumnList& list = ActiveViewColumns();
+  const std::vector<viewer_view::ListViewColumn> view_columns = viewer_view::ListViewColumns(list, List->width());
+  List->setUpdatesEnabled(false);
+  if (rebuild) {
+    std::vector<TransactionModel::Column> headers;
+    headers.reserve(view_columns.size());
+    for (const viewer_view::ListViewColumn& c : view_columns) {
+      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment)});
+    }
+    model_->SetColumns(std::move(headers));
+  }
+  const int count = std::min(model_->columnCount(), static_cast<int>(view_columns.size()));
+  for (int i = 0; i < count; ++i) List->setColumnWidth(i, view_columns[static_cast<std::size_t>(i)].width);
+  if (rebuild) FillList();
+  List->setUpdatesEnabled(true);
+}
+
+void TMVForm::CaptureColumnWidths(viewer_view::ColumnList& list) const {
+  std::vector<std::int32_t> widths;
+  for (int i = 0; i < model_->columnCount(); ++i) widths.push_back(List->columnWidth(i));
+  viewer_view::CaptureColumnWidths(list, widths);
+}
+
+void TMVForm::FillList() {
+  List->setUpdatesEnabled(false);
+  List->clearSelection();
+  // Cells stay in the handheld's bytes, the model decodes those it shows.
+  viewer_view::ListContents contents = viewer_view::FillList(*data_, CurrentState(), ActiveViewColumns());
+  model_->SetRows(std::move(contents.rows));
+  if (model_->rowCount() > 0) {
+    List->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    ListChange();  // the reset took the selection without a signal
+  }
+  FilterBtn->setToolTip(viewer_view::QStringFromCp1252(contents.filter_summary));
+  state.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
+  Currency->setCurrentIndex(Currency->findData(contents.balance_currency.selector_id));
+  ShowBalance(contents.balance);  // FillList computed it in the reset currency
+  DetailsBox->setVisible(ShowDetailsFlag != 0);
+  List->setUpdatesEnabled(true);
+}
+
+void TMVForm::UpdateBalance() { ShowBalance(viewer_view::UpdateBalance(*data_, CurrentState())); }
+
+void TMVForm::ShowBalance(const viewer_view::Balance& balance) {
+  Balance->setText(viewer_view::QStringFromCp1252(balance.text));
+  Currency->setVisible(balance.available);
+  Balance->setVisible(balance.available);
+}
+
+std::optional<std::int32_t> TMVForm::SelectedSerial() const {
+  const QModelIndexList rows = List->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return std::nullopt;
+  return model_->Serial(rows.constFirst().row());
+}
+
+void TMVForm::ListChange() { ShowTransactionDetails(SelectedSerial()); }
+
+void TMVForm::ShowTransactionDetails(std::optional<std::int32_t> serial) {
+  const viewer_view::TransactionDetails details = viewer_view::ShowTransactionDetails(*data_, DisplayState(), serial);
+  DNotes->clear();
+  DCleared->setChecked(false);
+  DReceipt->setChecked(false);
+  DBillable->setChecked(false);
+  if (details.date_label) {
+    DDateLabel->setText(Decoded(*details.date_label));
+    FitLabel(DDateLabel);
+    DDateLabel->move(DDate->x() - DDateLabel->width() - 4, DDateLabel->y());
+  }
+  DDate->setText(Decoded(details.date));
+  DDate->setToolTip(Decoded(details.date));
+  DAmount->setText(Decoded(details.amount));
+  DCur->setText(Decoded(details.currency));
+  if (details.date_label) {
+    FitLabel(DCur);
+    DCur->move(DAmount->x() + DAmount->width() + 8, DCur->y());
+  }
+  DRate->setText(Decoded(details.rate));
+  DDescr->setText(Decoded(details.description));
+  DCat->setText(Decoded(details.category));
+  DTrip->setText(Decoded(details.trip));
+  DProject->setText(Decoded(details.project));
+  DTransfer->setText(Decoded(details.transfer));
+  DCleared->setChecked(details.cleared);
+  DReceipt->setChecked(details.receipt);
+  DBillable->setChecked(details.billable);
+  if (!details.notes.empty()) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(details.notes.size()));
+    for (const std::string& line : details.notes) lines.push_back(Decoded(line));
+    DNotes->setPlainText(lines.join('\n'));
+    DNotes->moveCursor(QTextCursor::Start);
+  }
+}
+
+// ---- commands --------------------------------------------------------------
+
+void TMVForm::AccountChange() {
+  const std::int32_t old = state.AccountId;
+  const int index = Account->currentIndex();
+  state.AccountId = index > 0 && index - 1 < data_->accounts.count() ? data_->accounts[index - 1].id : -1;
+  if (state.AccountId != old) FillList();
+}
+
+void TMVForm::CurrencyChange() {
+  if (Currency->currentIndex() < 0) return;
+  const std::int32_t id = Currency->currentData().toInt();
+  if (id == state.BalanceCurrencyId) return;
+  state.BalanceCurrencyId = id;
+  UpdateBalance();
+}
+
+void TMVForm::SnapMarkBox(QCheckBox* box, std::int32_t MV_RECORD::* mark) {
+  const std::optional<std::int32_t> serial = SelectedSerial();
+  const std::int32_t index = serial ? data_->RecordIndexBySerial(*serial) : -1;
+  box->setChecked(index >= 0 && data_->records[index].*mark != 0);
+}
+
+void TMVForm::DClearedClick() { SnapMarkBox(DCleared, &MV_RECORD::cleared); }
+void TMVForm::DReceiptClick() { SnapMarkBox(DReceipt, &MV_RECORD::receipt); }
+void TMVForm::DBillableClick() { SnapMarkBox(DBillable, &MV_RECORD::billable); }
+
+void TMVForm::FilterActiveClick() { FillList(); }
+
+void TMVForm::ShowRepeatClick() {
+  const bool old = state.RepeatMode;
+  state.RepeatMode = ShowRepeat->isChecked();
+  if (state.RepeatMode == old) return;
+  CaptureColumnWidths(columns.ActiveView(old));
+  ApplyColumns(true);
+}
+
+void TMVForm::ShowDetailsClick() {
+  const std::int32_t c = ShowDetails->isChecked() ? 1 : 0;
+  if (c == ShowDetailsFlag) return;
+  ShowDetailsFlag = c;
+  LastClientWidth = LastClientHeight = -1;
+  DetailsBox->setVisible(c == 1);
+  FormResize();
+}
+
+}  // namespace viewer_ui

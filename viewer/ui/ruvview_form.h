@@ -1,0 +1,215 @@
+// The viewer's main window: the transaction list of one account or of all
+// accounts with its balance, the details panel of the selected transaction,
+// and the commands. Every text, row, amount and width it shows comes from
+// viewer/view; the window holds the state and the widgets. Controls are
+// placed by position and size and moved by FormResize, without layout
+// managers, as the design geometry gives them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "viewer/data/MoneyData.h"
+#include "viewer/ui/data_folder.h"
+#include "viewer/ui/ui_host.h"
+#include "viewer/view/columns.h"
+#include "viewer/view/view_state.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace viewer_view {
+class SettingsKey;
+struct Balance;
+}
+
+namespace viewer_ui {
+
+class TransactionModel;
+class TFilterForm;
+class TAboutForm;
+class TConfigForm;
+class TColumnsSetupForm;
+
+// The caption and the About button's hint.
+inline constexpr char kViewerVersion[] = "2.50";
+
+// Where the window keeps its settings and what it opens at start.
+struct FormOptions {
+  // The settings key to read and write; when null, the user's own:
+  // settings_file, or the registry key on Windows when that is empty.
+  viewer_view::SettingsKey* settings = nullptr;
+  QString settings_file = ViewerSettingsFile();
+  // Palm Desktop's preferences, read by the discovery; empty = the registry
+  // on Windows, nothing elsewhere.
+  QString palm_desktop_file = PalmDesktopSettingsFile();
+  // A database file or a folder to open instead of running the discovery.
+  std::optional<QString> start_path;
+};
+
+// What a stored name holds for "all" (-1) and for "none" (0).
+inline constexpr char kAllName[] = "   ";
+inline constexpr char kNoneName[] = "    ";
+
+// Client size below which the layout pass enlarges the window.
+inline constexpr int kMinClientWidth = 720;
+inline constexpr int kMinClientHeight = 460;
+
+class TMVForm final : public QWidget {
+ public:
+  // Builds the controls, then runs FormCreate: settings read, columns built,
+  // the folder discovered (or options.start_path) and opened.
+  explicit TMVForm(UiHost& host, FormOptions options = {}, QWidget* parent = nullptr);
+  ~TMVForm() override;  // FormDestroy
+
+  // ---- controls, in the order of their design -----------------------------
+  QTableView* List;
+  QGroupBox* DetailsBox;
+  QComboBox* Account;
+  QPushButton* OpenBtn;
+  QPushButton* ExportBtn;
+  QLabel* DDateLabel;
+  QLabel* Label3;
+  QLabel* DCur;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QPlainTextEdit* DNotes;
+  QCheckBox* DCleared;
+  QCheckBox* DReceipt;
+  QLineEdit* DAmount;
+  QLineEdit* DDescr;
+  QLineEdit* DDate;
+  QLineEdit* DCat;
+  QLineEdit* DTrip;
+  FileChoice OpenDialog;
+  QLineEdit* Balance;
+  FileChoice SaveDialog;
+  QLabel* Label2;
+  QLineEdit* DRate;
+  QCheckBox* DBillable;
+  QLabel* Label9;
+  QLineEdit* DProject;
+  QLineEdit* DTransfer;
+  QLabel* Label10;
+  QPushButton* FilterBtn;
+  QCheckBox* FilterActive;
+  QPushButton* ColumnsBtn;
+  QPushButton* AboutBtn;
+  QPushButton* CfgBtn;
+  QCheckBox* ShowRepeat;
+  QComboBox* Currency;
+  QCheckBox* ShowDetails;
+
+  // The dialogs, created once after the window is complete and reused.
+  TFilterForm* FilterForm = nullptr;
+  TAboutForm* AboutForm = nullptr;
+  TConfigForm* ConfigForm = nullptr;
+  TColumnsSetupForm* ColumnsSetupForm = nullptr;
+
+  // ---- state ---------------------------------------------------------------
+  // AccountId, RepeatMode, the filter fields, BalanceCurrencyId and the
+  // program-wide Precision and ExportDelimiter. Its FilterActive follows the
+  // check box of that name before each use (CurrentState).
+  viewer_view::ViewState state;
+  std::int32_t ShowDetailsFlag = 1;
+  std::int32_t LastClientWidth = -1;
+  std::int32_t LastClientHeight = -1;
+  std::int32_t NormalWidth = 0;
+  std::int32_t NormalHeight = 0;
+  // Columns, ExportColumns, RepeatColumns, RepeatExportColumns.
+  viewer_view::ColumnLists columns;
+  // Names read from the settings, in the handheld's character set, at most
+  // 63 bytes each; resolved and emptied by the next folder open (the balance
+  // currency is kept).
+  std::string PendingAccount;
+  std::string PendingProject;
+  std::string PendingCategory;
+  std::string PendingTrip;
+  std::string PendingBalanceCurrency;
+
+  // The current data set, owned from FormCreate to FormDestroy.
+  MoneyData& Data() { return *data_; }
+  const MoneyData& Data() const { return *data_; }
+  TransactionModel& ListModel() { return *model_; }
+  // The state the view logic computes from, FilterActive taken from its box;
+  // texts in the handheld's character set, as exports write them.
+  viewer_view::ViewState CurrentState() const;
+  // The active view list: RepeatColumns in repeat mode, else Columns.
+  viewer_view::ColumnList& ActiveViewColumns() { return columns.ActiveView(state.RepeatMode); }
+  UiHost& Host() { return host_; }
+
+  // ---- operations ---------------------------------------------------------
+  void ReadSettings();
+  void WriteSettings();
+  void ApplyColumns(bool rebuild);
+  // Entry i of `list` takes the width of List's column i.
+  void CaptureColumnWidths(viewer_view::ColumnList& list) const;
+  void FillList();
+  void UpdateBalance();
+  void ShowTransactionDetails(std::optional<std::int32_t> serial);
+  void OpenDataFolder(const QString& folder, std::int32_t generation);
+  void DiscoverDataFolder();
+  // The serial of the selected row of List, if any.
+  std::optional<std::int32_t> SelectedSerial() const;
+
+  // ---- handlers -----------------------------------------------------------
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormResize();
+  void OpenBtnClick();
+  void ListChange();
+  void AccountChange();
+  void DClearedClick();
+  void DReceiptClick();
+  void DBillableClick();
+  void ExportBtnClick();
+  void FilterBtnClick();
+  void FilterActiveClick();
+  void ColumnsBtnClick();
+  void AboutBtnClick();
+  void CfgBtnClick();
+  void ShowRepeatClick();
+  void CurrencyChange();
+  void ShowDetailsClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void CreateDialogs();
+  void ConnectHandlers();
+  void SetTabOrder();
+  // Sets the box to the selected record's mark (the panel shows, never edits).
+  void SnapMarkBox(QCheckBox* box, std::int32_t MV_RECORD::* mark);
+  void OpenStartPath(const QString& path);
+  void PlaceForFirstShow();
+  // The key ReadSettings and WriteSettings work on; `owned` keeps one opened here.
+  viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
+  viewer_view::ViewState DisplayState() const;
+  void ShowBalance(const viewer_view::Balance& balance);
+
+  UiHost& host_;
+  FormOptions options_;
+  std::unique_ptr<MoneyData> data_;
+  TransactionModel* model_;
+  bool settings_written_ = false;
+  bool shown_before_ = false;
+  bool start_maximised_ = false;
+};
+
+}  // namespace viewer_ui

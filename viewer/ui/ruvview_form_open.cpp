@@ -1,0 +1,137 @@
+// Opening a data folder: through the Open button, at start-up from the
+// last synchronised user's backup folder, or from the command line.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTableView>
+
+#include "viewer/ui/ruvview_form.h"
+#include "viewer/view/text_encoding.h"
+
+namespace viewer_ui {
+namespace {
+
+// The ID of the first entry named `name` exactly, in a list of named entries.
+template <class Entry>
+std::optional<std::int32_t> FindByName(const Array<Entry>& list, const std::string& name) {
+  for (const Entry& entry : list) {
+    if (name == entry.name) return entry.id;
+  }
+  return std::nullopt;
+}
+
+// A pending filter name: "   " all, "    " none, else the named entry (or all).
+std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pending, std::int32_t current) {
+  if (pending.empty()) return current;
+  if (pending == kAllName) return -1;
+  if (pending == kNoneName) return 0;
+  return FindByName(list, pending).value_or(-1);
+}
+
+}  // namespace
+
+void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
+  List->clearSelection();
+  std::string message;
+  const std::int32_t result = data_->Load(folder.toStdString(), generation, message);
+  if (result == kLoadFailed) {
+    // The message names the folder as given, in UTF-8.
+    host_.ShowMessage(this, QStringLiteral("Error!"), QString::fromStdString(message).replace("\r\n", "\n"),
+                      MessageKind::Error);
+  }
+  state.AccountId = -1;
+
+  Account->setUpdatesEnabled(false);
+  Account->clear();
+  Account->addItem(QStringLiteral("All accounts"));
+  for (const MV_ACC& account : data_->accounts) Account->addItem(viewer_view::QStringFromCp1252(account.name));
+  Account->setUpdatesEnabled(true);
+
+  state.BalanceCurrencyId = -1;
+  Currency->setUpdatesEnabled(false);
+  Currency->clear();
+  for (const MV_CURR& currency : data_->currencies) {
+    Currency->addItem(viewer_view::QStringFromCp1252(currency.name), currency.id);
+  }
+  Currency->setCurrentIndex(Currency->findData(data_->base_currency));
+  if (!PendingBalanceCurrency.empty()) {
+    if (const auto id = FindByName(data_->currencies, PendingBalanceCurrency)) {
+      state.BalanceCurrencyId = *id;
+      Currency->setCurrentIndex(std::max(0, Currency->findData(*id)));
+    }
+  }
+  Currency->setUpdatesEnabled(true);
+
+  viewer_view::FilterSettings& f = state.filter;
+  f.FilterCategory = f.FilterProject = f.FilterTrip = -1;
+  f.FilterProject = ResolveFilterName(data_->projects, PendingProject, f.FilterProject);
+  f.FilterCategory = ResolveFilterName(data_->categories, PendingCategory, f.FilterCategory);
+  f.FilterTrip = ResolveFilterName(data_->trips, PendingTrip, f.FilterTrip);
+
+  if (data_->accounts.count() > 0 && PendingAccount != kAllName) {
+    Account->setCurrentIndex(1);
+    state.AccountId = data_->accounts[0].id;
+    if (!PendingAccount.empty()) {
+      for (std::int32_t i = 0; i < data_->accounts.count(); ++i) {
+        if (PendingAccount == data_->accounts[i].name) {
+          Account->setCurrentIndex(i + 1);
+          state.AccountId = data_->accounts[i].id;
+          break;
+        }
+      }
+    }
+  } else {
+    Account->setCurrentIndex(0);
+  }
+
+  PendingAccount.clear();
+  PendingProject.clear();
+  PendingCategory.clear();
+  PendingTrip.clear();
+
+  if (result == kLoaded) {
+    ShowRepeat->setEnabled(false);
+    ShowRepeat->setChecked(false);  // runs ShowRepeatClick, which leaves repeat mode
+  } else {
+    ShowRepeat->setEnabled(true);
+  }
+  if (result == kLoaded && state.RepeatMode) {
+    state.RepeatMode = false;
+    ApplyColumns(true);
+  } else {
+    FillList();
+  }
+}
+
+void TMVForm::DiscoverDataFolder() {
+  const std::optional<QString> user_dir = LastUserDir(options_.palm_desktop_file);
+  if (!user_dir) return;
+  if (const auto set = BackupSetIn(BackupFolder(*user_dir))) OpenDataFolder(set->folder, set->generation);
+}
+
+void TMVForm::OpenStartPath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    // As the discovery opens a backup folder; a folder without either set
+    // opens as the current one, so the load says which file is missing.
+    const QString folder = info.absoluteFilePath();
+    const FolderToOpen set = BackupSetIn(folder).value_or(FolderToOpen{folder, kSecondGeneration});
+    OpenDataFolder(set.folder, set.generation);
+    return;
+  }
+  const FolderToOpen chosen = FolderOfChosenFile(path);
+  OpenDataFolder(chosen.folder, chosen.generation);
+}
+
+void TMVForm::OpenBtnClick() {
+  OpenDialog.initial_folder = QString::fromStdString(data_->folder);
+  OpenDialog.initial_name = QString::fromLatin1(OpenDialog.selected_filter == 0 ? "ruv_w_db.pdb" : "ruvdb.pdb");
+  OpenDialog.chosen_filter = &OpenDialog.selected_filter;
+  const std::optional<QString> path = host_.ChooseFileToOpen(this, OpenDialog);
+  OpenDialog.chosen_filter = nullptr;
+  if (!path || path->isEmpty()) return;
+  const FolderToOpen chosen = FolderOfChosenFile(*path);
+  OpenDataFolder(chosen.folder, chosen.generation);
+}
+
+}  // namespace viewer_ui

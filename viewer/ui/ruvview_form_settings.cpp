@@ -1,0 +1,182 @@
+// The main window's settings: read once when it is created, written once
+// when it closes, through the settings key (the registry key on Windows,
+// RUVViewer2.conf elsewhere).
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTableView>
+
+#include "viewer/ui/ruvview_form.h"
+#include "viewer/view/settings_key.h"
+
+namespace viewer_ui {
+namespace {
+
+using viewer_view::SettingsKey;
+
+// A name field holds 63 bytes and its terminator.
+constexpr std::size_t kMaxNameBytes = 63;
+constexpr std::size_t kPositionBytes = 20;
+
+enum : std::uint8_t { kStateNormal = 0, kStateMinimised = 1, kStateMaximised = 2 };
+
+// A text value, or nothing when it is missing, binary or too long for its field.
+std::optional<std::string> ReadName(const SettingsKey& key, std::string_view name) {
+  if (key.DataSize(name) >= 0) return std::nullopt;
+  std::optional<std::string> text = key.ReadText(name);
+  if (text && text->size() > kMaxNameBytes) return std::nullopt;
+  return text;
+}
+
+// An integer value; a binary one counts as missing.
+std::optional<std::int32_t> ReadInteger(const SettingsKey& key, std::string_view name) {
+  if (key.DataSize(name) >= 0) return std::nullopt;
+  return key.ReadInteger(name);
+}
+
+std::int32_t LittleEndian32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void PutLittleEndian32(std::uint8_t* p, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::string StoredListName(std::int32_t id, const char* name) {
+  if (id == -1) return kAllName;
+  if (id == 0) return kNoneName;
+  return name;
+}
+
+}  // namespace
+
+SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
+  if (options_.settings != nullptr) return *options_.settings;
+  if (options_.settings_file.isEmpty()) {
+    owned = std::make_unique<viewer_view::QSettingsKey>();
+  } else {
+    owned = std::make_unique<viewer_view::QSettingsKey>(options_.settings_file);
+  }
+  return *owned;
+}
+
+void TMVForm::ReadSettings() {
+  std::unique_ptr<SettingsKey> owned;
+  const SettingsKey& key = OpenSettingsKey(owned);
+  viewer_view::ReadColumnLists(key, columns);
+
+  ShowDetailsFlag = ReadInteger(key, "ShowDetails").value_or(1);
+  ShowDetails->setChecked(ShowDetailsFlag != 0);
+  if (const auto repeat = ReadInteger(key, "RepeatMode")) state.RepeatMode = *repeat != 0;
+  ShowRepeat->setChecked(state.RepeatMode);
+  if (const auto name = ReadName(key, "LastAccount")) PendingAccount = *name;
+
+  std::array<std::uint8_t, kPositionBytes> position{};
+  if (key.DataSize("Position") == static_cast<std::int32_t>(kPositionBytes) &&
+      key.ReadBinary("Position", position) == static_cast<std::int32_t>(kPositionBytes)) {
+    move(LittleEndian32(&position[0]), LittleEndian32(&position[4]));
+    resize(LittleEndian32(&position[8]), LittleEndian32(&position[12]));
+    NormalWidth = LittleEndian32(&position[8]);
+    NormalHeight = LittleEndian32(&position[12]);
+    start_maximised_ = position[16] == kStateMaximised;
+  } else {
+    NormalWidth = width();
+    NormalHeight = height();
+  }
+
+  if (const auto name = ReadName(key, "BalanceCurrency")) PendingBalanceCurrency = *name;
+  if (const auto filter = ReadInteger(key, "FilterState")) FilterActive->setChecked(*filter != 0);
+  if (const auto name = ReadName(key, "FilterProject")) PendingProject = *name;
+  if (const auto name = ReadName(key, "FilterCategory")) PendingCategory = *name;
+  if (const auto name = ReadName(key, "FilterTrip")) PendingTrip = *name;
+  viewer_view::FilterSettings& f = state.filter;
+  f.FilterCleared = ReadInteger(key, "FilterCleared").value_or(-1);
+  f.FilterReceipt = ReadInteger(key, "FilterReceipt").value_or(-1);
+  f.FilterBillable = ReadInteger(key, "FilterBillable").value_or(-1);
+  f.FilterDateState = ReadInteger(key, "FilterDateState").value_or(-1);
+  if (const auto start = ReadInteger(key, "FilterDateStart")) {
+    f.FilterDateStart = *start;
+  } else {
+    f.FilterDateStart = 0;
+    f.FilterDateState &= 0x0000FFFE;
+  }
+  if (const auto end = ReadInteger(key, "FilterDateEnd")) {
+    f.FilterDateEnd = *end;
+  } else {
+    f.FilterDateEnd = 0;
+    f.FilterDateState &= 0x0000FFFD;
+  }
+  if (const auto delimiter = ReadName(key, "ExportDelimiter")) {
+    state.ExportDelimiter = delimiter->empty() ? 0 : static_cast<std::int32_t>(static_cast<signed char>((*delimiter)[0]));
+  } else {
+    state.ExportDelimiter = '|';
+  }
+  state.Precision = ReadInteger(key, "Precision").value_or(1);
+
+  LastClientHeight = height();
+  LastClientWidth = width();
+  PlaceForFirstShow();
+}
+
+void TMVForm::PlaceForFirstShow() {
+  // Centred on the screen whatever "Position" said; a stored maximised state
+  // shows maximised, and restoring gives this centred window.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+  if (start_maximised_) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMVForm::WriteSettings() {
+  std::unique_ptr<SettingsKey> owned;
+  SettingsKey& key = OpenSettingsKey(owned);
+  CaptureColumnWidths(ActiveViewColumns());
+  viewer_view::WriteColumnLists(key, columns);
+  key.WriteInteger("RepeatMode", state.RepeatMode ? 1 : 0);
+  key.WriteInteger("ShowDetails", ShowDetailsFlag);
+  key.WriteText("LastAccount", state.AccountId == -1 ? kAllName : data_->AccountName(state.AccountId));
+
+  std::array<std::uint8_t, kPositionBytes> position{};
+  PutLittleEndian32(&position[0], x());
+  PutLittleEndian32(&position[4], y());
+  PutLittleEndian32(&position[8], NormalWidth);
+  PutLittleEndian32(&position[12], NormalHeight);
+  const std::uint8_t window_state = isMaximized()   ? kStateMaximised
+                                    : isMinimized() ? kStateMinimised
+                                                    : kStateNormal;
+  PutLittleEndian32(&position[16], static_cast<std::int32_t>(static_cast<std::int8_t>(window_state)));
+  key.WriteBinary("Position", position);
+
+  key.WriteText("BalanceCurrency",
+                state.BalanceCurrencyId == -1 ? kAllName : data_->CurrencyName(state.BalanceCurrencyId));
+  key.WriteInteger("FilterState", FilterActive->isChecked() ? 1 : 0);
+  const viewer_view::FilterSettings& f = state.filter;
+  key.WriteText("FilterProject", StoredListName(f.FilterProject, data_->ProjectName(f.FilterProject)));
+  key.WriteText("FilterCategory", StoredListName(f.FilterCategory, data_->CategoryName(f.FilterCategory)));
+  key.WriteText("FilterTrip", StoredListName(f.FilterTrip, data_->TripName(f.FilterTrip)));
+  key.WriteInteger("FilterCleared", f.FilterCleared);
+  key.WriteInteger("FilterReceipt", f.FilterReceipt);
+  key.WriteInteger("FilterBillable", f.FilterBillable);
+  key.WriteInteger("FilterDateState", f.FilterDateState);
+  key.WriteInteger("FilterDateStart", f.FilterDateStart);
+  key.WriteInteger("FilterDateEnd", f.FilterDateEnd);
+  const char delimiter = static_cast<char>(state.ExportDelimiter);
+  key.WriteText("ExportDelimiter", delimiter == 0 ? std::string_view() : std::string_view(&delimiter, 1));
+  key.WriteInteger("Precision", state.Precision);
+
+  if (auto* file = dynamic_cast<viewer_view::QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
+    // The window closes all the same; the user learns why the settings did not keep.
+    const QByteArray where = options_.settings_file.toLocal8Bit();
+    std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.isEmpty() ? "" : " to ",
+                 where.constData());
+  }
+}
+
+}  // namespace viewer_ui

@@ -1,0 +1,189 @@
+// The columns setup dialog on real widgets: what each list kind offers and
+// is called, and how Add, Remove, the moves, Default, the keys, OK and
+// Cancel change the edited list.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <initializer_list>
+
+#include "viewer/ui/colsetup_form.h"
+#include "viewer/ui/tests/dialog_environment.h"
+
+namespace {
+
+namespace column = viewer_view::column;
+using viewer_ui::TColumnsSetupForm;
+using viewer_view::COLUMN_DATA;
+using viewer_view::ColumnList;
+using viewer_view::ListKind;
+
+QStringList Items(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+struct Entry {
+  std::int32_t column_id;
+  std::int32_t width;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+std::vector<Entry> Entries(const ColumnList& list) {
+  std::vector<Entry> entries;
+  for (const COLUMN_DATA& e : list) entries.push_back({e.column_id, e.width});
+  return entries;
+}
+
+class ColumnsSetupTest : public testing::Test {
+ protected:
+  ~ColumnsSetupTest() override { form.hide(); }
+
+  void Open(ListKind kind, std::initializer_list<Entry> entries) {
+    list.Clear(true);
+    for (const Entry& e : entries) list.Insert(-1, COLUMN_DATA{0, 1, e.column_id, e.width});
+    form.EditedList = &list;
+    form.ListKind = kind;
+    form.show();
+  }
+  // Selects exactly the available columns with these titles.
+  void SelectAvailable(const QStringList& titles) {
+    form.AvailList->clearSelection();
+    for (const QString& title : titles) form.AvailList->findItems(title, Qt::MatchExactly).front()->setSelected(true);
+  }
+
+  ColumnList list{0, nullptr, 8};
+  TColumnsSetupForm form;
+};
+
+TEST_F(ColumnsSetupTest, EachKindOffersItsColumnsSortedUnderItsCaption) {
+  struct Case {
+    ListKind kind;
+    QString caption;
+    QString ok;
+    const char* present;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {ListKind::View, "Select columns to display", "&OK", "Date", "Repeat"},
+      {ListKind::Export, "Select columns to export", "&Export!", "Date", "Repeat"},
+      {ListKind::RepeatView, "Select columns to display (repeating events)", "&OK", "Repeat", "Date"},
+      {ListKind::RepeatExport, "Select columns to export (repeating events)", "&Export!", "Repeat", "Date"},
+  };
+  for (const Case& c : cases) {
+    Open(c.kind, {{column::kAmount, -12}});
+    EXPECT_EQ(form.windowTitle(), c.caption);
+    EXPECT_EQ(form.OK->text(), c.ok);
+    const QStringList available = Items(form.AvailList);
+    EXPECT_EQ(available.size(), 15);
+    QStringList sorted = available;
+    sorted.sort();
+    EXPECT_EQ(available, sorted);
+    EXPECT_TRUE(available.contains(c.present));
+    EXPECT_FALSE(available.contains(c.absent));
+    EXPECT_EQ(form.AvailList->currentRow(), 0);
+    EXPECT_TRUE(form.AvailList->item(0)->isSelected());
+    EXPECT_EQ(Items(form.CurrList), QStringList({"Amount"}));
+    form.hide();
+    EXPECT_EQ(form.CurrList->count(), 0);  // the working copy goes with the dialog
+  }
+}
+
+TEST_F(ColumnsSetupTest, AColumnAddedTwiceIsListedTwiceWithItsCatalogueShare) {
+  Open(ListKind::View, {{column::kDate, 80}, {column::kAmount, 120}});
+  SelectAvailable({"Amount"});
+  form.AddClick();
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Amount", "Amount"}));  // after the focused first item
+  form.OK->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, 80}, {column::kAmount, -12}, {column::kAmount, 120}}));
+  EXPECT_EQ(list[1].user_added, 1);
+  EXPECT_EQ(list[0].user_added, 0);
+}
+
+TEST_F(ColumnsSetupTest, AddInsertsTheSelectionInListOrderAfterTheFocusedItem) {
+  Open(ListKind::Export, {{column::kDate, -15}, {column::kDescription, -40}, {column::kCurrency, -10},
+                          {column::kAmount, -12}, {column::kRate, -15}});
+  form.CurrList->setCurrentRow(2);
+  SelectAvailable({"Note", "Account"});
+  form.AddClick();
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Currency", "Account", "Note", "Amount", "Rate"}));
+  EXPECT_EQ(form.AvailList->selectedItems().size(), 2);  // the selection stays
+
+  // Without a focused item the columns go to the end.
+  form.CurrList->setCurrentRow(-1);
+  SelectAvailable({"Trip"});
+  form.AddClick();
+  EXPECT_EQ(Items(form.CurrList).back(), "Trip");
+}
+
+TEST_F(ColumnsSetupTest, RemovingEverythingThenOkKeepsTheList) {
+  Open(ListKind::View, {{column::kDate, 80}, {column::kAmount, -12}});
+  form.CurrList->selectAll();
+  form.Remove->click();
+  EXPECT_EQ(form.CurrList->count(), 0);
+  EXPECT_EQ(form.CurrList->currentRow(), -1);
+  form.OK->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, 80}, {column::kAmount, -12}}));
+}
+
+TEST_F(ColumnsSetupTest, DefaultFillsTheKindsDefaultColumns) {
+  Open(ListKind::View, {{column::kNote, 50}});
+  form.Default->click();
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Currency", "Amount", "Category"}));
+  EXPECT_EQ(form.CurrList->currentRow(), 0);
+  form.OK->click();
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, -15}, {column::kDescription, -40},
+                                               {column::kCurrency, -10}, {column::kAmount, -12},
+                                               {column::kCategory, -20}}));
+}
+
+TEST_F(ColumnsSetupTest, MovesTakeOnlyTheFocusedItemAndStopAtTheEnds) {
+  Open(ListKind::View, {{column::kDate, 1}, {column::kDescription, 2}, {column::kAmount, 3}});
+  form.CurrList->setCurrentRow(0);
+  form.MoveUp->click();
+  form.CurrList->setCurrentRow(2);
+  form.MoveDown->click();
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Amount"}));
+
+  form.CurrList->item(0)->setSelected(true);  // selected, but not focused
+  form.MoveUp->click();                        // Amount, focused third
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Amount", "Description"}));
+  EXPECT_EQ(form.CurrList->currentRow(), 1);
+  EXPECT_TRUE(form.CurrList->item(1)->isSelected());
+  form.MoveDown->click();
+  form.MoveDown->click();
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Amount"}));
+  form.OK->click();
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, 1}, {column::kDescription, 2}, {column::kAmount, 3}}));
+}
+
+TEST_F(ColumnsSetupTest, DeleteAndInsertKeysWorkOnlyWithoutModifiers) {
+  Open(ListKind::View, {{column::kDate, -15}, {column::kAmount, -12}});
+  form.CurrList->setCurrentRow(1);
+  dialog_testing::PressKey(form.CurrList, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(form.CurrList->count(), 2);
+  dialog_testing::PressKey(form.CurrList, Qt::Key_Delete);
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date"}));
+
+  SelectAvailable({"Note"});
+  dialog_testing::PressKey(form.AvailList, Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(form.CurrList->count(), 1);
+  dialog_testing::PressKey(form.AvailList, Qt::Key_Insert);
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Note"}));
+}
+
+TEST_F(ColumnsSetupTest, CancelLeavesTheListAsItWas) {
+  Open(ListKind::RepeatView, {{column::kRepeat, -35}});
+  form.Default->click();
+  SelectAvailable({"Note"});
+  form.AddClick();
+  form.Cancel->click();
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kRepeat, -35}}));
+  EXPECT_EQ(form.CurrList->count(), 0);
+}
+
+}  // namespace

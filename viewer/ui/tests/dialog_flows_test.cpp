@@ -1,0 +1,292 @@
+// The window's dialog buttons as a user works them: what each hands its
+// dialog and takes back, the export with its save dialog and failures, the
+// export beside ruvexport's, and the dialogs' settings across a restart.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "viewer/ui/about_form.h"
+#include "viewer/ui/cfg_form.h"
+#include "viewer/ui/colsetup_form.h"
+#include "viewer/ui/date_picker.h"
+#include "viewer/ui/filter_form.h"
+#include "viewer/ui/tests/window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace column = viewer_view::column;
+using namespace window_testing;
+using viewer_ui::TColumnsSetupForm;
+using viewer_ui::TConfigForm;
+using viewer_ui::TFilterForm;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class DialogFlowsTest : public testing::Test, public WindowTest {
+ protected:
+  template <typename Form, typename Work>
+  void Answer(Work work) {
+    host.modal_answers.push_back([work](QDialog& dialog) { work(dynamic_cast<Form&>(dialog)); });
+  }
+  void AnswerFilter(int category_position) {
+    Answer<TFilterForm>([category_position](TFilterForm& f) {
+      if (category_position >= 0) f.Category->setCurrentIndex(category_position);
+      f.Apply->click();
+    });
+  }
+  int Rows() const { return form->List->model()->rowCount(); }
+};
+
+TEST_F(DialogFlowsTest, ApplySwitchesTheFilterOnEvenWithoutAChange) {
+  OpenSmall();
+  form->FilterActive->setChecked(false);
+  AnswerFilter(2);  // Food
+  form->FilterBtn->click();
+  EXPECT_EQ(form->state.filter.FilterCategory, 1);
+  EXPECT_TRUE(form->FilterActive->isChecked());
+  EXPECT_EQ(Column(1), std::vector<QString>{"Lunch"});
+
+  form->FilterActive->setChecked(false);
+  EXPECT_EQ(Rows(), 3);  // Checking's
+  AnswerFilter(-1);  // Apply as shown
+  form->FilterBtn->click();
+  EXPECT_TRUE(form->FilterActive->isChecked());
+  EXPECT_EQ(Column(1), std::vector<QString>{"Lunch"});
+}
+
+TEST_F(DialogFlowsTest, CancelInTheFilterDialogChangesNothing) {
+  OpenSmall();
+  form->FilterActive->setChecked(false);
+  const viewer_view::FilterSettings before = form->state.filter;
+  Answer<TFilterForm>([](TFilterForm& f) {
+    EXPECT_EQ(f.Category->currentText(), "All Categories");
+    f.Category->setCurrentIndex(3);
+    f.ResetBtn->click();
+    f.Cancel->click();
+  });
+  form->FilterBtn->click();
+  EXPECT_EQ(host.modal_runs, 1);
+  EXPECT_FALSE(form->FilterActive->isChecked());
+  EXPECT_EQ(form->state.filter, before);
+  EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(DialogFlowsTest, ColumnsDialogKeepsDraggedWidthsAndRebuildsOnOk) {
+  OpenSmall();
+  form->List->setColumnWidth(1, 77);
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
+    EXPECT_EQ(f.windowTitle(), "Select columns to display");
+    f.Cancel->click();
+  });
+  form->ColumnsBtn->click();
+  EXPECT_EQ(form->columns.Columns[1].width, 77);  // captured before the dialog, kept after Cancel
+
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
+    f.AvailList->clearSelection();
+    f.AvailList->findItems("Note", Qt::MatchExactly).front()->setSelected(true);
+    f.CurrList->setCurrentRow(f.CurrList->count() - 1);
+    f.Add->click();
+    f.OK->click();
+  });
+  form->ColumnsBtn->click();
+  ASSERT_EQ(form->columns.Columns.count(), 6);
+  EXPECT_EQ(form->columns.Columns[5].column_id, column::kNote);
+  EXPECT_EQ(form->List->model()->columnCount(), 6);
+  EXPECT_EQ(form->List->model()->headerData(5, Qt::Horizontal).toString(), "Note");
+  EXPECT_EQ(form->List->columnWidth(1), 77);
+}
+
+TEST_F(DialogFlowsTest, RepeatingViewEditsItsOwnList) {
+  OpenSmall();
+  form->ShowRepeat->setChecked(true);
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
+    EXPECT_EQ(f.windowTitle(), "Select columns to display (repeating events)");
+    EXPECT_EQ(f.EditedList, &dynamic_cast<viewer_ui::TMVForm&>(*f.parentWidget()).columns.RepeatColumns);
+    f.Cancel->click();
+  });
+  form->ColumnsBtn->click();
+  EXPECT_EQ(host.modal_runs, 1);
+}
+
+TEST_F(DialogFlowsTest, NewPrecisionShowsAfterOkOnly) {
+  OpenSmall();
+  EXPECT_EQ(Column(3).front(), "-12.5");
+  Answer<TConfigForm>([](TConfigForm& f) {
+    EXPECT_EQ(f.Precision->text(), "1");
+    f.Precision->setText("3");
+    f.Button2->click();
+  });
+  form->CfgBtn->click();
+  EXPECT_EQ(form->state.Precision, 1);
+  Answer<TConfigForm>([](TConfigForm& f) {
+    f.Precision->setText("2");
+    f.Separator->setEditText("#");
+    f.Button1->click();
+  });
+  form->CfgBtn->click();
+  EXPECT_EQ(form->state.Precision, 2);
+  EXPECT_EQ(form->state.ExportDelimiter, '#');
+  EXPECT_EQ(Column(3).front(), "-12.50");
+}
+
+TEST_F(DialogFlowsTest, AboutShowsTheVersion) {
+  OpenSmall();
+  QString text;
+  Answer<viewer_ui::TAboutForm>([&text](viewer_ui::TAboutForm& f) {
+    text = f.windowTitle() + " / " + f.AboutText->text();
+    f.OK->click();
+  });
+  form->AboutBtn->click();
+  EXPECT_EQ(text, "About RUV viewer / RUV Viewer v2.50");
+}
+
+TEST_F(DialogFlowsTest, CancelInTheColumnsDialogOfTheExportAsksForNoFile) {
+  OpenSmall();
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
+    EXPECT_EQ(f.windowTitle(), "Select columns to export");
+    EXPECT_EQ(f.OK->text(), "&Export!");
+    f.Cancel->click();
+  });
+  form->ExportBtn->click();
+  EXPECT_EQ(host.modal_runs, 1);
+  EXPECT_TRUE(host.save_requests.empty());
+}
+
+TEST_F(DialogFlowsTest, CancelInTheSaveDialogWritesNothing) {
+  OpenSmall();
+  const fs::path existing = folder / "ruvdb.txt";
+  std::ofstream(existing) << "kept";
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { f.OK->click(); });
+  form->ExportBtn->click();
+  ASSERT_EQ(host.save_requests.size(), 1U);
+  const viewer_ui::FileChoice& choice = host.save_requests.front();
+  EXPECT_EQ(choice.title, "Export as CSV");
+  EXPECT_EQ(choice.filters, QStringList{"Text files (*.txt)"});
+  EXPECT_EQ(choice.default_suffix, "txt");
+  EXPECT_EQ(choice.initial_name, "ruvdb.txt");
+  EXPECT_EQ(ReadFile(existing), "kept");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DialogFlowsTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothing) {
+  OpenSmall();
+  const fs::path not_a_folder = folder / "plain-file";
+  std::ofstream(not_a_folder) << "kept";
+  const fs::path target = not_a_folder / "ruvdb.txt";
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { f.OK->click(); });
+  host.save_answers.push_back(Q(target));
+  form->ExportBtn->click();
+  ASSERT_EQ(host.messages.size(), 1U);
+  EXPECT_EQ(host.messages[0].caption, "Error!");
+  EXPECT_TRUE(host.messages[0].text.contains(Q(target))) << host.messages[0].text.toStdString();
+  EXPECT_FALSE(host.messages[0].text.contains('\r'));
+  EXPECT_EQ(ReadFile(not_a_folder), "kept");
+}
+
+TEST_F(DialogFlowsTest, TheWindowsExportIsRuvexportsByteForByte) {
+  struct Case {
+    bool repeating;
+    QStringList options;
+  };
+  const Case cases[] = {
+      {false, {"--account", "Checking", "--to", "1999-03-03"}},
+      {true, {"--repeating"}},
+  };
+  const fs::path backup = WriteBackup("small", SmallBackup());
+  for (const Case& c : cases) {
+    Open(backup);
+    form->Account->setCurrentIndex(c.repeating ? 0 : 1);
+    emit form->Account->activated(form->Account->currentIndex());
+    form->ShowRepeat->setChecked(c.repeating);
+    if (!c.repeating) {
+      Answer<TFilterForm>([](TFilterForm& f) {
+        f.EndDate->setDate(QDate(1999, 3, 3));
+        f.EndDate->setChecked(true);
+        f.Apply->click();
+      });
+      form->FilterBtn->click();
+    }
+    Answer<TConfigForm>([](TConfigForm& f) {
+      f.Precision->setText("2");
+      f.Separator->setEditText("#");
+      f.Button1->click();
+    });
+    form->CfgBtn->click();
+    Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { f.OK->click(); });
+    const fs::path from_window = folder / "window.txt";
+    host.save_answers.push_back(Q(from_window));
+    form->ExportBtn->click();
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+
+    const fs::path from_cli = folder / "ruvexport.txt";
+    QProcess process;
+    process.start(RUVEXPORT, QStringList(c.options) << "--precision" << "2" << "--delimiter" << "#" << "--locale"
+                                                     << "en_US" << "-o" << Q(from_cli) << Q(backup));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    const std::string window_bytes = ReadFile(from_window);
+    EXPECT_EQ(window_bytes, ReadFile(from_cli)) << c.repeating;
+    EXPECT_NE(window_bytes.find(c.repeating ? "Phone" : "\"x##y\""), std::string::npos) << window_bytes;
+    if (!c.repeating) {
+      EXPECT_EQ(window_bytes.find("Interest"), std::string::npos);
+    }
+    form.reset();
+  }
+}
+
+TEST_F(DialogFlowsTest, WhatTheDialogsSetComesBackAtTheNextStart) {
+  OpenSmall();
+  Answer<TFilterForm>([](TFilterForm& f) {
+    f.Project->setCurrentIndex(2);
+    f.Cleared->setCurrentIndex(2);
+    f.StartDate->setDate(QDate(1999, 3, 2));
+    f.StartDate->setChecked(true);
+    f.Apply->click();
+  });
+  form->FilterBtn->click();
+  Answer<TConfigForm>([](TConfigForm& f) {
+    f.Precision->setText("3");
+    f.Separator->setEditText("^");
+    f.Button1->click();
+  });
+  form->CfgBtn->click();
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
+    f.CurrList->setCurrentRow(0);
+    f.MoveDown->click();
+    f.OK->click();
+  });
+  form->ExportBtn->click();  // the save dialog is cancelled; the list stays as chosen
+  const viewer_view::FilterSettings filter = form->state.filter;
+  std::vector<std::int32_t> export_ids;
+  for (const auto& e : form->columns.ExportColumns) export_ids.push_back(e.column_id);
+  EXPECT_EQ(export_ids[0], column::kDescription);
+
+  Close();
+  OpenSmall();
+  EXPECT_EQ(form->state.filter, filter);
+  EXPECT_EQ(form->state.filter.FilterProject, 1);
+  EXPECT_EQ(form->state.Precision, 3);
+  EXPECT_EQ(form->state.ExportDelimiter, '^');
+  std::vector<std::int32_t> read_ids;
+  for (const auto& e : form->columns.ExportColumns) read_ids.push_back(e.column_id);
+  EXPECT_EQ(read_ids, export_ids);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Which folder the window opens by itself: the backup of the user Palm
+// Desktop names as the last to synchronise, or the path on the command line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QComboBox>
+#include <QFile>
+#include <QTableView>
+
+#include "viewer/ui/data_folder.h"
+#include "viewer/ui/tests/window_fixture.h"
+
+namespace {
+
+using namespace window_testing;
+using viewer_ui::FolderToOpen;
+using viewer_ui::kFirstGeneration;
+using viewer_ui::kSecondGeneration;
+
+class DiscoveryTest : public testing::Test, public WindowTest {
+ protected:
+  // Palm Desktop's preferences naming `user_dir`, written as the sync host does.
+  void WritePalmDesktop(const std::string& line) {
+    std::filesystem::create_directories(folder / "U.S. Robotics");
+    std::ofstream(folder / "U.S. Robotics" / "Pilot Desktop.conf") << "[Preferences]\n" << line << "\n";
+  }
+
+  DiscoveryTest() { palm_desktop_file = Q(folder / "U.S. Robotics" / "Pilot Desktop.conf"); }
+};
+
+TEST_F(DiscoveryTest, OpensTheBackupOfTheLastUserWhateverTheCaseOfItsName) {
+  WriteBackup("user/Backup", SmallBackup());
+  WritePalmDesktop("LastUserDir=\"" + (folder / "user").string() + "\"");
+  Open(std::nullopt);
+  EXPECT_EQ(form->Data().folder, (folder / "user" / "Backup").string());
+  EXPECT_EQ(form->Account->currentText(), "Checking");
+  EXPECT_EQ(form->List->model()->rowCount(), 3);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DiscoveryTest, TheCurrentGenerationWinsOverTheFirst) {
+  const auto backup = WriteBackup("user/backup", SmallBackup());
+  SmallFirstGenerationBackup().Write(backup);
+  WritePalmDesktop("LastUserDir=" + (folder / "user").string());
+  Open(std::nullopt);
+  EXPECT_EQ(form->Account->itemText(1), "Checking");
+  EXPECT_EQ(viewer_ui::BackupSetIn(Q(backup)), (FolderToOpen{Q(backup), kSecondGeneration}));
+  std::filesystem::remove(backup / "ruv_w_db.pdb");
+  EXPECT_EQ(viewer_ui::BackupSetIn(Q(backup)), (FolderToOpen{Q(backup), kFirstGeneration}));
+}
+
+TEST_F(DiscoveryTest, NothingToFindOpensNothingAndSaysNothing) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> preference;
+  };
+  std::filesystem::create_directories(folder / "no-backup");
+  std::filesystem::create_directories(folder / "empty" / "backup");
+  const Case cases[] = {
+      {"no preferences file", std::nullopt},
+      {"no LastUserDir", "OtherValue=1"},
+      {"an empty LastUserDir", "LastUserDir="},
+      {"a user without a backup folder", "LastUserDir=" + (folder / "no-backup").string()},
+      {"a backup folder without either set", "LastUserDir=" + (folder / "empty").string()},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder / "U.S. Robotics");
+    if (c.preference) WritePalmDesktop(*c.preference);
+    Open(std::nullopt);
+    EXPECT_TRUE(form->Data().folder.empty()) << c.what;
+    EXPECT_EQ(form->Account->count(), 0) << c.what;
+    EXPECT_TRUE(host.messages.empty()) << c.what;
+    // Read only: a missing file is not made.
+    if (!c.preference) {
+      EXPECT_FALSE(std::filesystem::exists(folder / "U.S. Robotics"));
+    }
+  }
+}
+
+TEST_F(DiscoveryTest, AStartPathOpensInsteadOfTheDiscovery) {
+  WriteBackup("user/backup", SmallBackup());
+  WritePalmDesktop("LastUserDir=" + (folder / "user").string());
+  const auto old = WriteBackup("old", SmallFirstGenerationBackup());
+  Open(old);  // a folder: its set, here the first generation
+  EXPECT_EQ(form->Account->itemText(1), "Old checking");
+  Open(old / "ruvdb.pdb");  // a file: its folder and the generation of its name
+  EXPECT_EQ(form->Account->itemText(1), "Old checking");
+  EXPECT_TRUE(host.messages.empty());
+  Open(folder / "user");  // a folder without a set: the load says what is missing
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(host.messages[0].text.contains("ruv_w_db.pdb"));
+}
+
+TEST(FolderOfChosenFile, GivesTheFolderAndTheGenerationOfTheName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    std::int32_t generation;
+  };
+  const Case cases[] = {
+      {"/data/user/backup/ruv_w_db.pdb", "/data/user/backup", kSecondGeneration},
+      {"/data/user/backup/RUVDB.PDB", "/data/user/backup", kFirstGeneration},
+      {"/data/user/backup/RuvDb.pdb", "/data/user/backup", kFirstGeneration},
+      {"/data/user/backup/ruvaccount.pdb", "/data/user/backup", kSecondGeneration},
+      {"/data/ruvdb.pdb.bak", "/data", kSecondGeneration},
+      {"/ruv_w_db.pdb", "/", kSecondGeneration},  // a root keeps its separator
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(viewer_ui::FolderOfChosenFile(c.path), (FolderToOpen{c.folder, c.generation})) << c.path;
+  }
+}
+
+TEST(LastUserDir, ReadsTheValueAsTheSyncHostWritesIt) {
+  fixtures::TempFolder folder;
+  const auto file = folder / "Pilot Desktop.conf";
+  const std::pair<const char*, const char*> cases[] = {
+      {"[Preferences]\nLastUserDir=/home/ann/Palm/Ann\n", "/home/ann/Palm/Ann"},
+      {"[Preferences]\nLastUserDir=\"/home/ann/Palm OS/Ann, B.\"\n", "/home/ann/Palm OS/Ann, B."},
+      {"[Other]\nLastUserDir=/elsewhere\n", nullptr},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::ofstream(file) << text;
+    const std::optional<QString> dir = viewer_ui::LastUserDir(Q(file));
+    if (expected == nullptr) {
+      EXPECT_FALSE(dir) << text;
+    } else {
+      EXPECT_EQ(dir, QString(expected)) << text;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The rows of the transaction list as the view logic computed them, taken
+// over as they are (no copy) for a table view; a cell's handheld bytes are
+// decoded only when the view asks for a cell it paints. No item per row, so
+// a handheld's 65,535 transactions fill and scroll at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "viewer/view/transaction_list.h"
+
+namespace viewer_ui {
+
+class TransactionModel final : public QAbstractTableModel {
+ public:
+  struct Column {
+    QString header;
+    Qt::Alignment alignment;
+  };
+
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // New columns; the rows go, since their cells belong to the old ones.
+  void SetColumns(std::vector<Column> columns);
+  // The rows FillList computed, one cell per column each.
+  void SetRows(std::vector<viewer_view::ListRow> rows);
+
+  // The record serial of `row`, or nothing for a row outside the list.
+  std::optional<std::int32_t> Serial(int row) const;
+  // Bytes the rows take in this model, and the bytes of their texts alone.
+  std::size_t MemoryBytes() const;
+  std::size_t TextBytes() const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  std::vector<Column> columns_;
+  std::vector<viewer_view::ListRow> rows_;
+};
+
+}  // namespace viewer_ui
