@@ -111,6 +111,19 @@ TEST(FolderOfChosenFile, GivesTheFolderAndTheGenerationOfTheName) {
   }
 }
 
+TEST(SettingsFiles, LiveInTheUsersConfigurationFolder) {
+  fixtures::TempFolder folder;
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", folder.path().string().c_str());
+  EXPECT_EQ(viewer_ui::ViewerSettingsFile(), Q(folder / "RUVViewer2.conf"));
+  EXPECT_EQ(viewer_ui::PalmDesktopSettingsFile(), Q(folder / "U.S. Robotics" / "Pilot Desktop.conf"));
+  if (saved.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", saved);
+  }
+}
+
 TEST(LastUserDir, ReadsTheValueAsTheSyncHostWritesIt) {
   fixtures::TempFolder folder;
   const auto file = folder / "Pilot Desktop.conf";
