@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "handheld/day_count.h"
 #include "viewer/view/amount_text.h"
@@ -75,19 +77,120 @@ TEST(AmountText, FixedPointWithSixteenDigitsFirst) {
   EXPECT_EQ(Amount(1.5e20, 2, ","), "1,5E20");
 }
 
-TEST(AmountText, FastRoundingAgreesWithTheStandardLibrary) {
+// The rule computed exactly, on decimal digit strings: a double's exact
+// decimal expansion, rounded to 16 significant digits (ties to even), then
+// to `p` decimals (half away from zero).
+class ExactDecimal {
+ public:
+  explicit ExactDecimal(double magnitude) {
+    int e2 = 0;
+    const double fraction = std::frexp(magnitude, &e2);
+    auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    e2 -= 53;
+    digits_ = std::to_string(m);
+    // m × 2^e2: doubling, or m × 5^-e2 × 10^e2.
+    for (; e2 > 0; --e2) Multiply(2);
+    for (; e2 < 0; ++e2) {
+      Multiply(5);
+      --point_;
+    }
+    point_ += static_cast<int>(digits_.size());  // digits before the point
+  }
+
+  // Rounds to `significant` digits, ties to even.
+  void RoundSignificant(std::size_t significant) {
+    Trim();
+    if (digits_.size() <= significant) return;
+    const std::string rest = digits_.substr(significant);
+    digits_.resize(significant);
+    const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool tie = rest[0] == '5' && !above_half;
+    if (above_half || (tie && (digits_.back() - '0') % 2 == 1)) Increment(digits_.size());
+  }
+
+  // Text with `p` decimals: "5" added one place below the last decimal kept,
+  // then everything below it dropped.
+  std::string Fixed(int p, bool negative) {
+    // Pad so that the decimals reach p + 1 places and the integer part one digit.
+    if (point_ < 1) {
+      digits_.insert(0, static_cast<std::size_t>(1 - point_), '0');
+      point_ = 1;
+    }
+    const auto wanted = static_cast<std::size_t>(point_ + p + 1);
+    if (digits_.size() < wanted) digits_.append(wanted - digits_.size(), '0');
+    digits_.resize(wanted);
+    digits_.insert(0, "0");
+    ++point_;
+    digits_.back() += 5;
+    if (digits_.back() > '9') {
+      digits_.back() -= 10;
+      Increment(digits_.size() - 1);
+    }
+    digits_.pop_back();
+    std::string integer = digits_.substr(0, static_cast<std::size_t>(point_));
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+    const std::string decimals = digits_.substr(static_cast<std::size_t>(point_));
+    const bool zero = integer == "0" && decimals.find_first_not_of('0') == std::string::npos;
+    return (negative && !zero ? "-" : "") + integer + (p > 0 ? "." + decimals : "");
+  }
+
+ private:
+  void Multiply(int factor) {
+    int carry = 0;
+    for (auto it = digits_.rbegin(); it != digits_.rend(); ++it) {
+      const int v = (*it - '0') * factor + carry;
+      *it = static_cast<char>('0' + v % 10);
+      carry = v / 10;
+    }
+    if (carry != 0) digits_.insert(digits_.begin(), static_cast<char>('0' + carry));
+  }
+  // Adds one at the digit before `end`; a carry out of the top adds a digit.
+  void Increment(std::size_t end) {
+    for (std::size_t i = end; i-- > 0;) {
+      if (digits_[i] != '9') {
+        ++digits_[i];
+        return;
+      }
+      digits_[i] = '0';
+    }
+    digits_.insert(0, "1");
+    ++point_;
+  }
+  void Trim() {
+    const std::size_t lead = std::min(digits_.find_first_not_of('0'), digits_.size() - 1);
+    digits_.erase(0, lead);
+    point_ -= static_cast<int>(lead);
+  }
+
+  std::string digits_;
+  int point_ = 0;
+};
+
+// Amounts the way the handheld holds them and arbitrary doubles, at every
+// precision, against the exact rule: proves the standard conversion and the
+// decimal rounding on its digits.
+TEST(AmountText, AgreesWithAnExactDecimalComputation) {
   std::mt19937_64 rng(7);
   const auto check = [](double v) {
-    ASSERT_EQ(RoundToSixteenDigits(v), RoundToSixteenDigitsSlow(v)) << std::hexfloat << v;
+    if (v != 0 && std::fabs(v) >= 1e16) return;  // scientific: the cases above
+    ExactDecimal sixteen_digits(std::fabs(v));
+    sixteen_digits.RoundSignificant(16);
+    for (int p = 0; p <= kMaxPrecision; ++p) {
+      ASSERT_EQ(Amount(v, p), ExactDecimal(sixteen_digits).Fixed(p, std::signbit(v))) << std::hexfloat << v << " @" << p;
+    }
   };
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
+    check(static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) / 100.0);
+    check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 110) - 100));
+    check(static_cast<double>(rng() % 100000) * 0.005);  // half-cents: ties at two decimals
+  }
+  for (int i = 0; i < 100; ++i) {
     const double any = std::bit_cast<double>(rng());
     if (std::isfinite(any)) check(any);
-    check(static_cast<double>(static_cast<std::int64_t>(rng() % 100000000)) / 100.0);
-    check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 100));
   }
-  for (double edge : {1e-3, 1e15, 1e16, 0.1, 9.9999999999999995e2, 1234567890123456.5, 1234567890123457.5,
-                      9007199254740991.0, 4503599627370496.5}) {
+  for (double edge : {1e-3, 1e15, 1e16, 0.1, 9.3, 9.9999999999999995e2, 1234567890123456.5, 1234567890123457.5,
+                      9007199254740991.0, 4503599627370496.5, 0.5, 0.05, 5e-19, 4.9999999999999e-19,
+                      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()}) {
     check(edge);
     check(std::nextafter(edge, 0.0));
     check(std::nextafter(edge, 1e300));
