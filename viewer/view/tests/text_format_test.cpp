@@ -217,29 +217,85 @@ TEST(DateText, NaForNoDateAndTheLocaleFormatsOtherwise) {
   EXPECT_EQ(german_utf8.AmountText(-1.25), "-1,3");
 }
 
-// The compiled patterns must write exactly what QLocale writes, in every
-// locale Qt knows; dates of the handheld's range and a few beyond it.
+// The compiled patterns must write what QLocale writes, with the digits 0
+// to 9 for the locale's own, in every locale Qt knows; dates of the
+// handheld's range and a few beyond it.
 TEST(DateText, CompiledPatternsMatchQLocaleEverywhere) {
   const std::int32_t days[] = {0,      1,       59,     60,      365,     Day(1999, 12, 31), Day(2000, 2, 29),
                                Day(2003, 7, 14), 65535, -1,      -700000, 3000000};
-  int compiled = 0, locales = 0;
+  int locales = 0;
   for (const QLocale& locale :
        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
     ++locales;
     for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
       const DateFormatter formatter(locale, format, TextEncoding::Utf8);
-      compiled += formatter.compiled();
       for (const std::int32_t d : days) {
         const handheld::CalendarDate c = handheld::DaysToDate(d);
+        QString expected = locale.toString(QDate(c.year, c.month, c.day), format);
+        for (int digit = 0; digit <= 9; ++digit) expected.replace(locale.toString(digit), QString::number(digit));
         TextBuffer out;
         formatter.Append(out, d);
-        ASSERT_EQ(out.str(), locale.toString(QDate(c.year, c.month, c.day), format).toStdString())
+        ASSERT_EQ(out.str(), expected.toStdString())
             << locale.name().toStdString() << " " << locale.dateFormat(format).toStdString() << " day " << d;
       }
     }
   }
   EXPECT_GT(locales, 100);
-  EXPECT_GT(compiled, locales / 2);  // the fast path is the usual one
+}
+
+// Locales whose digits are not Latin, or whose separators and date literals
+// Windows-1252 cannot hold: digits 0 to 9 always; in Windows-1252 the ISO
+// forms stand in, in UTF-8 the locale's own texts are written.
+TEST(TextFormat, LocalesBeyondLatinDigitsAndWindows1252) {
+  struct Case {
+    const char* locale;
+    const char* handheld_date;
+    const char* handheld_amount;
+    bool iso;
+    const char* utf8_date;
+    const char* utf8_amount;
+  };
+  const Case cases[] = {
+      {"ar_EG", "2001-03-05", "-1234.50", true, "5\u200F/3\u200F/2001", "-1234\u066B50"},
+      {"ar_SA", "2001-03-05", "-1234.50", true, "5\u200F/3\u200F/2001", "-1234\u066B50"},
+      {"fa_IR", "2001/3/5", "-1234.50", true, "2001/3/5", "-1234\u066B50"},
+      {"ps_AF", "2001/3/5", "-1234.50", true, "2001/3/5", "-1234\u066B50"},
+      {"bn_BD", "5/3/01", "-1234.50", false, "5/3/01", "-1234.50"},
+      {"my_MM", "05-03-01", "-1234.50", false, "05-03-01", "-1234.50"},
+      {"ne_NP", "01/3/5", "-1234.50", false, "01/3/5", "-1234.50"},
+      {"mr_IN", "5/3/01", "-1234.50", false, "5/3/01", "-1234.50"},
+      {"bg_BG", "2001-03-05", "-1234,50", true, "5.03.01 \u0433.", "-1234,50"},
+      {"de_DE", "05.03.01", "-1234,50", false, "05.03.01", "-1234,50"},
+  };
+  for (const Case& c : cases) {
+    const QLocale locale(QString::fromLatin1(c.locale));
+    const TextFormat handheld(locale, 2, TextEncoding::Handheld);
+    EXPECT_EQ(handheld.DateText(Day(2001, 3, 5), false), c.handheld_date) << c.locale;
+    EXPECT_EQ(handheld.AmountText(-1234.5), c.handheld_amount) << c.locale;
+    EXPECT_EQ(handheld.IsoFormsStandIn(), c.iso) << c.locale;
+    const TextFormat utf8(locale, 2, TextEncoding::Utf8);
+    EXPECT_EQ(utf8.DateText(Day(2001, 3, 5), false), c.utf8_date) << c.locale;
+    EXPECT_EQ(utf8.AmountText(-1234.5), c.utf8_amount) << c.locale;
+    EXPECT_FALSE(utf8.IsoFormsStandIn()) << c.locale;
+  }
+  // The long format in Windows-1252: month names of another script give way too.
+  const TextFormat egypt(QLocale("ar_EG"), 2, TextEncoding::Handheld);
+  EXPECT_EQ(egypt.DateText(Day(2001, 3, 5), true), "2001-03-05");
+  const TextFormat egypt_utf8(QLocale("ar_EG"), 2, TextEncoding::Utf8);
+  EXPECT_EQ(egypt_utf8.DateText(Day(2001, 3, 5), true),
+            "\u0627\u0644\u0627\u062B\u0646\u064A\u0646\u060C 5 \u0645\u0627\u0631\u0633 2001");
+}
+
+// No locale Qt knows turns a date or an amount into "?" in Windows-1252.
+TEST(TextFormat, NoQuestionMarksInWindows1252) {
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const TextFormat format(locale, 2, TextEncoding::Handheld);
+    for (const std::string& text : {format.DateText(Day(2003, 7, 14), false), format.DateText(Day(2003, 7, 14), true),
+                                    format.AmountText(-1234.5)}) {
+      EXPECT_EQ(text.find('?'), std::string::npos) << locale.name().toStdString() << ": " << text;
+    }
+  }
 }
 
 // Every piece length crosses the copy's size classes and the growth of the buffer.
