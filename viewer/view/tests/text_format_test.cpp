@@ -176,7 +176,8 @@ TEST(AmountText, AgreesWithAnExactDecimalComputation) {
     ExactDecimal sixteen_digits(std::fabs(v));
     sixteen_digits.RoundSignificant(16);
     for (int p = 0; p <= kMaxPrecision; ++p) {
-      ASSERT_EQ(Amount(v, p), ExactDecimal(sixteen_digits).Fixed(p, std::signbit(v))) << std::hexfloat << v << " @" << p;
+      ASSERT_EQ(Amount(v, p), ExactDecimal(sixteen_digits).Fixed(p, std::signbit(v)))
+          << std::hexfloat << v << " @" << p;
     }
   };
   for (int i = 0; i < 5000; ++i) {
