@@ -122,20 +122,19 @@ void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
   char text[48];
   char* end = std::to_chars(text, text + sizeof text, scaled).ptr;
   if (kept > 16) end = std::fill_n(end, kept - 16, '0');
-  const char* first = text;
   const int digits = static_cast<int>(end - text);
 
   if (negative && scaled != 0) out.push_back('-');
   const int integer_digits = digits - p;
   if (integer_digits > 0) {
-    out.append(first, first + integer_digits);
+    out.append(text, text + integer_digits);
   } else {
     out.push_back('0');
   }
   if (p > 0) {
     out.append(decimal_separator);
     if (integer_digits < 0) out.append(static_cast<std::size_t>(-integer_digits), '0');
-    out.append(integer_digits > 0 ? first + integer_digits : first, end);
+    out.append(integer_digits > 0 ? text + integer_digits : text, end);
   }
 }
 
