@@ -1,6 +1,6 @@
 // printf's "%W.Pf" for the dump's amounts and rates. std::to_chars writes the
-// same digits many times faster, but only printf follows the C library's
-// locale, so printf is used whenever the decimal point is not '.'.
+// same digits faster, but only printf follows the C library's locale, so
+// printf is used whenever the decimal point is not '.'.
 #pragma once
 
 #include <array>

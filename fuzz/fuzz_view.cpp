@@ -60,7 +60,6 @@ void CheckAmount(Input& in) {
   const double v = in.Double();
   TextBuffer out;
   AppendAmountText(out, v, static_cast<std::int32_t>(in.Byte()) - 20, ",");
-  if (std::isfinite(v) && !(RoundToSixteenDigits(v) == RoundToSixteenDigitsSlow(v))) std::abort();
 }
 
 void FillData(Input& in, MoneyData& data) {

@@ -6,18 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "handheld/ascii_case.h"
+
 namespace handheld {
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-}  // namespace
 
 std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std::string_view name) {
   std::filesystem::path exact = folder / std::filesystem::path(std::string(name));

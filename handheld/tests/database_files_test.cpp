@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <tuple>
+
+#include "handheld/ascii_case.h"
 #include "testing/fixtures.h"
 
 namespace handheld {
@@ -21,6 +25,16 @@ TEST(DatabaseFiles, PrefersTheExactNameAndNamesMissingFilesAsGiven) {
   EXPECT_EQ(FindDatabaseFile(folder.path(), "ruv_w_db.pdb"), folder / "ruv_w_db.pdb");
   EXPECT_EQ(FindDatabaseFile(folder.path(), "ruv_w_trip.pdb"), folder / "ruv_w_trip.pdb");
   EXPECT_EQ(FindDatabaseFile(folder / "missing", "x.pdb"), folder / "missing" / "x.pdb");
+}
+
+// Only A to Z fold: not the bytes 0x20 apart outside them, nor Windows-1252 letters.
+TEST(AsciiCase, OnlyLettersAToZFold) {
+  const std::tuple<std::string_view, std::string_view, bool> cases[] = {
+      {"Total Amount", "total amount", true}, {"Date", "Dat", false},     {"", "", true},
+      {"[", "{", false},                      {"@", "`", false},         {"caf\xC9", "caf\xE9", false},
+      {"Z", "z", true},                       {"ruv_w_db", "RUV_W_DB", true},
+  };
+  for (const auto& [a, b, equal] : cases) EXPECT_EQ(EqualsIgnoringCase(a, b), equal) << a << " / " << b;
 }
 
 TEST(DatabaseFiles, ReadsWholeFiles) {

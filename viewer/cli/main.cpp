@@ -17,6 +17,7 @@
 #include "viewer/cli/selection.h"
 #include "viewer/data/backup_file.h"
 #include "viewer/view/export_list.h"
+#include "viewer/view/text_format.h"
 #include "viewer/view/transaction_list.h"
 
 #ifdef _WIN32
@@ -36,9 +37,13 @@ QString PlatformLineBreaks(QString text) {
   return text;
 }
 
-int Fail(int code, const QString& text) {
+void Warn(const QString& text) {
   const std::string bytes = MessageBytes("ruvexport: " + PlatformLineBreaks(text) + "\n");
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+int Fail(int code, const QString& text) {
+  Warn(text);
   return code;
 }
 
@@ -122,6 +127,11 @@ int Run(const Options& o) {
   viewer_view::ColumnList columns;
   if (const QString problem = SelectRows(o, data, state, columns); !problem.isEmpty()) {
     return Fail(kBadUsage, problem);
+  }
+  if (viewer_view::TextFormat(state).IsoFormsStandIn()) {
+    Warn(QString("the locale %1 has a decimal separator or date texts that Windows-1252 cannot hold; writing "
+                 "their ISO forms (dates YYYY-MM-DD, '.' before decimals); --utf8 writes the locale's own")
+             .arg(state.locale.name()));
   }
   return o.balance ? PrintBalance(o, data, state) : Export(o, data, state, columns);
 }

@@ -78,6 +78,10 @@ Problem Date(const QCommandLineParser& parser, const QCommandLineOption& option,
   if (!value) return std::nullopt;
   const QDate date = QDate::fromString(*value, Qt::ISODate);
   if (!date.isValid()) return QString("--%1 takes a date as YYYY-MM-DD, not \"%2\"").arg(option.names().first(), *value);
+  // The handheld's days start there; the day before would be "no date" to the filter.
+  if (date < QDate(1904, 1, 1)) {
+    return QString("--%1 takes a date from 1904-01-01 on, not \"%2\"").arg(option.names().first(), *value);
+  }
   into = date;
   return std::nullopt;
 }

@@ -97,7 +97,7 @@ QString NameFilter(const std::optional<QString>& name, const Array<MV_CAT>& list
 }
 
 std::int32_t DesktopDay(const QDate& date) {
-  return handheld::DateToDays(date.year(), date.month(), date.day()) + viewer_view::kDesktopDays;
+  return handheld::DateToDays(date.year(), date.month(), date.day()) + handheld::kDesktopDayOffset;
 }
 
 void FilterMarksAndDates(const Options& o, viewer_view::FilterSettings& f) {

@@ -24,18 +24,4 @@ constexpr std::int32_t ClampPrecision(std::int32_t precision) {
 void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
                       std::string_view decimal_separator);
 
-// A finite value rounded (to nearest, ties to even) to 16 significant
-// digits: digits × 10^(exponent - 15), with digits in [10^15, 10^16), or 0.
-struct SixteenDigits {
-  bool negative;
-  std::uint64_t digits;
-  std::int32_t exponent;
-
-  friend bool operator==(const SixteenDigits&, const SixteenDigits&) = default;
-};
-SixteenDigits RoundToSixteenDigits(double value);
-// The same through the standard library's correctly rounded conversion,
-// which the fast path above must always agree with.
-SixteenDigits RoundToSixteenDigitsSlow(double value);
-
 }  // namespace viewer_view

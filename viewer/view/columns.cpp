@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "handheld/ascii_case.h"
 #include "viewer/view/settings_key.h"
 
 namespace viewer_view {
@@ -23,16 +24,6 @@ std::int32_t CountCatalogue() {
   std::int32_t count = 0;
   while (ColumnCatalogue[count].id != -1) ++count;
   return count;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::int32_t ReadLE32(const std::uint8_t* p) {
@@ -107,7 +98,7 @@ std::int32_t FindColumn(std::int32_t id) {
 
 std::int32_t FindColumnByTitle(std::string_view title) {
   for (std::int32_t i = 0; i < CatalogueCount(); ++i) {
-    if (EqualsIgnoringCase(ColumnCatalogue[i].title, title)) return i;
+    if (handheld::EqualsIgnoringCase(ColumnCatalogue[i].title, title)) return i;
   }
   return -1;
 }

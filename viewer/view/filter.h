@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "handheld/day_count.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_view {
 
 enum class RowClass : std::int32_t { Hidden = 0, Ordinary = 1, Transfer = 2 };
-
-// Handheld day counts on the desktop's day scale (day 0 = 30 December 1899).
-inline constexpr std::int32_t kDesktopDays = 1462;
 
 // Whether `r` is a transfer into account `account_id`, so that it is seen
 // from the transfer's other account. A transfer of 0 is no transfer, even

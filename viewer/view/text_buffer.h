@@ -1,6 +1,6 @@
 // Text built from many short pieces: a list fill or an export appends
-// millions of them, and std::string's append is a library call (and a
-// memmove) each time. Here pieces of up to 16 bytes are copied inline.
+// millions of them. A reused buffer that only grows, with the append
+// std::string offers but without its terminator and small-string checks.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ class TextBuffer {
   void append(std::string_view text) {
     const std::size_t n = text.size();
     if (n > static_cast<std::size_t>(limit_ - end_)) Grow(n);
-    Copy(end_, text.data(), n);
+    if (n > 0) std::memcpy(end_, text.data(), n);
     end_ += n;
   }
   void append(const char* first, const char* last) {
@@ -35,12 +35,6 @@ class TextBuffer {
     if (end_ == limit_) Grow(1);
     *end_++ = c;
   }
-  // Room for `n` more bytes, to be written in place and then kept by Commit.
-  char* Extend(std::size_t n) {
-    if (n > static_cast<std::size_t>(limit_ - end_)) Grow(n);
-    return end_;
-  }
-  void Commit(char* end) { end_ = end; }
 
   std::size_t size() const { return static_cast<std::size_t>(end_ - begin_.get()); }
   bool empty() const { return end_ == begin_.get(); }
@@ -56,25 +50,6 @@ class TextBuffer {
   }
 
  private:
-  static void Copy(char* to, const char* from, std::size_t n) {
-    // Two fixed-size copies that may overlap cover n bytes without reading
-    // outside them; the compiler turns each into plain loads and stores.
-    if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 2) {
-      std::memcpy(to, from, 2);
-      std::memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-      *to = *from;
-    }
-  }
-
   void Grow(std::size_t n) {
     const std::size_t used = size(), capacity = static_cast<std::size_t>(limit_ - begin_.get());
     const std::size_t wanted = used + n > 2 * capacity ? used + n : 2 * capacity + 64;

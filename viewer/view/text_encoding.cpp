@@ -41,20 +41,30 @@ QString QStringFromCp1252(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+// The code page's byte for `c`, or -1.
+int Cp1252Byte(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+  const auto* found = std::find(kHighControls.begin(), kHighControls.end(), u);
+  return found == kHighControls.end() ? -1 : 0x80 + static_cast<int>(found - kHighControls.begin());
+}
+
+}  // namespace
+
 std::string Cp1252FromQString(const QString& text) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
   for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out.push_back(static_cast<char>(u));
-      continue;
-    }
-    const auto* found = std::find(kHighControls.begin(), kHighControls.end(), u);
-    out.push_back(found == kHighControls.end() ? '?'
-                                               : static_cast<char>(0x80 + (found - kHighControls.begin())));
+    const int byte = Cp1252Byte(c);
+    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
   }
   return out;
+}
+
+bool Cp1252Holds(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp1252Byte(c) >= 0; });
 }
 
 std::string EncodeText(const QString& text, TextEncoding encoding) {

@@ -22,6 +22,8 @@ char16_t Cp1252ToUnicode(unsigned char byte);
 QString QStringFromCp1252(std::string_view bytes);
 // Characters the code page cannot hold become "?".
 std::string Cp1252FromQString(const QString& text);
+// Whether the code page holds every character of `text`.
+bool Cp1252Holds(const QString& text);
 
 // A Unicode text of our own, and a text of the data set, in `encoding`.
 std::string EncodeText(const QString& text, TextEncoding encoding);

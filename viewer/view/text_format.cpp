@@ -9,7 +9,8 @@ TextFormat::TextFormat(const ViewState& state) : TextFormat(state.locale, state.
 TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding)
     : encoding_(encoding),
       precision_(precision),
-      decimal_separator_(Encode(locale.decimalPoint())),
+      iso_decimal_point_(encoding == TextEncoding::Handheld && !Cp1252Holds(locale.decimalPoint())),
+      decimal_separator_(iso_decimal_point_ ? "." : Encode(locale.decimalPoint())),
       short_date_(locale, QLocale::ShortFormat, encoding),
       long_date_(locale, QLocale::LongFormat, encoding) {}
 

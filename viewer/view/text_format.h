@@ -1,6 +1,8 @@
 // The texts of one view state: dates in the locale's short and long formats,
 // amounts with its precision and decimal separator, and handheld texts in
-// its encoding. Built once per list fill, export or details fill.
+// its encoding. Digits are always 0 to 9; a separator or date text that
+// Windows-1252 cannot hold takes its ISO form there ('.', yyyy-MM-dd).
+// Built once per list fill, export or details fill.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +37,15 @@ class TextFormat {
   std::string Encode(const QString& text) const { return EncodeText(text, encoding_); }
 
   TextEncoding encoding() const { return encoding_; }
+  // Whether the short date or the decimal separator, which the list and the
+  // export write, took its ISO form because the encoding cannot hold the
+  // locale's own.
+  bool IsoFormsStandIn() const { return short_date_.iso() || iso_decimal_point_; }
 
  private:
   TextEncoding encoding_;
   std::int32_t precision_;
+  bool iso_decimal_point_;
   std::string decimal_separator_;
   DateFormatter short_date_;
   DateFormatter long_date_;

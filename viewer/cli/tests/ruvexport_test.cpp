@@ -113,6 +113,7 @@ TEST_F(SmallBackup, FiltersSelectTheRows) {
   const std::pair<QStringList, std::string> cases[] = {
       {{"--cleared", "no", "--from", "1999-03-02", "--to", "1999-03-31"}, "\"Saving\"\r\n\"12\"\" pipe\"\r\n"},
       {{"--category", "none"}, "\"Saving\"\r\n\"Salary\"\r\n"},
+      {{"--from", "1904-01-01", "--to", "1999-03-01"}, "\"Groceries\"\r\n"},
       {{"--category", QString::fromUtf8("caf\u00E9s")}, "\"12\"\" pipe\"\r\n"},
       {{"--project", "Garden", "--billable", "yes"}, "\"Salary\"\r\n"},
       {{"--receipt", "YES"}, "\"12\"\" pipe\"\r\n"},
@@ -129,6 +130,44 @@ TEST_F(SmallBackup, FiltersSelectTheRows) {
   const Result none = Export({"--columns", ""});
   EXPECT_EQ(none.code, 0);
   EXPECT_EQ(none.out, "");  // no columns, an empty file
+}
+
+// Digits 0 to 9 in every locale; in Windows-1252 the ISO forms stand in for
+// what the code page cannot hold, said once on standard error.
+TEST_F(SmallBackup, LocalesWithOtherDigitsAndSeparators) {
+  struct Case {
+    const char* locale;
+    bool utf8;
+    std::string rows;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"ar_EG", false, "\"1999-03-01\",\"-12.50\"\r\n", true},
+      {"ar_EG", true, "\"1\u200F/3\u200F/1999\",\"-12\u066B50\"\r\n", false},
+      {"fa_IR", false, "\"1999/3/1\",\"-12.50\"\r\n", true},
+      {"bg_BG", false, "\"1999-03-01\",\"-12,50\"\r\n", true},
+      {"bg_BG", true, "\"1.03.99 \u0433.\",\"-12,50\"\r\n", false},
+      {"bn_BD", false, "\"1/3/99\",\"-12.50\"\r\n", false},
+      {"my_MM", false, "\"01-03-99\",\"-12.50\"\r\n", false},
+  };
+  for (const Case& c : cases) {
+    QStringList arguments = {"--locale", c.locale,     "--precision", "2",
+                             "--to",     "1999-03-01", "--columns",   "Date,Amount"};
+    if (c.utf8) arguments << "--utf8";
+    const Result r = Export(arguments);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "\"Date\",\"Amount\"\r\n" + c.rows) << c.locale;
+    if (c.warned) {
+      const std::string warning = std::string("ruvexport: the locale ") + c.locale + " has";
+      EXPECT_EQ(r.err.find(warning), 0U) << r.err;
+      EXPECT_EQ(r.err.find(warning, 1), std::string::npos) << r.err;  // once
+      EXPECT_NE(r.err.find("--utf8"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.locale;
+    }
+  }
+  const Result balance = Export({"--locale", "ar_EG", "--precision", "2", "--balance"});
+  EXPECT_EQ(balance.out, "977.19 USD\n");
 }
 
 TEST_F(SmallBackup, BalanceAsTheWindowShowsIt) {
@@ -183,6 +222,8 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
       {{"--generation", "3", Path(folder_.path())}, 2, "--generation takes 1 or 2"},
       {{"--cleared", "maybe", Path(folder_.path())}, 2, "--cleared takes yes or no"},
       {{"--from", "2001-02-30", Path(folder_.path())}, 2, "--from takes a date"},
+      {{"--to", "1899-12-30", Path(folder_.path())}, 2, "--to takes a date from 1904-01-01 on"},
+      {{"--from", "1903-12-31", Path(folder_.path())}, 2, "--from takes a date from 1904-01-01 on"},
       {{"--precision", "two", Path(folder_.path())}, 2, "--precision takes a whole number"},
       {{"--delimiter", "ab", Path(folder_.path())}, 2, "--delimiter takes one character"},
       {{"--locale", "xx_YY", Path(folder_.path())}, 2, "unknown locale"},
