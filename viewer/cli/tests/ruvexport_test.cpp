@@ -225,7 +225,7 @@ TEST_F(SmallBackup, OutputsThatCannotBeWrittenAreReported) {
   EXPECT_TRUE(fs::is_character_file(full));
 }
 
-TEST_F(SmallBackup, OutputThroughALinkOrToADevice) {
+TEST_F(SmallBackup, OutputThroughLinksOrToADevice) {
   const fixtures::TempFolder elsewhere;
   fixtures::WriteBytes(elsewhere / "kept.csv", {'o', 'l', 'd'});
   fs::create_symlink(elsewhere / "kept.csv", folder_ / "link.csv");
@@ -235,6 +235,16 @@ TEST_F(SmallBackup, OutputThroughALinkOrToADevice) {
   EXPECT_EQ(linked.code, 0) << linked.err;
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.csv"));
   EXPECT_EQ(ReadFile(elsewhere / "kept.csv"), expected.out);
+  // Every name of a hard-linked file sees the export.
+  fixtures::WriteBytes(folder_ / "out.csv", {'o', 'l', 'd'});
+  fs::create_hard_link(folder_ / "out.csv", elsewhere / "other.csv");
+  EXPECT_EQ(Export({"--columns", "Description", "-o", Path(folder_ / "out.csv")}).code, 0);
+  EXPECT_EQ(ReadFile(elsewhere / "other.csv"), expected.out);
+  // A name as long as a name may be.
+  const fs::path longest = folder_ / std::string(255, 'n');
+  const Result named = Export({"--columns", "Description", "-o", Path(longest)});
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_EQ(ReadFile(longest), expected.out);
   // The standard output is a pipe here: written straight, not replaced.
   const Result piped = Export({"--columns", "Description", "-o", "/dev/stdout"});
   EXPECT_EQ(piped.code, 0) << piped.err;
