@@ -257,7 +257,11 @@ void AtomicFile::OpenTemporary(const Target& target) {
   mode_ = Mode::kReplace;
   // A replaced file's permissions are set below; nobody else reads it before.
   const mode_t mode = target.exists ? 0600 : 0666;
+#ifdef O_TMPFILE
   file_ = Step(FileStep::kCreateUnnamed, [&] { return openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
+#else
+  errno = EOPNOTSUPP;
+#endif
   if (file_ < 0 && IsUnnamedFileUnsupported(errno)) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       const std::string name = TemporaryName(name_);
@@ -355,8 +359,10 @@ bool AtomicFile::NameTemporary() {
     const std::string name = TemporaryName(name_);
     const SignalsHeld held;
     const int linked = Step(FileStep::kLink, [&] {
+#ifdef AT_EMPTY_PATH
       if (linkat(file_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
       if (errno == EEXIST) return -1;
+#endif
       // Without the right to link by descriptor, through its /proc name.
       const std::string by_number = "/proc/self/fd/" + std::to_string(file_);
       return linkat(AT_FDCWD, by_number.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
@@ -391,10 +397,12 @@ bool AtomicFile::CommitReplace() {
 bool AtomicFile::CommitInPlace() {
   const auto size = static_cast<off_t>(buffer_.size());
   // Room first, so that a full disk fails before a byte of the file changed.
+#ifdef __linux__
   if (size > 0 && Step(FileStep::kAllocate, [&] { return fallocate(file_, 0, 0, size); }) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
     return Fail(errno);
   }
+#endif
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t written = Step(FileStep::kWrite, [&] {
