@@ -234,6 +234,12 @@ void AtomicFile::Open() {
     Fail(errno);
     return;
   }
+  if (target.exists) {
+    keep_owner_and_permissions_ = true;
+    kept_mode_ = target.status.st_mode & 07777;
+    kept_owner_ = target.status.st_uid;
+    kept_group_ = target.status.st_gid;
+  }
   // Replacing one name of a file with several would part it from the others.
   if (target.exists && target.status.st_nlink > 1) return OpenInPlace();
   OpenTemporary(target);
@@ -255,7 +261,7 @@ void AtomicFile::OpenInPlace() {
 
 void AtomicFile::OpenTemporary(const Target& target) {
   mode_ = Mode::kReplace;
-  // A replaced file's permissions are set below; nobody else reads it before.
+  // A replaced file's permissions are given to it at the commit; until then it is ours alone.
   const mode_t mode = target.exists ? 0600 : 0666;
 #ifdef O_TMPFILE
   file_ = Step(FileStep::kCreateUnnamed, [&] { return openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
@@ -283,19 +289,22 @@ void AtomicFile::OpenTemporary(const Target& target) {
     Fail(errno);
     return;
   }
-  if (target.exists) KeepOwnerAndPermissions(target);
 }
 
-bool AtomicFile::KeepOwnerAndPermissions(const Target& target) {
-  const struct stat& s = target.status;
-  if (s.st_uid != geteuid() || s.st_gid != getegid()) {
+// Once the bytes are written: a write by an unprivileged process clears the
+// set-user-ID and set-group-ID bits.
+bool AtomicFile::KeepOwnerAndPermissions() {
+  if (!keep_owner_and_permissions_) return true;
+  const auto owner = static_cast<uid_t>(kept_owner_);
+  const auto group = static_cast<gid_t>(kept_group_);
+  if (owner != geteuid() || group != getegid()) {
     // Only a privileged process may give a file away; a group of its own it may.
-    if (fchown(file_, s.st_uid, s.st_gid) != 0 && fchown(file_, static_cast<uid_t>(-1), s.st_gid) != 0) {
-      errno = 0;
-    }
+    if (fchown(file_, owner, group) != 0 && fchown(file_, static_cast<uid_t>(-1), group) != 0) errno = 0;
   }
-  // After the owner: a change of owner clears the set-user-ID bits.
-  if (Step(FileStep::kChangeMode, [&] { return fchmod(file_, s.st_mode & 07777); }) != 0) return Fail(errno);
+  // After the owner: a change of owner clears those bits too.
+  if (Step(FileStep::kChangeMode, [&] { return fchmod(file_, static_cast<mode_t>(kept_mode_)); }) != 0) {
+    return Fail(errno);
+  }
   return true;
 }
 
@@ -378,6 +387,7 @@ bool AtomicFile::NameTemporary() {
 }
 
 bool AtomicFile::CommitReplace() {
+  if (!KeepOwnerAndPermissions()) return false;
   if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
   if (temporary_.empty() && !NameTemporary()) return false;
   if (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) != 0) return Fail(errno);
@@ -413,6 +423,10 @@ bool AtomicFile::CommitInPlace() {
     done += static_cast<std::size_t>(written);
   }
   if (Step(FileStep::kTruncate, [&] { return ftruncate(file_, size); }) != 0) return Fail(errno);
+  // The writes cleared any set-ID bits; the owner may set them again.
+  if (struct stat now {}; fstat(file_, &now) == 0 && (now.st_mode & 07777) != kept_mode_) {
+    if (fchmod(file_, static_cast<mode_t>(kept_mode_)) != 0) errno = 0;
+  }
   if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
   if (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) != 0) return Fail(errno);
   return true;

@@ -56,7 +56,7 @@ class AtomicFile {
   void OpenStraight(bool truncate);
   void OpenTemporary(const Target& target);
   void OpenInPlace();
-  bool KeepOwnerAndPermissions(const Target& target);
+  bool KeepOwnerAndPermissions();
   bool WriteOut(const std::uint8_t* bytes, std::size_t size);
   bool CommitReplace();
   bool CommitInPlace();
@@ -72,6 +72,9 @@ class AtomicFile {
   std::string temporary_;       // the temporary file's name, while it has one
   int file_ = -1;
   std::vector<std::uint8_t> buffer_;
+  // The replaced file's, given to the new one just before it takes its place.
+  bool keep_owner_and_permissions_ = false;
+  std::uint32_t kept_mode_ = 0, kept_owner_ = 0, kept_group_ = 0;
   bool committed_ = false;
   std::string error_;
   std::string reason_;

@@ -93,12 +93,22 @@ TEST(AtomicFile, WritesInPiecesLargerAndSmallerThanItsBuffer) {
 
 TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
   fixtures::TempFolder folder;
-  for (const mode_t mode : {0600, 0640, 0755, 0444, 02750}) {
-    WriteText(folder / "kept", "old");
-    ASSERT_EQ(chmod((folder / "kept").c_str(), mode), 0);
-    EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), "");
-    EXPECT_EQ(Permissions(folder / "kept"), mode) << std::oct << mode;
+  // Replaced, and rewritten in place (the set-ID bits, which an
+  // unprivileged write clears, as well).
+  for (const bool linked : {false, true}) {
+    for (const mode_t mode : {0600, 0640, 0755, 0444, 02750, 04755}) {
+      if (linked && mode == 0444 && geteuid() != 0) continue;  // a read-only file is not rewritten in place
+      fs::remove(folder / "kept");
+      fs::remove(folder / "link");
+      WriteText(folder / "kept", "old");
+      ASSERT_EQ(chmod((folder / "kept").c_str(), mode), 0);
+      if (linked) fs::create_hard_link(folder / "kept", folder / "link");
+      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), "") << std::oct << mode;
+      EXPECT_EQ(Text(folder / "kept"), "new");
+      EXPECT_EQ(Permissions(folder / "kept"), mode) << std::oct << mode << (linked ? " linked" : "");
+    }
   }
+  fs::remove(folder / "link");
   for (const mode_t mask : {022, 077, 0}) {
     const mode_t saved = umask(mask);
     fs::remove(folder / "new");
