@@ -48,10 +48,10 @@ auto Step(FileStep step, Call call) -> decltype(call()) {
 }
 
 // Named temporary files that exist right now, for the signal handler to
-// remove when the process is told to end. Slots are claimed and released
-// by normal code; the handler only reads those whose folder is set.
+// remove when the process is told to end. Slots are filled and emptied by
+// normal code under pending_mutex; the handler reads those whose folder is
+// set.
 struct PendingFile {
-  std::atomic<bool> claimed{false};
   std::atomic<int> folder{-1};
   char name[NAME_MAX + 1] = {};
 };
@@ -84,42 +84,57 @@ void RemovePendingFiles(int signal_number, siginfo_t* info, void* context) {
   }
 }
 
+// The handler is in place only while a named temporary file exists: the
+// code may live in a library that is unloaded afterwards (a conduit), and
+// the process's own handling of these signals is restored unchanged.
+std::mutex pending_mutex;
+int pending_count = 0;
+
 void InstallSignalHandlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      struct sigaction current {};
-      if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
-      // An ignored signal ends nothing.
-      if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-      previous_actions[i] = current;
-      struct sigaction ours {};
-      ours.sa_sigaction = RemovePendingFiles;
-      ours.sa_flags = SA_SIGINFO | SA_RESTART;
-      sigemptyset(&ours.sa_mask);
-      for (const int s : kEndingSignals) sigaddset(&ours.sa_mask, s);
-      sigaction(kEndingSignals[i], &ours, nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction current {};
+    if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+    previous_actions[i] = current;
+    // An ignored signal ends nothing.
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
+    struct sigaction ours {};
+    ours.sa_sigaction = RemovePendingFiles;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    for (const int s : kEndingSignals) sigaddset(&ours.sa_mask, s);
+    sigaction(kEndingSignals[i], &ours, nullptr);
+  }
+}
+
+void RestoreSignalHandlers() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction current {};
+    if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+    // One installed after ours stays.
+    if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == RemovePendingFiles) {
+      sigaction(kEndingSignals[i], &previous_actions[i], nullptr);
     }
-  });
+  }
 }
 
 void AddPending(int folder, const std::string& name) {
-  InstallSignalHandlers();
+  const std::lock_guard lock(pending_mutex);
   for (PendingFile& p : pending) {
-    bool free = false;
-    if (!p.claimed.compare_exchange_strong(free, true)) continue;
+    if (p.folder.load() >= 0) continue;
     std::memcpy(p.name, name.c_str(), name.size() + 1);
     p.folder.store(folder);
+    if (pending_count++ == 0) InstallSignalHandlers();
     return;
   }
   // Every slot taken: this one file goes unguarded.
 }
 
 void RemovePending(int folder, const std::string& name) {
+  const std::lock_guard lock(pending_mutex);
   for (PendingFile& p : pending) {
     if (p.folder.load() != folder || name != p.name) continue;
     p.folder.store(-1);
-    p.claimed.store(false);
+    if (--pending_count == 0) RestoreSignalHandlers();
     return;
   }
 }
@@ -263,31 +278,31 @@ void AtomicFile::OpenTemporary(const Target& target) {
   mode_ = Mode::kReplace;
   // A replaced file's permissions are given to it at the commit; until then it is ours alone.
   const mode_t mode = target.exists ? 0600 : 0666;
+  int error_number = EOPNOTSUPP;
 #ifdef O_TMPFILE
   file_ = Step(FileStep::kCreateUnnamed, [&] { return openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
-#else
-  errno = EOPNOTSUPP;
+  error_number = errno;
 #endif
-  if (file_ < 0 && IsUnnamedFileUnsupported(errno)) {
+  if (file_ < 0 && IsUnnamedFileUnsupported(error_number)) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       const std::string name = TemporaryName(name_);
       const SignalsHeld held;
       file_ = Step(FileStep::kCreateNamed, [&] {
         return openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
       });
+      error_number = errno;
       if (file_ >= 0) {
         temporary_ = name;
         AddPending(folder_, temporary_);
         break;
       }
-      if (errno != EEXIST) break;
+      if (error_number != EEXIST) break;
     }
   }
   if (file_ < 0) {
     // A writable file in a folder that takes no new files.
-    if ((errno == EACCES || errno == EPERM) && target.exists) return OpenInPlace();
-    Fail(errno);
-    return;
+    if ((error_number == EACCES || error_number == EPERM) && target.exists) return OpenInPlace();
+    Fail(error_number);
   }
 }
 
@@ -364,6 +379,7 @@ std::string AtomicFile::Commit() {
 }
 
 bool AtomicFile::NameTemporary() {
+  int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = TemporaryName(name_);
     const SignalsHeld held;
@@ -376,14 +392,15 @@ bool AtomicFile::NameTemporary() {
       const std::string by_number = "/proc/self/fd/" + std::to_string(file_);
       return linkat(AT_FDCWD, by_number.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
     });
+    error_number = errno;
     if (linked == 0) {
       temporary_ = name;
       AddPending(folder_, temporary_);
       return true;
     }
-    if (errno != EEXIST) break;
+    if (error_number != EEXIST) break;
   }
-  return Fail(errno);
+  return Fail(error_number);
 }
 
 bool AtomicFile::CommitReplace() {

@@ -362,6 +362,37 @@ TEST(AtomicFile, AnEndedProcessLeavesNoTemporaryFile) {
   EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
 }
 
+volatile sig_atomic_t terminations = 0;
+void CountTermination(int) { terminations = terminations + 1; }
+
+// A process's own handler still runs while a temporary file exists, and is
+// alone again afterwards: the code that installed ours may be unloaded.
+TEST(AtomicFile, TheProcessKeepsItsOwnSignalHandling) {
+  fixtures::TempFolder folder;
+  struct sigaction own {}, saved {};
+  own.sa_handler = CountTermination;
+  sigemptyset(&own.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &own, &saved), 0);
+  terminations = 0;
+  {
+    const FaultHook faults(NoUnnamedFiles);
+    AtomicFile file(folder / "target");
+    EXPECT_TRUE(file.Write("bytes"));
+    ASSERT_EQ(Entries(folder.path()).size(), 1u);
+    raise(SIGTERM);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(Entries(folder.path()).empty());  // the process may end now
+    EXPECT_NE(file.Commit(), "");                 // so this file never takes its place
+  }
+  struct sigaction after {};
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, &CountTermination);
+  EXPECT_EQ(WriteFileAtomically(folder / "target", "bytes"), "");
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, &CountTermination);
+  sigaction(SIGTERM, &saved, nullptr);
+}
+
 TEST(AtomicFile, AnUncommittedFileChangesNothing) {
   fixtures::TempFolder folder;
   WriteText(folder / "target", "old");
