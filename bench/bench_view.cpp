@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -117,6 +119,11 @@ RUV_BENCHMARK(BM_BalanceBaseline);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Folders in memory where there is such a file system: every export is
+  // synced to disk, and the disk's time would hide the export's own.
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) {
+    setenv("TMPDIR", "/dev/shm", 0);
+  }
   return bench_support::RunAndPrintRatios(argc, argv,
                                           {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline", 3},
                                            {"list rows / filling ready texts", "BM_ListRows", "BM_ListRowsBaseline"},

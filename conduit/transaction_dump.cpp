@@ -19,8 +19,6 @@ constexpr std::array<std::string_view, 6> kDatabaseNames = {
     handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
 
 constexpr std::uint16_t kPreferenceId = 0;
-// A dump of a full handheld is megabytes: fewer, larger writes.
-constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
@@ -49,14 +47,14 @@ TransactionDump::TransactionDump() : buffer_(handheld::kMaxRecordSize) {}
 std::int32_t TransactionDump::DumpTransactions(const SyncProperties& properties) {
   open_.fill(false);
   last_day_text_.clear();  // the locale may have changed since the last dump
-  std::FILE* file = nullptr;
+  std::optional<handheld::AtomicFile> file;
   std::string path;
   const std::int32_t status = WriteAllTransactions(properties, file, path);
   return CleanUp(file, path, status);
 }
 
-std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& properties, std::FILE*& file,
-                                                   std::string& path) {
+std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& properties,
+                                                   std::optional<handheld::AtomicFile>& file, std::string& path) {
   if (const std::int32_t status = Open(kTransactions)) {
     Log("SyncOpenDB 1 failed");
     return status;
@@ -67,14 +65,14 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   }
   const std::optional<OutputForm> form = FormOfPreference(buffer_[kFormPreferenceByte]);
   path = OutputPath(properties, form);
-  // Binary, because every line ends with CR LF on every platform.
-  if (form) file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  // The previous dump stays until this one is complete.
+  if (form) file.emplace(path);
+  if (!file || file->failed()) {
+    file.reset();
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
     return form ? dump_status::kFileNotCreated : 0;
   }
-  std::setvbuf(file, nullptr, _IOFBF, kFileBufferSize);
-  if (!WriteHeader(file, *form)) return dump_status::kHeaderNotWritten;
+  if (!WriteHeader(*file, *form)) return dump_status::kHeaderNotWritten;
   std::uint16_t count = 0;
   if (const std::int32_t status = SyncGetDBRecordCount(handles_[kTransactions], &count)) {
     Log("SyncGetDBRecordCount failed");
@@ -82,7 +80,15 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   }
   const OutputFormat format(*form);
   for (std::uint16_t i = 0; i < count; ++i) {
-    if (const std::int32_t status = DumpRecord(file, i, format)) return status;
+    if (const std::int32_t status = DumpRecord(*file, i, format)) return status;
+  }
+  // The purge drops records that then live only in the dump: it must be in
+  // place, every line on disk, before.
+  const bool committed = file->Commit().empty();
+  file.reset();
+  if (!committed) {
+    LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
+    return dump_status::kFileNotClosed;
   }
   if (const std::int32_t status = SyncPurgeDeletedRecs(handles_[kTransactions])) {
     Log("SyncPurgeDeletedRecs failed");
@@ -91,7 +97,7 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   return 0;
 }
 
-std::int32_t TransactionDump::DumpRecord(std::FILE* file, std::uint16_t index, const OutputFormat& format) {
+std::int32_t TransactionDump::DumpRecord(handheld::AtomicFile& file, std::uint16_t index, const OutputFormat& format) {
   SyncRecordRequest request = RecordRequest(kTransactions);
   request.record_index = index;
   if (const std::int32_t status = SyncReadRecordByIndex(request)) {
@@ -113,12 +119,15 @@ std::int32_t TransactionDump::DumpRecord(std::FILE* file, std::uint16_t index, c
   return 0;
 }
 
-std::int32_t TransactionDump::CleanUp(std::FILE* file, const std::string& path, std::int32_t status) {
-  // Lines still buffered are written here; losing them is a failure too.
-  if (file != nullptr && std::fclose(file) != 0) {
+std::int32_t TransactionDump::CleanUp(std::optional<handheld::AtomicFile>& file, const std::string& path,
+                                     std::int32_t status) {
+  // A dump that ended early keeps the lines written so far, unless writing
+  // itself failed: then the previous dump stays whole.
+  if (file && !file->failed() && !file->Commit().empty()) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
     if (status == 0) status = dump_status::kFileNotClosed;
   }
+  file.reset();
   for (int db = kTransactions; db < kDatabaseCount; ++db) {
     if (!open_[db]) continue;
     if (const std::int32_t closed = Close(static_cast<Database>(db))) {

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conduit/transaction_file.h"
+#include "handheld/atomic_file.h"
 #include "handheld/record_layouts.h"
 #include "platform/cdk/conduit_api.h"
 #include "platform/cdk/sync_manager.h"
@@ -41,9 +41,10 @@ class TransactionDump {
  private:
   enum Database { kTransactions, kAccounts, kCurrencies, kCategories, kTrips, kProjects, kDatabaseCount };
 
-  std::int32_t WriteAllTransactions(const SyncProperties& properties, std::FILE*& file, std::string& path);
-  std::int32_t DumpRecord(std::FILE* file, std::uint16_t index, const OutputFormat& format);
-  std::int32_t CleanUp(std::FILE* file, const std::string& path, std::int32_t status);
+  std::int32_t WriteAllTransactions(const SyncProperties& properties, std::optional<handheld::AtomicFile>& file,
+                                    std::string& path);
+  std::int32_t DumpRecord(handheld::AtomicFile& file, std::uint16_t index, const OutputFormat& format);
+  std::int32_t CleanUp(std::optional<handheld::AtomicFile>& file, const std::string& path, std::int32_t status);
 
   // The row of a transaction record with every name looked up; null when a
   // lookup failed (logged, `status` set). Leaves every database closed. The

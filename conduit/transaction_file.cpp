@@ -60,7 +60,7 @@ struct Side {
   double rate;
 };
 
-bool WriteLine(std::FILE* file, const TransactionRow& row, const Side& side, OutputForm form, bool dot) {
+bool WriteLine(handheld::AtomicFile& file, const TransactionRow& row, const Side& side, OutputForm form, bool dot) {
   // The two forms list the receipt and billable marks in opposite order.
   const bool tab = form == OutputForm::kTabSeparated;
   const char twelfth = tab ? row.receipt : row.billable;
@@ -85,7 +85,7 @@ bool WriteLine(std::FILE* file, const TransactionRow& row, const Side& side, Out
   }
   std::memcpy(out - 1, kLineEnd.data(), kLineEnd.size());
   const std::size_t length = static_cast<std::size_t>(out - 1 - line.data()) + kLineEnd.size();
-  return std::fwrite(line.data(), 1, length, file) == length;
+  return file.Write(std::string_view(line.data(), length));
 }
 
 }  // namespace
@@ -94,16 +94,16 @@ const char* OutputFileName(OutputForm form) {
   return form == OutputForm::kTabSeparated ? "Transactions.tsv" : "Transactions.csv";
 }
 
-bool WriteHeader(std::FILE* file, OutputForm form) {
+bool WriteHeader(handheld::AtomicFile& file, OutputForm form) {
   const char* header = form == OutputForm::kTabSeparated
                            ? "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\t"
                              "Transfer\tCleared\tReceipt\tBillable\tNote\r\n"
                            : "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,"
                              "Transfer,Cleared,Billable,Receipt,Note\r\n";
-  return std::fputs(header, file) >= 0 && std::fflush(file) == 0;
+  return file.Write(std::string_view(header)) && file.Flush();
 }
 
-int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, const OutputFormat& format) {
+int WriteTransactionToFile(handheld::AtomicFile& file, const TransactionRow& row, const OutputFormat& format) {
   const OutputForm form = format.form;
   const bool dot = format.decimal_dot;
   const double rate = row.same_currency ? 1.0 : row.rate;

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "conduit/fixed_number.h"
+#include "handheld/atomic_file.h"
 
 namespace ruv_conduit {
 
@@ -47,10 +47,10 @@ struct OutputFormat {
 };
 
 // The header line, flushed so that a file that cannot be written shows here.
-bool WriteHeader(std::FILE* file, OutputForm form);
+bool WriteHeader(handheld::AtomicFile& file, OutputForm form);
 
 // The row's line and, for a transfer, the mirrored line seen from the other
 // account. 0, or the negative result of the first line that failed.
-int WriteTransactionToFile(std::FILE* file, const TransactionRow& row, const OutputFormat& format);
+int WriteTransactionToFile(handheld::AtomicFile& file, const TransactionRow& row, const OutputFormat& format);
 
 }  // namespace ruv_conduit

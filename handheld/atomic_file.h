@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -11,10 +10,23 @@
 
 namespace handheld {
 
-// A file written in pieces through a temporary file in the same folder, which
-// Commit renames over `path` only once every piece was written. Until then
-// (and when anything fails) the file at `path` stays as it was; an
-// uncommitted temporary file is removed by the destructor.
+// A file written in pieces and put in place by Commit, once every piece was
+// written. What happens to `path` depends on what is there:
+// - nothing, or a regular file: the bytes go to a temporary file in the same
+//   folder (unnamed where the system allows it), synced and renamed over the
+//   file, which keeps its permissions (and its owner, where the process may
+//   set it); the folder is synced after the rename;
+// - a symbolic link: the same for the file the link finally points to; the
+//   link stays a link;
+// - a regular file with other hard links, or one in a folder where no
+//   temporary file can be made: the whole content is held until Commit,
+//   then written over the file in place, so that every name sees it;
+// - a device, a FIFO or a socket (/dev/stdout, /dev/full): the bytes are
+//   written straight to it;
+// - a folder: refused.
+// Until Commit (and when anything fails) a replaced file stays as it was,
+// and no temporary file is left behind, also when the process is ended by
+// SIGINT, SIGTERM or SIGHUP while one exists.
 class AtomicFile {
  public:
   explicit AtomicFile(std::filesystem::path path);
@@ -25,23 +37,52 @@ class AtomicFile {
   // False once anything failed; later writes are skipped.
   bool Write(std::span<const std::uint8_t> bytes);
   bool Write(std::string_view bytes);
-  // Closes and renames. Returns an error text, empty on success.
+  // Hands the buffered bytes to the system, so that a target that cannot be
+  // written shows early. Content held for an in-place rewrite stays held.
+  bool Flush();
+  // Puts the file in place. Returns an error text, empty on success.
   std::string Commit();
+  // "<path>: <reason>", empty while nothing failed.
   const std::string& error() const { return error_; }
+  // The reason alone, such as the system's "No space left on device".
+  const std::string& reason() const { return reason_; }
+  bool failed() const { return !error_.empty(); }
 
  private:
-  void Fail(const std::string& what, int error_number);
+  enum class Mode { kReplace, kInPlace, kStraight };
+  struct Target;  // what the path named when the file was opened
+
+  void Open();
+  void OpenStraight(bool truncate);
+  void OpenTemporary(const Target& target);
+  void OpenInPlace();
+  bool KeepOwnerAndPermissions();
+  bool WriteOut(const std::uint8_t* bytes, std::size_t size);
+  bool CommitReplace();
+  bool CommitInPlace();
+  bool NameTemporary();
+  bool Fail(int error_number);
+  bool Fail(const std::string& reason);
   void Discard();
 
-  std::filesystem::path path_;
-  std::filesystem::path temp_;
-  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;  // as the caller named it
+  Mode mode_ = Mode::kReplace;
+  int folder_ = -1;             // the folder of the file replaced
+  std::string name_;            // the file's name in that folder
+  std::string temporary_;       // the temporary file's name, while it has one
+  int file_ = -1;
+  std::vector<std::uint8_t> buffer_;
+  // The replaced file's, given to the new one just before it takes its place.
+  bool keep_owner_and_permissions_ = false;
+  std::uint32_t kept_mode_ = 0, kept_owner_ = 0, kept_group_ = 0;
+  bool committed_ = false;
   std::string error_;
+  std::string reason_;
 };
 
 // Writes `bytes` to `path` through an AtomicFile. Returns an error text,
 // empty on success.
-std::string WriteFileAtomically(const std::filesystem::path& path,
-                                const std::vector<std::uint8_t>& bytes);
+std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace handheld

@@ -1,5 +1,9 @@
 #include "testing/fixtures.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -252,6 +256,15 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path DeviceNode(const TempFolder& folder, const std::string& name) {
+  const unsigned minor = name == "null" ? 3 : name == "full" ? 7 : 0;
+  if (minor == 0) throw std::invalid_argument("no such device: " + name);
+  if (geteuid() != 0) return "/dev/" + name;
+  const std::filesystem::path node = folder / name;
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return {};
+  return node;
 }
 
 }  // namespace fixtures

@@ -167,4 +167,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// A device like /dev/null or /dev/full ("null", "full") to write to. A
+// privileged process gets a node of its own in `folder`, so that a faulty
+// write can replace only that node, never the system's; any other process
+// gets the system's, which it cannot replace. Empty when neither is usable.
+std::filesystem::path DeviceNode(const TempFolder& folder, const std::string& name);
+
 }  // namespace fixtures

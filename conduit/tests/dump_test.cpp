@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "conduit/transaction_dump.h"
+#include "handheld/atomic_file_faults.h"
 #include "handheld/database_files.h"
 #include "handheld/day_count.h"
 #include "handheld/pdb.h"
@@ -54,6 +56,21 @@ fixtures::Transaction EveryLookup(double amount) {
   return {.account = 1, .transfer = 2, .date = Day(1999, 2, 26), .amount = amount, .rate = 0.5,
           .currency = 1, .category = 1, .trip = 1, .project = 1, .marks = 0x05,
           .description = "Safeway", .note = "weekly"};
+}
+
+// A record marked deleted, which the purge removes from the handheld.
+fixtures::Transaction Deleted() {
+  fixtures::Transaction deleted = EveryLookup(-30);
+  deleted.transfer = 0;
+  deleted.attributes = handheld::record_attr::kDeleted;
+  return deleted;
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<std::string> LogTexts() {
@@ -121,6 +138,20 @@ class DumpTest : public ::testing::Test {
     fixtures::WriteDatabase(handheld_ / file, *db);
   }
 
+  void WritePreviousDump() { fixtures::WriteBytes(user_ / "Transactions.tsv", kPreviousDump); }
+
+  std::size_t HandheldRecordCount() const {
+    return handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
+  }
+
+  // After a failed dump: the previous one is whole and nothing was purged.
+  void ExpectNothingLost(std::size_t records) {
+    EXPECT_EQ(handheld::ReadWholeFile(user_ / "Transactions.tsv"), kPreviousDump);
+    EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+    EXPECT_EQ(HandheldRecordCount(), records);
+  }
+
+  const Bytes kPreviousDump = {'p', 'r', 'e', 'v', 'i', 'o', 'u', 's', '\r', '\n'};
   fixtures::TempFolder handheld_, user_;
   fixtures::SecondGenerationBackup backup_ = Household();
   bool written_ = false;
@@ -273,8 +304,10 @@ TEST_F(DumpTest, APreferenceShorterThanItsFormByteGivesTheTabForm) {
 }
 
 TEST_F(DumpTest, AHeaderThatCannotBeWrittenIsAFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", user_ / "Transactions.tsv");
+  const fixtures::TempFolder devices;
+  const std::filesystem::path full = fixtures::DeviceNode(devices, "full");
+  if (full.empty()) GTEST_SKIP() << "no device to write to";
+  std::filesystem::create_symlink(full, user_ / "Transactions.tsv");
   EXPECT_EQ(Dump(), dump_status::kHeaderNotWritten);
   EXPECT_TRUE(LogTexts().empty());
 }
@@ -299,9 +332,14 @@ class FileSizeLimit {
   sighandler_t previous_;
 };
 
+// A failed write leaves the previous dump whole and the handheld as it was.
 TEST_F(DumpTest, ALineThatCannotBeWrittenEndsTheDump) {
-  for (int i = 0; i < 200; ++i) backup_.transactions.push_back(EveryLookup(i));
+  // More than the file buffers, so that a line write reaches the disk.
+  for (int i = 0; i < 600; ++i) backup_.transactions.push_back(EveryLookup(i));
+  backup_.transactions.push_back(Deleted());
   WriteHandheld();
+  WritePreviousDump();
+  cdk::RecordCalls(true);
   std::int32_t status = 0;
   {
     const FileSizeLimit limit(2000);
@@ -310,11 +348,14 @@ TEST_F(DumpTest, ALineThatCannotBeWrittenEndsTheDump) {
   EXPECT_EQ(status, dump_status::kLineNotWritten);
   EXPECT_THAT(LogTexts(), ElementsAre("WriteTransactionToFile failed"));
   EXPECT_TRUE(left_open_.empty());
+  ExpectNothingLost(601);
 }
 
 TEST_F(DumpTest, LinesLostWhenTheFileIsClosedAreAFailure) {
-  backup_.transactions = {EveryLookup(-10)};
+  backup_.transactions = {EveryLookup(-10), Deleted()};
   WriteHandheld();
+  WritePreviousDump();
+  cdk::RecordCalls(true);
   std::int32_t status = 0;
   {
     const FileSizeLimit limit(sizeof kTabHeader + 10);  // the header, flushed at once, fits
@@ -322,6 +363,58 @@ TEST_F(DumpTest, LinesLostWhenTheFileIsClosedAreAFailure) {
   }
   EXPECT_EQ(status, dump_status::kFileNotClosed);
   EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + (user_ / "Transactions.tsv").string() + ") failed"));
+  ExpectNothingLost(2);
+}
+
+// The dump is put in place only after its last bytes were written and
+// synced, and only then are the deleted records purged.
+TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  using handheld::FileStep;
+  for (const FileStep failing : {FileStep::kWrite, FileStep::kSync, FileStep::kLink, FileStep::kClose,
+                                 FileStep::kRename, FileStep::kSyncFolder}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    cdk::ClearLog();
+    cdk::ClearRecordedCalls();
+    WriteHandheld();
+    WritePreviousDump();
+    cdk::RecordCalls(true);
+    int writes = 0;
+    // The first write is the header's; the last flush comes with the commit.
+    handheld::SetFileFaultHook([&](FileStep step) {
+      if (step == FileStep::kWrite && ++writes == 1) return 0;
+      return step == failing ? EIO : 0;
+    });
+    const std::int32_t status = Dump();
+    handheld::SetFileFaultHook({});
+    EXPECT_EQ(status, dump_status::kFileNotClosed);
+    EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + (user_ / "Transactions.tsv").string() + ") failed"));
+    EXPECT_TRUE(left_open_.empty());
+    if (failing == FileStep::kSyncFolder) {
+      // Already in place, but not known to be on disk: still no purge.
+      EXPECT_EQ(Lines()->size(), 4u);
+      EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+      EXPECT_EQ(HandheldRecordCount(), 2u);
+    } else {
+      ExpectNothingLost(2);
+    }
+    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv"));
+  }
+}
+
+TEST_F(DumpTest, TheDumpGoesOutInLargeWrites) {
+  for (int i = 0; i < 2000; ++i) backup_.transactions.push_back(EveryLookup(i));
+  int writes = 0;
+  handheld::SetFileFaultHook([&](handheld::FileStep step) {
+    if (step == handheld::FileStep::kWrite) ++writes;
+    return 0;
+  });
+  EXPECT_EQ(Dump(), 0);
+  handheld::SetFileFaultHook({});
+  const auto size = std::filesystem::file_size(user_ / "Transactions.tsv");
+  ASSERT_GT(size, 300000u);
+  // The header's own write, then one per 64 KiB.
+  EXPECT_LE(writes, 1 + static_cast<int>((size + 65535) / 65536));
 }
 
 TEST_F(DumpTest, AnEmptyDatabaseGivesTheHeaderAndIsStillPurged) {
@@ -332,10 +425,7 @@ TEST_F(DumpTest, AnEmptyDatabaseGivesTheHeaderAndIsStillPurged) {
 }
 
 TEST_F(DumpTest, DeletedRecordsAreWrittenThenPurged) {
-  fixtures::Transaction deleted = EveryLookup(-30);
-  deleted.transfer = 0;
-  deleted.attributes = handheld::record_attr::kDeleted;
-  backup_.transactions = {deleted, EveryLookup(-10)};
+  backup_.transactions = {Deleted(), EveryLookup(-10)};
   EXPECT_EQ(Dump(), 0);
   EXPECT_EQ(Lines()->size(), 4u);
   const auto db = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));

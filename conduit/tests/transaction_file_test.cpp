@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "conduit/transaction_dump.h"
 #include "conduit/transaction_file.h"
+#include "handheld/database_files.h"
 #include "handheld/day_count.h"
 #include "testing/fixtures.h"
 
@@ -19,18 +19,18 @@ constexpr OutputForm kComma = OutputForm::kCommaSeparated;
 // What a write puts into a file, read back byte for byte.
 template <typename Write>
 std::string Written(Write write) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  write(file);
-  std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
-  std::rewind(file);
-  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-  std::fclose(file);
-  return bytes;
+  const fixtures::TempFolder folder;
+  {
+    handheld::AtomicFile file(folder / "out");
+    write(file);
+    EXPECT_EQ(file.Commit(), "");
+  }
+  const auto bytes = handheld::ReadWholeFile(folder / "out");
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
 
 std::string Lines(const TransactionRow& row, OutputForm form) {
-  return Written([&](std::FILE* f) { EXPECT_EQ(WriteTransactionToFile(f, row, form), 0); });
+  return Written([&](handheld::AtomicFile& f) { EXPECT_EQ(WriteTransactionToFile(f, row, form), 0); });
 }
 
 // Cleared and receipt set (flags 0x05), in dollars on a dollar account.
@@ -49,10 +49,10 @@ TransactionRow Groceries() {
 }
 
 TEST(TransactionFile, HeadersOfBothForms) {
-  EXPECT_EQ(Written([](std::FILE* f) { EXPECT_TRUE(WriteHeader(f, kTab)); }),
+  EXPECT_EQ(Written([](handheld::AtomicFile& f) { EXPECT_TRUE(WriteHeader(f, kTab)); }),
             "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\tTransfer\tCleared\t"
             "Receipt\tBillable\tNote\r\n");
-  EXPECT_EQ(Written([](std::FILE* f) { EXPECT_TRUE(WriteHeader(f, kComma)); }),
+  EXPECT_EQ(Written([](handheld::AtomicFile& f) { EXPECT_TRUE(WriteHeader(f, kComma)); }),
             "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,"
             "Billable,Receipt,Note\r\n");
 }
@@ -135,14 +135,15 @@ TEST(TransactionFile, TabFormTurnsTabsAndLineBreaksIntoSpaces) {
 
 TEST(TransactionFile, AFailedWriteIsNegative) {
   const fixtures::TempFolder folder;
-  fixtures::WriteBytes(folder / "t.tsv", {});
-  std::FILE* read_only = std::fopen((folder / "t.tsv").c_str(), "rb");
-  ASSERT_NE(read_only, nullptr);
+  const std::filesystem::path full = fixtures::DeviceNode(folder, "full");
+  if (full.empty()) GTEST_SKIP() << "no device to write to";
   TransactionRow row = Groceries();
   row.transfer_id = 1;
-  EXPECT_EQ(WriteTransactionToFile(read_only, row, kTab), kLineNotWritten);
-  EXPECT_FALSE(WriteHeader(read_only, kTab));
-  std::fclose(read_only);
+  row.note = std::string(70000, 'n');  // more than the file buffers
+  handheld::AtomicFile lines(full);
+  EXPECT_EQ(WriteTransactionToFile(lines, row, kTab), kLineNotWritten);
+  handheld::AtomicFile header(full);
+  EXPECT_FALSE(WriteHeader(header, kTab));
 }
 
 TEST(DateText, CalendarDayOfTheDayCountInTheCLocale) {

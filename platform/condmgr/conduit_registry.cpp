@@ -1,6 +1,11 @@
 #include "platform/condmgr/conduit_registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -41,14 +46,37 @@ std::filesystem::path RegistryFile(const std::filesystem::path& core_folder) {
   return core_folder / kRegistryFileName;
 }
 
+// An advisory lock on the lock file, held while the object lives. The
+// registry itself is no place for it: every write replaces that file.
+class RegistryLock {
+ public:
+  explicit RegistryLock(const std::filesystem::path& core_folder) {
+    const std::filesystem::path file = core_folder / kRegistryLockFileName;
+    fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);  // one made by another user
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+  ~RegistryLock() {
+    if (fd_ >= 0) close(fd_);  // and with it the lock
+  }
+  RegistryLock(const RegistryLock&) = delete;
+  RegistryLock& operator=(const RegistryLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 std::int32_t Store(const std::filesystem::path& core_folder, const std::vector<Conduit>& conduits) {
-  std::error_code ec;
-  std::filesystem::create_directories(core_folder, ec);
-  if (ec) return CM_ERR_REGISTRY_WRITE;
-  const std::string text = FormatRegistry(conduits);
-  const std::string error =
-      handheld::WriteFileAtomically(RegistryFile(core_folder), std::vector<std::uint8_t>(text.begin(), text.end()));
-  return error.empty() ? CM_OK : CM_ERR_REGISTRY_WRITE;
+  return handheld::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).empty()
+             ? CM_OK
+             : CM_ERR_REGISTRY_WRITE;
 }
 
 void EraseCreator(std::vector<Conduit>& conduits, std::string_view creator_id) {
@@ -116,6 +144,11 @@ std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<
 
 std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Conduit& conduit) {
   if (!IsValidConduit(conduit)) return CM_ERR_BAD_ARGUMENT;
+  std::error_code ec;
+  std::filesystem::create_directories(core_folder, ec);
+  if (ec) return CM_ERR_REGISTRY_WRITE;
+  const RegistryLock lock(core_folder);
+  if (!lock.held()) return CM_ERR_REGISTRY_WRITE;
   std::vector<Conduit> conduits;
   if (const std::int32_t loaded = LoadRegistry(core_folder, conduits); loaded != CM_OK) return loaded;
   EraseCreator(conduits, conduit.creator_id);
@@ -125,6 +158,11 @@ std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Con
 
 std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id) {
   if (!IsValidCreatorId(creator_id)) return CM_ERR_BAD_ARGUMENT;
+  // Without a core folder nothing is registered, and nothing is created.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(core_folder, ec)) return CM_ERR_NOT_REGISTERED;
+  const RegistryLock lock(core_folder);
+  if (!lock.held()) return CM_ERR_REGISTRY_WRITE;
   std::vector<Conduit> conduits;
   if (const std::int32_t loaded = LoadRegistry(core_folder, conduits); loaded != CM_OK) return loaded;
   const std::size_t before = conduits.size();

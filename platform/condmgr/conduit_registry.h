@@ -16,6 +16,9 @@ namespace condmgr {
 
 inline constexpr char kCorePathVariable[] = "CONDMGR_CORE_PATH";
 inline constexpr char kRegistryFileName[] = "conduits.txt";
+// Beside the registry: locked for each change, so that programs changing
+// the registry at once keep each other's changes.
+inline constexpr char kRegistryLockFileName[] = "conduits.txt.lock";
 inline constexpr char kLibraryFileName[] = "CondMgr.dll";
 
 struct Conduit {
@@ -44,6 +47,7 @@ std::string FormatRegistry(const std::vector<Conduit>& conduits);
 // Results are the CM_* codes of condmgr.h.
 // A missing registry file is an empty registry.
 std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<Conduit>& conduits);
+// Both hold the registry's lock while they read, change and write it.
 // Replaces what is registered for the conduit's creator ID; creates the core folder.
 std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Conduit& conduit);
 std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id);

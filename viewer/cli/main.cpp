@@ -20,9 +20,11 @@
 #include "viewer/view/text_format.h"
 #include "viewer/view/transaction_list.h"
 
-#ifdef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -47,11 +49,16 @@ int Fail(int code, const QString& text) {
   return code;
 }
 
+// Known before anything opens a file, which could then take its number.
+bool standard_output_closed = false;
+
 bool WriteStandardOutput(std::string_view bytes) {
+  if (standard_output_closed) return false;
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 
 int FinishStandardOutput() {
+  if (standard_output_closed) return Fail(kFailed, "could not write the output: the standard output is closed");
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     return Fail(kFailed, QString("could not write the output: %1").arg(std::strerror(errno)));
   }
@@ -64,10 +71,10 @@ int WriteText(const Options& o, const std::string& text) {
     WriteStandardOutput(text);  // a failure shows in the stream's error state
     return FinishStandardOutput();
   }
-  const std::string error =
-      handheld::WriteFileAtomically(PathOfArgument(o.output), std::vector<std::uint8_t>(text.begin(), text.end()));
-  if (error.empty()) return kSuccess;
-  return Fail(kFailed, QString("could not write %1: %2").arg(o.output, TextKeepingBytes(error)));
+  handheld::AtomicFile file(PathOfArgument(o.output));
+  file.Write(text);
+  if (file.Commit().empty()) return kSuccess;
+  return Fail(kFailed, QString("Could not write file\n%1\n%2").arg(o.output, TextKeepingBytes(file.reason())));
 }
 
 std::int32_t Generation(const Options& o) {
@@ -139,6 +146,9 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  standard_output_closed = fcntl(STDOUT_FILENO, F_GETFD) == -1;
+#endif
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("ruvexport");
   QCoreApplication::setApplicationVersion(RUV_VERSION);

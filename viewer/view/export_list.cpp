@@ -102,9 +102,8 @@ std::string ExportList(const std::filesystem::path& path, const MoneyData& data,
                        const ColumnList& list) {
   handheld::AtomicFile file(path);
   WriteExport(data, state, list, [&](std::string_view bytes) { return file.Write(bytes); });
-  const std::string error = file.Commit();
-  if (error.empty()) return {};
-  return "Could not write file\r\n" + path.string() + "\r\n" + error;
+  if (file.Commit().empty()) return {};
+  return "Could not write file\r\n" + path.string() + "\r\n" + file.reason();
 }
 
 }  // namespace viewer_view

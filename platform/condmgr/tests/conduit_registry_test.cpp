@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "handheld/database_files.h"
 #include "platform/condmgr/condmgr.h"
@@ -86,8 +91,55 @@ TEST(RegistryFile, RegisterReplacesAndRemoveKeepsTheOthers) {
   EXPECT_EQ(RemoveConduit(core, "RUV2"), CM_ERR_NOT_REGISTERED);
   ASSERT_EQ(LoadRegistry(core, conduits), CM_OK);
   EXPECT_EQ(conduits, std::vector<Conduit>{kOther});
-  // Only the registry itself is left: the temporary file was renamed over it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(core), {}), 1);
+  // The registry and its lock file, no temporary file.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(core)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{kRegistryFileName, kRegistryLockFileName}));
+}
+
+// Installers run at once, each changing the registry many times: without
+// the lock one's read-modify-write drops what another just wrote.
+TEST(RegistryFile, InstallersRunAtOnceKeepEveryRegistration) {
+  fixtures::TempFolder temp;
+  const std::filesystem::path core = temp / "core";
+  constexpr int kInstallers = 8;
+  constexpr int kEach = 30;
+  auto id = [](int installer, int i) {
+    return std::string(1, static_cast<char>('a' + installer)) + static_cast<char>('A' + i / 10) +
+           std::to_string(i % 10) + "x";
+  };
+  std::vector<pid_t> children;
+  for (int installer = 0; installer < kInstallers; ++installer) {
+    const pid_t child = fork();
+    if (child == 0) {
+      int failures = 0;
+      for (int i = 0; i < kEach; ++i) {
+        failures += RegisterConduit(core, {id(installer, i), "/lib/c" + std::to_string(i) + ".so", "C"}) != CM_OK;
+        // Every third one is removed again, which must not take others along.
+        if (i % 3 == 0) failures += RemoveConduit(core, id(installer, i)) != CM_OK;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<Conduit> conduits;
+  ASSERT_EQ(LoadRegistry(core, conduits), CM_OK);
+  std::set<std::string> registered;
+  for (const Conduit& c : conduits) registered.insert(c.creator_id);
+  std::set<std::string> expected;
+  for (int installer = 0; installer < kInstallers; ++installer) {
+    for (int i = 0; i < kEach; ++i) {
+      if (i % 3 != 0) expected.insert(id(installer, i));
+    }
+  }
+  EXPECT_EQ(registered, expected);
+  EXPECT_EQ(conduits.size(), expected.size());
 }
 
 TEST(RegistryFile, RefusesBadInputAndLeavesADamagedRegistryAlone) {

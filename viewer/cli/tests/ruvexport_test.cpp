@@ -24,18 +24,20 @@ struct Result {
   std::string err;
 };
 
-Result RunRuvexport(const QStringList& arguments) {
+Result RunProgram(const QString& program, const QStringList& arguments) {
   static int argc = 1;
   static char name[] = "cli_tests";
   static char* argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);  // QProcess needs one
   QProcess process;
-  process.start(RUVEXPORT, arguments);
+  process.start(program, arguments);
   EXPECT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
   return {process.exitCode(), process.readAllStandardOutput().toStdString(),
           process.readAllStandardError().toStdString()};
 }
+
+Result RunRuvexport(const QStringList& arguments) { return RunProgram(RUVEXPORT, arguments); }
 
 QString Path(const fs::path& path) { return QString::fromStdString(path.string()); }
 const fs::path kSample = fs::path(SAMPLE_DIR) / "current";
@@ -345,6 +347,63 @@ TEST(Ruvexport, SharedNamesAreRefusedAndIdsChoose) {
       EXPECT_EQ(r.out, "");
       EXPECT_NE(r.err.find(c.out_or_message), std::string::npos) << r.err;
     }
+  }
+}
+
+// Where -o cannot write: exit 1 with the path and the system's reason, and
+// nothing put in the way of what was there.
+TEST_F(SmallBackup, OutputsThatCannotBeWrittenAreReported) {
+  const fixtures::TempFolder devices;
+  const fs::path full = fixtures::DeviceNode(devices, "full");
+  if (full.empty()) GTEST_SKIP() << "no device to write to";
+  const std::pair<QStringList, std::string> cases[] = {
+      {{"-o", Path(full)}, "Could not write file\n" + full.string() + "\nNo space left on device\n"},
+      {{"--list", "-o", Path(full)}, "Could not write file\n" + full.string() + "\nNo space left on device\n"},
+      {{"-o", "."}, "Could not write file\n.\nIs a folder\n"},
+      {{"--balance", "-o", Path(folder_.path())},
+       "Could not write file\n" + folder_.path().string() + "\nIs a folder\n"},
+  };
+  for (const auto& [options, message] : cases) {
+    const Result r = Export(options);
+    EXPECT_EQ(r.code, 1) << options.join(' ').toStdString();
+    EXPECT_EQ(r.err, "ruvexport: " + message);
+  }
+  EXPECT_TRUE(fs::is_character_file(full));
+}
+
+TEST_F(SmallBackup, OutputThroughLinksOrToADevice) {
+  const fixtures::TempFolder elsewhere;
+  fixtures::WriteBytes(elsewhere / "kept.csv", {'o', 'l', 'd'});
+  fs::create_symlink(elsewhere / "kept.csv", folder_ / "link.csv");
+  const Result expected = Export({"--columns", "Description"});
+  ASSERT_EQ(expected.code, 0) << expected.err;
+  const Result linked = Export({"--columns", "Description", "-o", Path(folder_ / "link.csv")});
+  EXPECT_EQ(linked.code, 0) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.csv"));
+  EXPECT_EQ(ReadFile(elsewhere / "kept.csv"), expected.out);
+  // Every name of a hard-linked file sees the export.
+  fixtures::WriteBytes(folder_ / "out.csv", {'o', 'l', 'd'});
+  fs::create_hard_link(folder_ / "out.csv", elsewhere / "other.csv");
+  EXPECT_EQ(Export({"--columns", "Description", "-o", Path(folder_ / "out.csv")}).code, 0);
+  EXPECT_EQ(ReadFile(elsewhere / "other.csv"), expected.out);
+  // A name as long as a name may be.
+  const fs::path longest = folder_ / std::string(255, 'n');
+  const Result named = Export({"--columns", "Description", "-o", Path(longest)});
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_EQ(ReadFile(longest), expected.out);
+  // The standard output is a pipe here: written straight, not replaced.
+  const Result piped = Export({"--columns", "Description", "-o", "/dev/stdout"});
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out, expected.out);
+}
+
+TEST_F(SmallBackup, AClosedStandardOutputIsSaidToBeClosed) {
+  for (const QStringList& options : {QStringList{}, QStringList{"--list"}, QStringList{"--balance"}}) {
+    // The shell closes it before it runs the program.
+    const Result r = RunProgram("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" >&-", RUVEXPORT} + options
+                                               << Path(folder_.path()));
+    EXPECT_EQ(r.code, 1) << options.join(' ').toStdString();
+    EXPECT_EQ(r.err, "ruvexport: could not write the output: the standard output is closed\n");
   }
 }
 

@@ -1,0 +1,32 @@
+// Tests make the system calls of AtomicFile fail, one step at a time, to see
+// that every failure is reported and leaves nothing behind.
+#pragma once
+
+#include <functional>
+
+namespace handheld {
+
+enum class FileStep {
+  kOpenFolder,     // the folder of the file replaced
+  kCreateUnnamed,  // an unnamed temporary file (O_TMPFILE)
+  kCreateNamed,    // a named temporary file (O_EXCL)
+  kOpenTarget,     // the file itself, written straight or in place
+  kChangeMode,     // the replaced file's permissions onto the temporary file
+  kWrite,
+  kAllocate,       // room for an in-place rewrite
+  kTruncate,       // an in-place rewrite cut to its length
+  kSync,           // the file's bytes to disk
+  kLink,           // the unnamed temporary file gets its name
+  kClose,
+  kRename,         // the temporary file over the target
+  kSyncFolder,     // the rename to disk
+};
+
+// Asked before each step: 0 runs the call, an errno value makes it fail
+// with that value instead. An empty hook (the default) fails nothing.
+using FileFaultHook = std::function<int(FileStep)>;
+
+// For tests only: the process has one hook.
+void SetFileFaultHook(FileFaultHook hook);
+
+}  // namespace handheld
