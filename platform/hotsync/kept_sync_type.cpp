@@ -47,7 +47,7 @@ std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptS
   std::string text;
   if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
   if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
-  if (const std::string error = handheld::WriteFileAtomically(path, {text.begin(), text.end()}); !error.empty()) {
+  if (const std::string error = handheld::WriteFileAtomically(path, text); !error.empty()) {
     return "cannot write " + error;
   }
   return {};
