@@ -1,23 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping those already present.
 set -euo pipefail
-
-packages=(
-  cmake ninja-build g++ binutils clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+exec "$(dirname "$0")/apt-install.sh" \
+  cmake ninja-build g++ binutils clang libclang-rt-14-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev librsvg2-bin
-)
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -13,26 +13,6 @@
 namespace window_testing {
 namespace {
 
-// One application for the whole test program, on the offscreen platform.
-class QtEnvironment final : public testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Dates and amounts as an American user sees them.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static int argc = 1;
-    static char name[] = "window_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 std::uint16_t Day1999(int month, int day) {
   // Days after 1 January 1904 to 1 January 1999, then into the year.
   constexpr int kTo1999 = 95 * 365 + 24;  // 24 leap days, 1904 to 1996
