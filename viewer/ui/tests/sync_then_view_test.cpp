@@ -4,14 +4,13 @@
 // same configuration folder and shows what ruvexport gives for that backup.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFile>
 #include <QTableView>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "handheld/database_files.h"
 #include "platform/condmgr/conduit_registry.h"
@@ -63,9 +62,8 @@ std::vector<std::vector<QString>> ParseCsv(const std::string &text) {
 // XDG_CONFIG_HOME for this process while the test runs: the window reads and
 // writes there, never in the user's own configuration folder.
 class ConfigFolderSetting {
-public:
-  explicit ConfigFolderSetting(const fs::path &folder)
-      : saved_(qgetenv("XDG_CONFIG_HOME")) {
+ public:
+  explicit ConfigFolderSetting(const fs::path &folder) : saved_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", folder.string().c_str());
   }
   ~ConfigFolderSetting() {
@@ -76,32 +74,27 @@ public:
     }
   }
 
-private:
+ private:
   QByteArray saved_;
 };
 
 class SyncThenView : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(condmgr::RegisterConduit(core_, {"RUV2", RUV_CONDUIT, "RUV"}), 0);
     sample_.Write(handheld_);
   }
 
   fixtures::ProcessResult Synchronise() const {
-    return fixtures::RunProcess(
-        HOTSYNC_HOST,
-        {"--handheld", handheld_.string(), "--user-dir", user_.string()}, {},
-        {{"CONDMGR_CORE_PATH", core_.string()},
-         {"XDG_CONFIG_HOME", config_.string()}});
+    return fixtures::RunProcess(HOTSYNC_HOST, {"--handheld", handheld_.string(), "--user-dir", user_.string()}, {},
+                                {{"CONDMGR_CORE_PATH", core_.string()}, {"XDG_CONFIG_HOME", config_.string()}});
   }
 
   // ruvexport's rows for `folder` (the header first), as UTF-8 texts.
-  static std::vector<std::vector<QString>>
-  Export(const fs::path &folder, const std::vector<std::string> &options) {
+  static std::vector<std::vector<QString>> Export(const fs::path &folder, const std::vector<std::string> &options) {
     std::vector<std::string> args = options;
     args.insert(args.end(), {"--utf8", "--locale", "en_US", folder.string()});
-    const fixtures::ProcessResult run =
-        fixtures::RunProcess(RUVEXPORT, args, {});
+    const fixtures::ProcessResult run = fixtures::RunProcess(RUVEXPORT, args, {});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return ParseCsv(run.out);
   }
@@ -124,8 +117,7 @@ TEST_F(SyncThenView, TheWindowShowsTheHandheldsTransactionsWithNoFurtherStep) {
   ASSERT_TRUE(fs::exists(backup / "ruv_w_db.pdb"));
 
   const ConfigFolderSetting config(config_);
-  auto form =
-      std::make_unique<viewer_ui::TMVForm>(host_); // no start path: discovery
+  auto form = std::make_unique<viewer_ui::TMVForm>(host_);  // no start path: discovery
   ASSERT_TRUE(host_.messages.empty()) << host_.messages[0].text.toStdString();
   EXPECT_EQ(Q(form->Data().folder), Q(fs::canonical(backup)));
 
@@ -138,19 +130,15 @@ TEST_F(SyncThenView, TheWindowShowsTheHandheldsTransactionsWithNoFurtherStep) {
     captions << model.headerData(column, Qt::Horizontal).toString();
   }
   const QStringList compared = {"Date", "Description", "Amount"};
-  const auto rows =
-      Export(backup, {"--account", account.toStdString(), "--columns",
-                      compared.join(',').toStdString()});
+  const auto rows = Export(backup, {"--account", account.toStdString(), "--columns", compared.join(',').toStdString()});
   ASSERT_FALSE(rows.empty());
   ASSERT_EQ(model.rowCount(), static_cast<int>(rows.size()) - 1);
   ASSERT_GT(model.rowCount(), 100);
   for (int c = 0; c < compared.size(); ++c) {
     const int column = static_cast<int>(captions.indexOf(compared[c]));
-    ASSERT_GE(column, 0) << compared[c].toStdString() << " in "
-                         << captions.join(',').toStdString();
+    ASSERT_GE(column, 0) << compared[c].toStdString() << " in " << captions.join(',').toStdString();
     for (int row = 0; row < model.rowCount(); ++row) {
-      ASSERT_EQ(model.index(row, column).data().toString().toStdString(),
-                rows[row + 1][c].toStdString())
+      ASSERT_EQ(model.index(row, column).data().toString().toStdString(), rows[row + 1][c].toStdString())
           << compared[c].toStdString() << ", row " << row;
     }
   }
@@ -189,11 +177,10 @@ TEST_F(SyncThenView, TheNextStartShowsWhatTheNextSynchronisationBrought) {
   bool found = false;
   for (int row = 0; row < model.rowCount() && !found; ++row) {
     for (int column = 0; column < model.columnCount(); ++column) {
-      found = found || model.index(row, column).data().toString() ==
-                           "Added on the handheld";
+      found = found || model.index(row, column).data().toString() == "Added on the handheld";
     }
   }
   EXPECT_TRUE(found);
 }
 
-} // namespace
+}  // namespace
