@@ -44,7 +44,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # closes itself, as its close button would, after a while.
     seconds=${RUV_WINDOW_SECONDS:-10}
     echo "== ruvview2 $sample (closes after $seconds seconds)"
-    timeout --preserve-status -s TERM "$seconds" "$ruvview2" "$sample"
+    timeout --preserve-status -k 5 -s TERM "$seconds" "$ruvview2" "$sample"
   fi
 else
   echo "== the window ruvview2: no display here; where there is one, start it with"
