@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release and shows the bundled sample
 # backup through ruvexport: what it holds, the balances, a filtered export;
-# then opens it in the window ruvview2 where there is a display.
+# then opens it in the window ruvview2 where there is a display (closed after
+# RUV_WINDOW_SECONDS, default 10, when not run from a terminal).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -35,8 +36,16 @@ head -n 3 "$out"
 ruvview2="$root/build/release/viewer/ui/ruvview2"
 echo
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "== ruvview2 $sample (close the window to finish)"
-  "$ruvview2" "$sample"
+  if [ -t 0 ]; then
+    echo "== ruvview2 $sample (close the window to finish)"
+    "$ruvview2" "$sample"
+  else
+    # No one at a terminal to close it (a script, xvfb-run): the window
+    # closes itself, as its close button would, after a while.
+    seconds=${RUV_WINDOW_SECONDS:-10}
+    echo "== ruvview2 $sample (closes after $seconds seconds)"
+    timeout --preserve-status -k 5 -s TERM "$seconds" "$ruvview2" "$sample"
+  fi
 else
   echo "== the window ruvview2: no display here; where there is one, start it with"
   echo "   $ruvview2 $sample"

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "handheld/database_files.h"
 #include "viewer/data/backup_file.h"
@@ -14,7 +13,15 @@
 namespace viewer_ui {
 namespace {
 
-QString ConfigFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+// $XDG_CONFIG_HOME when it is absolute, else ~/.config: a relative value is
+// ignored, as the sync host ignores it, so both sides name the same files
+// wherever the viewer was started (Qt would take it relative to the
+// working folder).
+QString ConfigFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
+  return QDir::homePath() + QStringLiteral("/.config");
+}
 
 std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 

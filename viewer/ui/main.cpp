@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "viewer/ui/close_on_signal.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/ui_host.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   try {
     // The main window is complete, its folder opened, before anything else exists.
     viewer_ui::TMVForm form(host, options);
+    viewer_ui::CloseOnTerminationSignals(form);
     form.show();
     application.exec();
   } catch (const std::exception& error) {

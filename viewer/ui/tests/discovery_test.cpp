@@ -111,16 +111,35 @@ TEST(FolderOfChosenFile, GivesTheFolderAndTheGenerationOfTheName) {
   }
 }
 
+// The same folders as the sync host's: a relative or empty XDG_CONFIG_HOME
+// counts as unset, whatever the working folder.
 TEST(SettingsFiles, LiveInTheUsersConfigurationFolder) {
   fixtures::TempFolder folder;
-  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", folder.path().string().c_str());
-  EXPECT_EQ(viewer_ui::ViewerSettingsFile(), Q(folder / "RUVViewer2.conf"));
-  EXPECT_EQ(viewer_ui::PalmDesktopSettingsFile(), Q(folder / "U.S. Robotics" / "Pilot Desktop.conf"));
-  if (saved.isNull()) {
-    qunsetenv("XDG_CONFIG_HOME");
-  } else {
-    qputenv("XDG_CONFIG_HOME", saved);
+  const QString home = Q(folder / "home");
+  const std::pair<std::optional<QString>, QString> cases[] = {
+      {Q(folder / "xdg"), Q(folder / "xdg")},
+      {Q(folder / "xdg") + "/", Q(folder / "xdg")},
+      {std::nullopt, home + "/.config"},
+      {"", home + "/.config"},
+      {"relative", home + "/.config"},
+  };
+  const QByteArray saved_xdg = qgetenv("XDG_CONFIG_HOME"), saved_home = qgetenv("HOME");
+  qputenv("HOME", home.toUtf8());
+  for (const auto& [xdg, config] : cases) {
+    if (xdg) {
+      qputenv("XDG_CONFIG_HOME", xdg->toUtf8());
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(viewer_ui::ViewerSettingsFile(), config + "/RUVViewer2.conf") << xdg.value_or("(unset)").toStdString();
+    EXPECT_EQ(viewer_ui::PalmDesktopSettingsFile(), config + "/U.S. Robotics/Pilot Desktop.conf");
+  }
+  for (const auto& [name, saved] : {std::pair{"XDG_CONFIG_HOME", saved_xdg}, std::pair{"HOME", saved_home}}) {
+    if (saved.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, saved);
+    }
   }
 }
 
