@@ -52,9 +52,36 @@ struct ContainerError {
 };
 
 // The 32-bit count at offset 74 and the 8-byte entries after it. Refuses a
-// count the file cannot hold and offsets that descend or lie past the end.
+// count the file cannot hold and offsets that lie past the end, descend, or
+// point into the header or the list itself.
 std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file,
                                          ContainerError* error = nullptr);
+
+class SourceFile;
+
+// A record database held in memory with its checked record list.
+struct RecordFile {
+  std::vector<std::uint8_t> bytes;
+  RecordList list;
+
+  std::size_t size() const { return list.size(); }
+  std::span<const std::uint8_t> Record(std::size_t i) const { return list.Record(bytes, i); }
+  std::uint8_t Attributes(std::size_t i) const { return list.entries[i].attributes; }
+  std::uint8_t Category(std::size_t i) const { return Attributes(i) & record_attr::kCategoryMask; }
+  std::uint32_t UniqueId(std::size_t i) const { return list.entries[i].unique_id; }
+};
+
+// Takes `bytes` as a record database when its record list checks out.
+std::optional<RecordFile> TakeRecordFile(std::vector<std::uint8_t> bytes, ContainerError* error = nullptr);
+
+enum class ReadStatus { kRead, kUnreadable, kDamaged };
+
+// Reads a record database from an opened file with the checks of
+// ReadRecordList: the header and the list come first, piece by piece, so a
+// damaged one is refused having read little more than the fault; only a list
+// that checks out has the rest of the file read. Throws std::bad_alloc when
+// the file does not fit in memory.
+ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* error = nullptr);
 
 struct PdbRecord {
   std::vector<std::uint8_t> data;

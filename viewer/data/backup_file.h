@@ -1,5 +1,6 @@
-// One backup file held in memory with its checked record list, and the small
-// pieces every reader of both generations shares.
+// The pieces every reader of both generations' backup files shares: the file
+// names, the reader statuses and their messages, and reading a folder's files
+// record by record through one table of steps.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,14 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "handheld/pdb.h"
 #include "handheld/record_layouts.h"
-#include "viewer/data/MoneyData.h"
+#include "viewer/data/load_target.h"
+
+namespace handheld {
+class FileSource;
+}
 
 namespace viewer_data {
 
@@ -36,6 +40,7 @@ inline constexpr std::int32_t kRead = 0;
 inline constexpr std::int32_t kCannotOpen = 1;
 inline constexpr std::int32_t kUniqueIdZero = 2;
 inline constexpr std::int32_t kDamaged = 3;
+inline constexpr std::int32_t kNoSignature = 4;
 
 inline constexpr char kSignatureMessage[] = "Not valid signature!";
 inline constexpr char kOldHotSyncMessage[] =
@@ -47,28 +52,6 @@ std::string CouldNotOpenMessage(const std::filesystem::path& path);
 std::string FileFailureMessage(std::int32_t status, const std::filesystem::path& path,
                                const std::string& reason);
 
-struct BackupFile {
-  std::vector<std::uint8_t> bytes;
-  handheld::RecordList list;
-
-  std::size_t count() const { return list.size(); }
-  handheld::RecordBytes Record(std::size_t i) const { return list.Record(bytes, i); }
-  std::uint8_t Category(std::size_t i) const {
-    return list.entries[i].attributes & handheld::record_attr::kCategoryMask;
-  }
-  std::uint32_t UniqueId(std::size_t i) const { return list.entries[i].unique_id; }
-};
-
-// Reads the whole file; kCannotOpen when it cannot be read.
-std::int32_t OpenBackupFile(const std::filesystem::path& path, BackupFile& file);
-// Reads the record list of an opened file (header, count, offsets), closing
-// it with an entry at the file's length; kDamaged with `reason` when it does
-// not fit the file.
-std::int32_t ReadRecordList(BackupFile& file, std::string& reason);
-
-// Whether the file's database name begins with `signature`.
-bool HasSignature(const BackupFile& file, std::string_view signature);
-
 // A text with bytes but no terminator inside its record.
 inline bool IsUnterminated(const handheld::RecordText& t) { return !t.terminated && !t.text.empty(); }
 std::string RecordReason(std::size_t index, std::string_view what);
@@ -76,27 +59,29 @@ std::string RecordReason(std::size_t index, std::string_view what);
 inline constexpr char kShortRecord[] = "is shorter than its fixed fields.";
 inline constexpr char kUnterminatedText[] = "has a text without its terminator.";
 
-// Reads the record list of an opened file and calls visit(file, i) for each
-// record in list order until it returns a status other than kRead. Room in
-// `into` is reserved once for all records.
-template <typename T, typename Visit>
-std::int32_t ReadEachRecord(BackupFile& file, Array<T>& into, std::string& reason, Visit visit) {
-  if (ReadRecordList(file, reason) != kRead) return kDamaged;
-  into.Reserve(into.count() + static_cast<std::int32_t>(file.count()));
-  for (std::size_t i = 0; i < file.count(); ++i) {
-    if (const std::int32_t status = visit(file, i); status != kRead) return status;
-  }
-  return kRead;
-}
+// Reads record i of `file` into `target`, or returns a status other than
+// kRead (with `reason` for kDamaged).
+using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
+                                      LoadTarget& target, std::string& reason);
 
-// The same for a file not yet opened; kCannotOpen when it cannot be read.
-template <typename T, typename Visit>
-std::int32_t ReadEachRecord(const std::filesystem::path& path, Array<T>& into, std::string& reason,
-                            Visit visit) {
-  BackupFile file;
-  if (OpenBackupFile(path, file) != kRead) return kCannotOpen;
-  return ReadEachRecord(file, into, reason, visit);
-}
+// One file of a load.
+struct FileStep {
+  const char* file;
+  List list;                 // what its records fill
+  std::size_t fixed_size;    // the least bytes a record can have
+  RecordReader read;
+  const char* signature = nullptr;  // what its database name must begin with, if anything
+  bool optional = false;     // a missing file is no failure
+};
+
+// Reads each step's file in `folder` in order. The first failure discards
+// what was read (unless nothing was) and gives kLoadFailed with its message
+// in `message`; otherwise kLoaded. A step's file that runs out of memory is
+// reported as damaged. `read_counts`, when given, receives each step's
+// number of records read.
+std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem::path& folder,
+                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
+                       std::size_t* read_counts = nullptr);
 
 // Copies `text` into a fixed field, cut to fit with its terminator.
 template <std::size_t N>
@@ -106,7 +91,7 @@ void CopyField(char (&field)[N], std::string_view text) {
   field[n] = '\0';
 }
 
-// Appends a name-list entry unless its name is empty.
-void AppendName(Array<MV_CAT>& list, std::string_view name, std::int32_t id);
+// Adds a name-list entry unless its name is empty.
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id);
 
 }  // namespace viewer_data

@@ -1,0 +1,33 @@
+// What the readers of backup files fill: the data set seen only through the
+// few operations a load needs, so that the readers do not depend on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "viewer/data/records.h"
+
+namespace viewer_data {
+
+enum class List { kRecords, kAccounts, kCurrencies, kCategories, kTrips, kProjects };
+
+class LoadTarget {
+ public:
+  virtual ~LoadTarget() = default;
+  // Room for `count` more entries of `list` in one allocation.
+  virtual void Reserve(List list, std::size_t count) = 0;
+  // Appends a record with the next serial and its own copy of `note`.
+  virtual void AddRecord(const MV_RECORD& record, std::string_view note) = 0;
+  virtual void AddAccount(const MV_ACC& account) = 0;
+  virtual void AddCurrency(const MV_CURR& currency) = 0;
+  // `list` is kCategories, kTrips or kProjects.
+  virtual void AddName(List list, const MV_CAT& entry) = 0;
+  virtual std::int32_t base_currency() const = 0;  // 0 = none
+  virtual void SetBaseCurrency(std::int32_t id) = 0;
+  virtual std::size_t RecordCount() const = 0;
+  // Empties what was read so far, after a failure.
+  virtual void Discard() = 0;
+};
+
+}  // namespace viewer_data
