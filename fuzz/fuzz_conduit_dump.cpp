@@ -1,10 +1,15 @@
 // Damaged handheld databases through the whole dump: the stand-in's sync
-// manager reads them, the conduit decodes, looks up and writes.
+// manager reads them (from memory: writing them to a folder would cost far
+// more than the dump), the conduit decodes, looks up and writes.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "conduit/transaction_dump.h"
 #include "fuzz/conduit_fuzz_input.h"
+#include "handheld/database_files.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"
@@ -12,9 +17,17 @@
 
 namespace {
 
+// The dump file goes to a folder in memory where the system has one.
+std::filesystem::path UserFolderParent() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+             ? std::filesystem::path("/dev/shm")
+             : std::filesystem::temp_directory_path();
+}
+
 struct Folders {
-  fixtures::TempFolder handheld;
-  fixtures::TempFolder user;
+  handheld::MemoryFiles handheld;
+  fixtures::TempFolder user{UserFolderParent()};
   std::vector<conduit_fuzz::Bytes> base = conduit_fuzz::BaseFiles();
 };
 
@@ -29,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Folders& folders = TheFolders();
   const auto files = conduit_fuzz::FilesOf({data, size}, folders.base);
   for (std::size_t i = 0; i < conduit_fuzz::kFileCount; ++i) {
-    fixtures::WriteBytes(folders.handheld / conduit_fuzz::kFiles[i], files[i]);
+    folders.handheld.Put(std::filesystem::path("/handheld") / conduit_fuzz::kFiles[i], files[i]);
   }
   cdk::ClearLog();
-  cdk::ConnectHandheld(folders.handheld.path());
+  cdk::ConnectHandheld("/handheld", &folders.handheld);
   ConduitHandle conduit = 0;
   SyncRegisterConduit(&conduit);
   SyncProperties properties;

@@ -47,8 +47,10 @@ struct Database {
   NameKey key;
   std::filesystem::path file;
   handheld::RecordFile content;
-  // (unique ID, index) by ID, then index: the first record with an ID comes first.
+  // (unique ID, index) by ID, then index: the first record with an ID comes
+  // first. Built at the first look-up by ID: most databases are read by index.
   std::vector<std::pair<std::uint32_t, std::size_t>> by_id;
+  bool by_id_built = false;
   bool open = false;
 
   std::size_t size() const { return content.size(); }
@@ -64,9 +66,7 @@ struct Database {
     }
     content = std::move(read);
     by_id.clear();
-    by_id.reserve(size());
-    for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(content.UniqueId(i), i);
-    if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
+    by_id_built = false;
     return sync_error::kNone;
   }
 
@@ -87,7 +87,13 @@ struct Database {
     return sync_error::kDamagedDatabase;  // too large to hold
   }
 
-  std::optional<std::size_t> IndexOf(std::uint32_t id) const {
+  std::optional<std::size_t> IndexOf(std::uint32_t id) {
+    if (!by_id_built) {
+      by_id.reserve(size());
+      for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(content.UniqueId(i), i);
+      if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
+      by_id_built = true;
+    }
     const auto it =
         std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
     if (it == by_id.end() || it->first != id) return std::nullopt;
@@ -262,7 +268,7 @@ std::int32_t SyncReadRecordByIndex(SyncRecordRequest& request) {
 }
 
 std::int32_t SyncReadRecordByID(SyncRecordRequest& request) {
-  return ReadRecord(SyncCall::kReadRecordByID, request, [&](const Database& db) -> std::int32_t {
+  return ReadRecord(SyncCall::kReadRecordByID, request, [&](Database& db) -> std::int32_t {
     const std::optional<std::size_t> index = db.IndexOf(request.record_id);
     if (!index) return sync_error::kNotFound;
     return CopyRecord(db, *index, request);
