@@ -38,6 +38,13 @@ class Array {
     return pos;
   }
 
+  // Appends an element whose bytes the caller then writes, and returns it:
+  // for loaders that fill records in place instead of copying them in.
+  T& Append() {
+    Grow(1);
+    return items_[count_++];
+  }
+
   // Empties the array; with `release` its own storage is freed as well.
   void Clear(bool release) {
     count_ = 0;

@@ -27,9 +27,11 @@ const char* NameWithId(const Array<T>& list, std::int32_t id) {
 }
 
 // The data set as the readers see it.
-class Target final : public viewer_data::LoadTarget {
+}  // namespace
+
+class MoneyDataTarget final : public viewer_data::LoadTarget {
  public:
-  explicit Target(MoneyData& data) : data_(data) {}
+  explicit MoneyDataTarget(MoneyData& data) : data_(data) {}
 
   void Reserve(viewer_data::List list, std::size_t count) override {
     using viewer_data::List;
@@ -40,7 +42,13 @@ class Target final : public viewer_data::LoadTarget {
       default: ReserveMore(NameList(list), count); break;
     }
   }
-  void AddRecord(const MV_RECORD& record, std::string_view note) override { data_.AppendRecord(record, note); }
+  MV_RECORD& AddRecord(std::string_view note) override {
+    char* stored_note = data_.notes_.Copy(note);
+    MV_RECORD& record = data_.records.Append();
+    record.note = stored_note;
+    record.serial = ++data_.last_serial;
+    return record;
+  }
   void AddAccount(const MV_ACC& account) override { data_.accounts.Insert(-1, account); }
   void AddCurrency(const MV_CURR& currency) override { data_.currencies.Insert(-1, currency); }
   void AddName(viewer_data::List list, const MV_CAT& entry) override { NameList(list).Insert(-1, entry); }
@@ -69,8 +77,6 @@ class Target final : public viewer_data::LoadTarget {
   MoneyData& data_;
 };
 
-}  // namespace
-
 MoneyData::MoneyData() { Clear(); }
 
 MoneyData::~MoneyData() { Clear(); }
@@ -97,7 +103,7 @@ std::int32_t MoneyData::Load(const handheld::FileSource& files, const std::strin
                              std::int32_t generation, std::string& message) {
   Clear();
   folder = folder_path;
-  Target target(*this);
+  MoneyDataTarget target(*this);
   return generation == 1 ? viewer_data::ReadFirstGeneration(files, folder_path, target, message)
                          : viewer_data::ReadSecondGeneration(files, folder_path, target, message);
 }

@@ -63,5 +63,6 @@ class MoneyData {
   std::int32_t base_currency = 0;  // 0 = none
 
  private:
+  friend class MoneyDataTarget;
   NoteStore notes_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -89,6 +90,14 @@ void CopyField(char (&field)[N], std::string_view text) {
   const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
   text.copy(field, n);
   field[n] = '\0';
+}
+
+// The same, with the rest of the field zeroed.
+template <std::size_t N>
+void CopyPaddedField(char (&field)[N], std::string_view text) {
+  const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  text.copy(field, n);
+  std::memset(field + n, 0, N - n);
 }
 
 // Adds a name-list entry unless its name is empty.

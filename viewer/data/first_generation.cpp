@@ -51,21 +51,25 @@ std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, Li
     return kDamaged;
   }
   const std::uint8_t* p = record.data();
-  MV_RECORD r{};
-  r.account = file.Category(i);
+  MV_RECORD& r = target.AddRecord(note.text);
+  r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
+  r.amount = ReadOldReal(p + 2, SignByte(p[8]));
+  r.rate = ReadOldReal(p + 10, 1);
   r.currency = p[0] & 0x0F;
-  r.transfer = p[0] >> 4;
+  r.account = file.Category(i);
   r.category = p[1] & 0x0F;
   r.trip = p[1] >> 4;
-  r.amount = ReadOldReal(p + 2, SignByte(p[8]));
-  r.cleared = (p[9] & 0x01) != 0;
-  r.billable = (p[9] & 0x02) != 0;
-  r.receipt = (p[9] & 0x08) != 0;
   r.project = p[9] >> 4;
-  r.rate = ReadOldReal(p + 10, 1);
-  r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
-  CopyField(r.description, description.text);
-  target.AddRecord(r, note.text);
+  r.transfer = p[0] >> 4;
+  r.cleared = (p[9] & 0x01) != 0;
+  r.receipt = (p[9] & 0x08) != 0;
+  r.billable = (p[9] & 0x02) != 0;
+  r.repeating = 0;
+  r.repeat_kind = 0;
+  r.repeat_every = 0;
+  r.repeat_start = 0;
+  r.repeat_end = 0;
+  CopyPaddedField(r.description, description.text);
   return kRead;
 }
 

@@ -17,8 +17,10 @@ class LoadTarget {
   virtual ~LoadTarget() = default;
   // Room for `count` more entries of `list` in one allocation.
   virtual void Reserve(List list, std::size_t count) = 0;
-  // Appends a record with the next serial and its own copy of `note`.
-  virtual void AddRecord(const MV_RECORD& record, std::string_view note) = 0;
+  // Appends a record with the next serial and its own copy of `note`, and
+  // returns it; the reader sets every other field (it is filled in place,
+  // the load's hot path, so nothing else is set).
+  virtual MV_RECORD& AddRecord(std::string_view note) = 0;
   virtual void AddAccount(const MV_ACC& account) = 0;
   virtual void AddCurrency(const MV_CURR& currency) = 0;
   // `list` is kCategories, kTrips or kProjects.

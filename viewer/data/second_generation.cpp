@@ -19,28 +19,25 @@ std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, bo
     reason = RecordReason(i, kUnterminatedText);
     return kDamaged;
   }
-  MV_RECORD r{};
-  r.account = f.account;
-  r.transfer = f.transfer;
+  MV_RECORD& r = target.AddRecord(f.note.text);
   r.date = f.date;
   r.amount = f.amount;
   r.rate = f.rate;
   r.currency = f.currency;
+  r.account = f.account;
   r.category = f.category;
   r.trip = f.trip;
   r.project = f.project;
+  r.transfer = f.transfer;
   r.cleared = (f.marks & handheld::marks::kCleared) != 0;
-  r.billable = (f.marks & handheld::marks::kBillable) != 0;
   r.receipt = (f.marks & handheld::marks::kViewerReceipt) != 0;
-  if (repeating) {
-    r.repeating = 1;
-    r.repeat_kind = f.repeat_kind;
-    r.repeat_every = f.repeat_every;
-    r.repeat_start = f.date;
-    r.repeat_end = f.repeat_end;
-  }
-  CopyField(r.description, f.description.text);
-  target.AddRecord(r, f.note.text);
+  r.billable = (f.marks & handheld::marks::kBillable) != 0;
+  r.repeating = repeating ? 1 : 0;
+  r.repeat_kind = repeating ? f.repeat_kind : 0;
+  r.repeat_every = repeating ? f.repeat_every : 0;
+  r.repeat_start = repeating ? f.date : 0;
+  r.repeat_end = repeating ? f.repeat_end : 0;
+  CopyPaddedField(r.description, f.description.text);
   return kRead;
 }
 

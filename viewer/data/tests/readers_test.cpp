@@ -26,9 +26,9 @@ using viewer_data::List;
 class RecordingTarget final : public viewer_data::LoadTarget {
  public:
   void Reserve(List list, std::size_t count) override { reserved.emplace_back(list, count); }
-  void AddRecord(const MV_RECORD& record, std::string_view) override {
+  MV_RECORD& AddRecord(std::string_view) override {
     if (++records == fail_at_record) throw std::bad_alloc();
-    (void)record;
+    return scratch;
   }
   void AddAccount(const MV_ACC&) override {}
   void AddCurrency(const MV_CURR&) override {}
@@ -38,6 +38,7 @@ class RecordingTarget final : public viewer_data::LoadTarget {
   std::size_t RecordCount() const override { return records; }
   void Discard() override { ++discards; }
 
+  MV_RECORD scratch{};
   std::vector<std::pair<List, std::size_t>> reserved;
   std::size_t records = 0;
   std::size_t fail_at_record = 0;
