@@ -10,11 +10,12 @@ constexpr char kSignature[] = "RUV";
 
 std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, bool repeating, LoadTarget& target,
                              std::string& reason) {
-  handheld::TransactionFields f;
-  if (!handheld::DecodeTransactionRecord(file.Record(i), f)) {
+  const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(file.Record(i));
+  if (!fields) {
     reason = RecordReason(i, kShortRecord);
     return kDamaged;
   }
+  const handheld::TransactionFields& f = *fields;
   if (IsUnterminated(f.description) || IsUnterminated(f.note)) {
     reason = RecordReason(i, kUnterminatedText);
     return kDamaged;
