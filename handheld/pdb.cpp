@@ -45,22 +45,15 @@ bool CheckCount(std::uint64_t file_size, std::size_t entry_size, std::uint32_t c
   return true;
 }
 
-// The checks of one entry's data offset, in list order.
+// The checks of one entry's data offset, in list order. The test is inline
+// and the message built apart: a load runs it for every record.
 class OffsetCheck {
  public:
   OffsetCheck(std::uint64_t file_size, std::uint64_t list_end) : file_size_(file_size), list_end_(list_end) {}
 
   bool Next(std::uint32_t i, std::uint32_t offset, ContainerError* error) {
-    if (offset > file_size_) {
-      Fail(error, RecordNumber(i) + " starts past the end of the file.");
-      return false;
-    }
-    if (offset < previous_) {
-      Fail(error, RecordNumber(i) + " starts before the record above it.");
-      return false;
-    }
-    if (offset < list_end_) {
-      Fail(error, RecordNumber(i) + " starts inside the database header or its record list.");
+    if (offset > file_size_ || offset < previous_ || offset < list_end_) [[unlikely]] {
+      Refuse(i, offset, error);
       return false;
     }
     previous_ = offset;
@@ -68,6 +61,12 @@ class OffsetCheck {
   }
 
  private:
+  [[gnu::noinline, gnu::cold]] void Refuse(std::uint32_t i, std::uint32_t offset, ContainerError* error) const {
+    if (offset > file_size_) Fail(error, RecordNumber(i) + " starts past the end of the file.");
+    else if (offset < previous_) Fail(error, RecordNumber(i) + " starts before the record above it.");
+    else Fail(error, RecordNumber(i) + " starts inside the database header or its record list.");
+  }
+
   std::uint64_t file_size_;
   std::uint64_t list_end_;
   std::uint32_t previous_ = 0;
@@ -108,10 +107,10 @@ std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file, Con
   return ListOf(file, count);
 }
 
-std::optional<RecordFile> TakeRecordFile(std::vector<std::uint8_t> bytes, ContainerError* error) {
+std::optional<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes, ContainerError* error) {
   auto list = ReadRecordList(bytes, error);
   if (!list) return std::nullopt;
-  return RecordFile{std::move(bytes), std::move(*list)};
+  return RecordFile{FileBytes(bytes.begin(), bytes.end()), std::move(*list)};
 }
 
 ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* error) {
@@ -121,7 +120,7 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
     Fail(error, "The file is larger than a database can be.");
     return ReadStatus::kDamaged;
   }
-  std::vector<std::uint8_t>& bytes = out.bytes;
+  FileBytes& bytes = out.bytes;
   bytes.assign(std::min<std::uint64_t>(size, kPdbHeaderSize), 0);
   if (!file.ReadAt(0, bytes)) return ReadStatus::kUnreadable;
   const std::uint32_t count = RecordCount(bytes);
@@ -130,22 +129,27 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
   const std::uint64_t list_end = kPdbHeaderSize + std::uint64_t{count} * kPdbRecordEntrySize;
   constexpr std::uint32_t kPiece = 8192;
   OffsetCheck check(size, list_end);
+  std::vector<RecordEntry>& entries = out.list.entries;
+  entries.clear();
   for (std::uint32_t first = 0; first < count;) {
     const std::uint32_t n = std::min(kPiece, count - first);
     const std::size_t at = bytes.size();
     bytes.resize(at + std::size_t{n} * kPdbRecordEntrySize);
     if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
-    for (std::uint32_t i = first; i < first + n; ++i) {
-      if (!check.Next(i, ReadBE32(bytes.data() + kPdbHeaderSize + std::size_t{i} * kPdbRecordEntrySize), error)) {
-        return ReadStatus::kDamaged;
-      }
+    entries.resize(first + n);
+    RecordEntry* entry = entries.data() + first;
+    for (std::uint32_t i = first; i < first + n; ++i, ++entry) {
+      const std::uint8_t* e = bytes.data() + kPdbHeaderSize + std::size_t{i} * kPdbRecordEntrySize;
+      const std::uint32_t offset = ReadBE32(e);
+      if (!check.Next(i, offset, error)) return ReadStatus::kDamaged;
+      *entry = {offset, e[4], ReadBE24(e + 5)};
     }
     first += n;
   }
+  entries.push_back({static_cast<std::uint32_t>(size), 0, 0});
   const std::size_t at = bytes.size();
   bytes.resize(static_cast<std::size_t>(size));
   if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
-  out.list = ListOf(bytes, count);
   return ReadStatus::kRead;
 }
 

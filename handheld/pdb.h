@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace handheld {
@@ -59,9 +61,32 @@ std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file,
 
 class SourceFile;
 
+// Leaves bytes it makes room for as they are: a file's buffer is read into
+// at once, and zeroing megabytes first took a tenth of a load.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using FileBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 // A record database held in memory with its checked record list.
 struct RecordFile {
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   RecordList list;
 
   std::size_t size() const { return list.size(); }
@@ -71,8 +96,8 @@ struct RecordFile {
   std::uint32_t UniqueId(std::size_t i) const { return list.entries[i].unique_id; }
 };
 
-// Takes `bytes` as a record database when its record list checks out.
-std::optional<RecordFile> TakeRecordFile(std::vector<std::uint8_t> bytes, ContainerError* error = nullptr);
+// A copy of `bytes` as a record database when its record list checks out.
+std::optional<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes, ContainerError* error = nullptr);
 
 enum class ReadStatus { kRead, kUnreadable, kDamaged };
 

@@ -119,7 +119,7 @@ TEST(Pdb, ReadingAFileGivesTheBytesAndTheListOfTheWholeFile) {
   files.Put("a/db.pdb", bytes);
   RecordFile read;
   ASSERT_EQ(ReadRecordFile(*files.Open("a/db.pdb"), read), ReadStatus::kRead);
-  EXPECT_EQ(read.bytes, bytes);
+  EXPECT_TRUE(std::ranges::equal(read.bytes, bytes));
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(read.Record(2)[1], 5);
   EXPECT_EQ(read.UniqueId(2), 0xFFFFFFu);

@@ -291,7 +291,7 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     std::vector<std::uint8_t> content = handheld::WritePdb(kept);
     // The backup file changes only as a whole, so a failed write leaves it as it was.
     if (!TheSession().files->Replace(db->file, content).empty()) return sync_error::kWriteFailed;
-    auto taken = handheld::TakeRecordFile(std::move(content));
+    auto taken = handheld::RecordFileOf(content);
     return taken ? db->Take(std::move(*taken)) : sync_error::kDamagedDatabase;
   });
 }

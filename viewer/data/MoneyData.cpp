@@ -43,7 +43,7 @@ class MoneyDataTarget final : public viewer_data::LoadTarget {
     }
   }
   MV_RECORD& AddRecord(std::string_view note) override {
-    char* stored_note = data_.notes_.Copy(note);
+    char* stored_note = note.empty() ? nullptr : data_.notes_.Copy(note);
     MV_RECORD& record = data_.records.Append();
     record.note = stored_note;
     record.serial = ++data_.last_serial;

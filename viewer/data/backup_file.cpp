@@ -40,9 +40,7 @@ std::int32_t ReadStep(const handheld::FileSource& files, const std::filesystem::
     case handheld::ReadStatus::kDamaged: reason = error.reason; return kDamaged;
   }
   target.Reserve(step.list, RoomFor(file, step.fixed_size));
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    if (const std::int32_t status = step.read(file, i, step.list, target, reason); status != kRead) return status;
-  }
+  if (const std::int32_t status = step.read(file, step.list, target, reason); status != kRead) return status;
   count = file.size();
   return kRead;
 }

@@ -60,10 +60,22 @@ std::string RecordReason(std::size_t index, std::string_view what);
 inline constexpr char kShortRecord[] = "is shorter than its fixed fields.";
 inline constexpr char kUnterminatedText[] = "has a text without its terminator.";
 
-// Reads record i of `file` into `target`, or returns a status other than
-// kRead (with `reason` for kDamaged).
-using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
-                                      LoadTarget& target, std::string& reason);
+// Reads the records of `file` into `target` in list order, or returns the
+// status of the first that fails (with `reason` for kDamaged).
+using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, List list, LoadTarget& target,
+                                      std::string& reason);
+
+// Calls read(i) for each record in list order until it returns a status
+// other than kRead, and returns that status. Readers loop through this, so
+// that the per-record work is inlined.
+template <typename ReadOne>
+std::int32_t ForEachRecord(const handheld::RecordFile& file, ReadOne read) {
+  const std::size_t count = file.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const std::int32_t status = read(i); status != kRead) return status;
+  }
+  return kRead;
+}
 
 // One file of a load.
 struct FileStep {
@@ -84,6 +96,14 @@ std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem:
                        std::span<const FileStep> steps, LoadTarget& target, std::string& message,
                        std::size_t* read_counts = nullptr);
 
+// A RecordReader from a reader of one record.
+using OneRecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
+                                         LoadTarget& target, std::string& reason);
+template <OneRecordReader ReadOne>
+std::int32_t EachRecord(const handheld::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) { return ReadOne(file, i, list, target, reason); });
+}
+
 // Copies `text` into a fixed field, cut to fit with its terminator.
 template <std::size_t N>
 void CopyField(char (&field)[N], std::string_view text) {
@@ -94,14 +114,14 @@ void CopyField(char (&field)[N], std::string_view text) {
 
 // The same, with the rest of the field zeroed. The field is zeroed in
 // 64-byte pieces of fixed size, which compilers write with a few vector
-// stores; one variable-length fill became a `rep stos` that took a quarter
-// of a load's time.
+// stores, and the text copied by the library's memmove: inlined as `rep
+// stos` and `rep movs`, a variable fill and copy took a quarter of a load.
 template <std::size_t N>
 void CopyPaddedField(char (&field)[N], std::string_view text) {
   static_assert(N % 64 == 0, "fields of whole 64-byte pieces");
   for (std::size_t at = 0; at < N; at += 64) std::memset(field + at, 0, 64);
   const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  if (n > 0) std::memcpy(field, text.data(), n);
+  if (n > 0) std::memmove(field, text.data(), n);
 }
 
 // Adds a name-list entry unless its name is empty.

@@ -125,12 +125,12 @@ std::int32_t ReadListEntry(const handheld::RecordFile& file, std::size_t i, List
 }
 
 constexpr FileStep kSteps[] = {
-    {kFirstTransactionFile, List::kRecords, kTransactionFixedSize, ReadTransaction, kSignature},
-    {kFirstAccountFile, List::kAccounts, kAccountFixedSize, ReadAccount},
-    {kFirstCurrencyFile, List::kCurrencies, kCurrencyFixedSize, ReadCurrency},
-    {kFirstCategoryFile, List::kCategories, 0, ReadListEntry},
-    {kFirstTripFile, List::kTrips, 0, ReadListEntry},
-    {kFirstProjectFile, List::kProjects, 0, ReadListEntry},
+    {kFirstTransactionFile, List::kRecords, kTransactionFixedSize, EachRecord<ReadTransaction>, kSignature},
+    {kFirstAccountFile, List::kAccounts, kAccountFixedSize, EachRecord<ReadAccount>},
+    {kFirstCurrencyFile, List::kCurrencies, kCurrencyFixedSize, EachRecord<ReadCurrency>},
+    {kFirstCategoryFile, List::kCategories, 0, EachRecord<ReadListEntry>},
+    {kFirstTripFile, List::kTrips, 0, EachRecord<ReadListEntry>},
+    {kFirstProjectFile, List::kProjects, 0, EachRecord<ReadListEntry>},
 };
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 constexpr char kSignature[] = "RUV";
 
-std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, bool repeating, LoadTarget& target,
-                             std::string& reason) {
+inline std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, bool repeating,
+                                    LoadTarget& target, std::string& reason) {
   const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(file.Record(i));
   if (!fields) {
     reason = RecordReason(i, kShortRecord);
@@ -42,14 +42,12 @@ std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, bo
   return kRead;
 }
 
-std::int32_t ReadRegular(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                         std::string& reason) {
-  return ReadTransaction(file, i, false, target, reason);
+std::int32_t ReadRegular(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) { return ReadTransaction(file, i, false, target, reason); });
 }
 
-std::int32_t ReadRepeating(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                           std::string& reason) {
-  return ReadTransaction(file, i, true, target, reason);
+std::int32_t ReadRepeating(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) { return ReadTransaction(file, i, true, target, reason); });
 }
 
 // A record of the account, currency and name files must carry a unique ID,
@@ -63,46 +61,49 @@ std::int32_t CheckFields(const std::optional<Fields>& f, std::size_t i, std::str
   return kDamaged;
 }
 
-std::int32_t ReadAccount(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                         std::string& reason) {
-  if (!HasUniqueId(file, i)) return kUniqueIdZero;
-  const auto f = handheld::DecodeAccountRecord(file.Record(i));
-  if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
-  if (f->name.text.empty()) return kRead;
-  MV_ACC account{};
-  account.value = f->value;
-  CopyField(account.name, f->name.text);
-  account.currency = f->currency;
-  account.id = static_cast<std::int32_t>(file.UniqueId(i));
-  target.AddAccount(account);
-  return kRead;
+std::int32_t ReadAccounts(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) {
+    if (!HasUniqueId(file, i)) return kUniqueIdZero;
+    const auto f = handheld::DecodeAccountRecord(file.Record(i));
+    if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
+    if (f->name.text.empty()) return kRead;
+    MV_ACC account{};
+    account.value = f->value;
+    CopyField(account.name, f->name.text);
+    account.currency = f->currency;
+    account.id = static_cast<std::int32_t>(file.UniqueId(i));
+    target.AddAccount(account);
+    return kRead;
+  });
 }
 
-std::int32_t ReadCurrency(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                          std::string& reason) {
-  if (!HasUniqueId(file, i)) return kUniqueIdZero;
-  const auto f = handheld::DecodeCurrencyRecord(file.Record(i));
-  if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
-  const auto id = static_cast<std::int32_t>(file.UniqueId(i));
-  // The base currency sits in handheld category 0; the last such record wins.
-  if (file.Category(i) == 0) target.SetBaseCurrency(id);
-  if (f->name.text.empty()) return kRead;
-  MV_CURR currency{};
-  currency.rate = f->rate;
-  currency.flag = f->flag == 0 ? 1 : 0;
-  CopyField(currency.name, f->name.text);
-  currency.id = id;
-  target.AddCurrency(currency);
-  return kRead;
+std::int32_t ReadCurrencies(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) {
+    if (!HasUniqueId(file, i)) return kUniqueIdZero;
+    const auto f = handheld::DecodeCurrencyRecord(file.Record(i));
+    if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
+    const auto id = static_cast<std::int32_t>(file.UniqueId(i));
+    // The base currency sits in handheld category 0; the last such record wins.
+    if (file.Category(i) == 0) target.SetBaseCurrency(id);
+    if (f->name.text.empty()) return kRead;
+    MV_CURR currency{};
+    currency.rate = f->rate;
+    currency.flag = f->flag == 0 ? 1 : 0;
+    CopyField(currency.name, f->name.text);
+    currency.id = id;
+    target.AddCurrency(currency);
+    return kRead;
+  });
 }
 
-std::int32_t ReadName(const handheld::RecordFile& file, std::size_t i, List list, LoadTarget& target,
-                      std::string& reason) {
-  if (!HasUniqueId(file, i)) return kUniqueIdZero;
-  const auto f = handheld::DecodeNameRecord(file.Record(i));
-  if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
-  AddName(target, list, f->name.text, static_cast<std::int32_t>(file.UniqueId(i)));
-  return kRead;
+std::int32_t ReadNames(const handheld::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) {
+    if (!HasUniqueId(file, i)) return kUniqueIdZero;
+    const auto f = handheld::DecodeNameRecord(file.Record(i));
+    if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
+    AddName(target, list, f->name.text, static_cast<std::int32_t>(file.UniqueId(i)));
+    return kRead;
+  });
 }
 
 constexpr std::size_t kRepeatingStep = 1;
@@ -110,11 +111,11 @@ constexpr std::size_t kRepeatingStep = 1;
 constexpr FileStep kSteps[] = {
     {kRegularFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadRegular, kSignature},
     {kRepeatingFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadRepeating, kSignature, true},
-    {kAccountFile, List::kAccounts, handheld::account_layout::kFixedSize, ReadAccount},
-    {kCurrencyFile, List::kCurrencies, handheld::currency_layout::kFixedSize, ReadCurrency},
-    {kCategoryFile, List::kCategories, handheld::name_layout::kFixedSize, ReadName},
-    {kTripFile, List::kTrips, handheld::name_layout::kFixedSize, ReadName},
-    {kProjectFile, List::kProjects, handheld::name_layout::kFixedSize, ReadName},
+    {kAccountFile, List::kAccounts, handheld::account_layout::kFixedSize, ReadAccounts},
+    {kCurrencyFile, List::kCurrencies, handheld::currency_layout::kFixedSize, ReadCurrencies},
+    {kCategoryFile, List::kCategories, handheld::name_layout::kFixedSize, ReadNames},
+    {kTripFile, List::kTrips, handheld::name_layout::kFixedSize, ReadNames},
+    {kProjectFile, List::kProjects, handheld::name_layout::kFixedSize, ReadNames},
 };
 
 }  // namespace
