@@ -38,11 +38,13 @@ class Array {
     return pos;
   }
 
-  // Appends an element whose bytes the caller then writes, and returns it:
-  // for loaders that fill records in place instead of copying them in.
-  T& Append() {
-    Grow(1);
-    return items_[count_++];
+  // Appends `n` elements whose bytes the caller then writes, and returns the
+  // first: for loaders that fill records in place instead of copying them in.
+  T* Append(std::int32_t n) {
+    Grow(n);
+    T* first = items_ + count_;
+    count_ += n;
+    return first;
   }
 
   // Empties the array; with `release` its own storage is freed as well.

@@ -42,19 +42,19 @@ class MoneyDataTarget final : public viewer_data::LoadTarget {
       default: ReserveMore(NameList(list), count); break;
     }
   }
-  MV_RECORD& AddRecord(std::string_view note) override {
-    char* stored_note = note.empty() ? nullptr : data_.notes_.Copy(note);
-    MV_RECORD& record = data_.records.Append();
-    record.note = stored_note;
-    record.serial = ++data_.last_serial;
-    return record;
+  AddedRecords AddRecords(std::size_t count) override {
+    ReserveMore(data_.records, count);
+    const std::int32_t first_serial = data_.last_serial + 1;
+    MV_RECORD* records = data_.records.Append(static_cast<std::int32_t>(count));
+    data_.last_serial += static_cast<std::int32_t>(count);
+    return {records, first_serial};
   }
+  char* CopyNote(std::string_view note) override { return data_.notes_.Copy(note); }
   void AddAccount(const MV_ACC& account) override { data_.accounts.Insert(-1, account); }
   void AddCurrency(const MV_CURR& currency) override { data_.currencies.Insert(-1, currency); }
   void AddName(viewer_data::List list, const MV_CAT& entry) override { NameList(list).Insert(-1, entry); }
   std::int32_t base_currency() const override { return data_.base_currency; }
   void SetBaseCurrency(std::int32_t id) override { data_.base_currency = id; }
-  std::size_t RecordCount() const override { return static_cast<std::size_t>(data_.records.count()); }
   void Discard() override { data_.Clear(); }
 
  private:

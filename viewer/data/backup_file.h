@@ -96,6 +96,33 @@ std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem:
                        std::span<const FileStep> steps, LoadTarget& target, std::string& message,
                        std::size_t* read_counts = nullptr);
 
+// Reads a transaction file through decode(i, record), which sets every
+// field of the record but its serial and returns nullptr, or what is wrong
+// with record i. The records up to the first one shorter than `fixed_size`
+// (those alone can be read) are added to `target` in one piece.
+template <typename Decode>
+std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixed_size, LoadTarget& target,
+                              std::string& reason, Decode decode) {
+  const std::size_t count = file.size();
+  const auto& entries = file.list.entries;
+  std::size_t whole = 0;
+  while (whole < count && entries[whole + 1].offset - entries[whole].offset >= fixed_size) ++whole;
+  const LoadTarget::AddedRecords added = target.AddRecords(whole);
+  for (std::size_t i = 0; i < whole; ++i) {
+    MV_RECORD& record = added.records[i];
+    record.serial = added.first_serial + static_cast<std::int32_t>(i);
+    if (const char* what = decode(i, record)) {
+      reason = RecordReason(i, what);
+      return kDamaged;
+    }
+  }
+  if (whole < count) {
+    reason = RecordReason(whole, kShortRecord);
+    return kDamaged;
+  }
+  return kRead;
+}
+
 // A RecordReader from a reader of one record.
 using OneRecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
                                          LoadTarget& target, std::string& reason);

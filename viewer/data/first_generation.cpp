@@ -36,22 +36,16 @@ constexpr std::size_t kCurrencyName = 7;
 
 int SignByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
 
-std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                             std::string& reason) {
+// Sets every field of `r` but the serial; what is wrong, or nullptr.
+const char* DecodeTransaction(const handheld::RecordFile& file, std::size_t i, LoadTarget& target, MV_RECORD& r) {
   const handheld::RecordBytes record = file.Record(i);
-  if (record.size() < kTransactionFixedSize) {
-    reason = RecordReason(i, kShortRecord);
-    return kDamaged;
-  }
+  if (record.size() < kTransactionFixedSize) return kShortRecord;
   const handheld::RecordText note = handheld::ReadRecordText(record, kTransactionNote);
   const handheld::RecordText description =
       note.terminated ? handheld::ReadRecordText(record, note.end) : handheld::RecordText{};
-  if (IsUnterminated(note) || IsUnterminated(description)) {
-    reason = RecordReason(i, kUnterminatedText);
-    return kDamaged;
-  }
+  if (IsUnterminated(note) || IsUnterminated(description)) return kUnterminatedText;
   const std::uint8_t* p = record.data();
-  MV_RECORD& r = target.AddRecord(note.text);
+  r.note = note.text.empty() ? nullptr : target.CopyNote(note.text);
   r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
   r.amount = ReadOldReal(p + 2, SignByte(p[8]));
   r.rate = ReadOldReal(p + 10, 1);
@@ -70,7 +64,12 @@ std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, Li
   r.repeat_start = 0;
   r.repeat_end = 0;
   CopyPaddedField(r.description, description.text);
-  return kRead;
+  return nullptr;
+}
+
+std::int32_t ReadTransactionFile(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ReadTransactions(file, kTransactionFixedSize, target, reason,
+                          [&](std::size_t i, MV_RECORD& r) { return DecodeTransaction(file, i, target, r); });
 }
 
 // The name at `at`, or a status when the record is short or the name has no terminator.
@@ -125,7 +124,7 @@ std::int32_t ReadListEntry(const handheld::RecordFile& file, std::size_t i, List
 }
 
 constexpr FileStep kSteps[] = {
-    {kFirstTransactionFile, List::kRecords, kTransactionFixedSize, EachRecord<ReadTransaction>, kSignature},
+    {kFirstTransactionFile, List::kRecords, kTransactionFixedSize, ReadTransactionFile, kSignature},
     {kFirstAccountFile, List::kAccounts, kAccountFixedSize, EachRecord<ReadAccount>},
     {kFirstCurrencyFile, List::kCurrencies, kCurrencyFixedSize, EachRecord<ReadCurrency>},
     {kFirstCategoryFile, List::kCategories, 0, EachRecord<ReadListEntry>},

@@ -8,19 +8,14 @@ namespace {
 
 constexpr char kSignature[] = "RUV";
 
-inline std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_t i, bool repeating,
-                                    LoadTarget& target, std::string& reason) {
-  const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(file.Record(i));
-  if (!fields) {
-    reason = RecordReason(i, kShortRecord);
-    return kDamaged;
-  }
+// Sets every field of `r` but the serial; what is wrong, or nullptr.
+inline const char* DecodeTransaction(handheld::RecordBytes record, bool repeating, LoadTarget& target,
+                                     MV_RECORD& r) {
+  const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(record);
+  if (!fields) return kShortRecord;
   const handheld::TransactionFields& f = *fields;
-  if (IsUnterminated(f.description) || IsUnterminated(f.note)) {
-    reason = RecordReason(i, kUnterminatedText);
-    return kDamaged;
-  }
-  MV_RECORD& r = target.AddRecord(f.note.text);
+  if (IsUnterminated(f.description) || IsUnterminated(f.note)) return kUnterminatedText;
+  r.note = f.note.text.empty() ? nullptr : target.CopyNote(f.note.text);
   r.date = f.date;
   r.amount = f.amount;
   r.rate = f.rate;
@@ -39,15 +34,13 @@ inline std::int32_t ReadTransaction(const handheld::RecordFile& file, std::size_
   r.repeat_start = repeating ? f.date : 0;
   r.repeat_end = repeating ? f.repeat_end : 0;
   CopyPaddedField(r.description, f.description.text);
-  return kRead;
+  return nullptr;
 }
 
-std::int32_t ReadRegular(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
-  return ForEachRecord(file, [&](std::size_t i) { return ReadTransaction(file, i, false, target, reason); });
-}
-
-std::int32_t ReadRepeating(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
-  return ForEachRecord(file, [&](std::size_t i) { return ReadTransaction(file, i, true, target, reason); });
+template <bool kRepeating>
+std::int32_t ReadTransactionFile(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ReadTransactions(file, handheld::transaction_layout::kFixedSize, target, reason,
+                          [&](std::size_t i, MV_RECORD& r) { return DecodeTransaction(file.Record(i), kRepeating, target, r); });
 }
 
 // A record of the account, currency and name files must carry a unique ID,
@@ -109,8 +102,8 @@ std::int32_t ReadNames(const handheld::RecordFile& file, List list, LoadTarget& 
 constexpr std::size_t kRepeatingStep = 1;
 
 constexpr FileStep kSteps[] = {
-    {kRegularFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadRegular, kSignature},
-    {kRepeatingFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadRepeating, kSignature, true},
+    {kRegularFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadTransactionFile<false>, kSignature},
+    {kRepeatingFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadTransactionFile<true>, kSignature, true},
     {kAccountFile, List::kAccounts, handheld::account_layout::kFixedSize, ReadAccounts},
     {kCurrencyFile, List::kCurrencies, handheld::currency_layout::kFixedSize, ReadCurrencies},
     {kCategoryFile, List::kCategories, handheld::name_layout::kFixedSize, ReadNames},

@@ -26,22 +26,27 @@ using viewer_data::List;
 class RecordingTarget final : public viewer_data::LoadTarget {
  public:
   void Reserve(List list, std::size_t count) override { reserved.emplace_back(list, count); }
-  MV_RECORD& AddRecord(std::string_view) override {
-    if (++records == fail_at_record) throw std::bad_alloc();
-    return scratch;
+  AddedRecords AddRecords(std::size_t count) override {
+    added.push_back(count);
+    if (count >= fail_from_count) throw std::bad_alloc();
+    storage.resize(records + count);
+    const auto first = static_cast<std::int32_t>(records) + 1;
+    records += count;
+    return {storage.data() + (records - count), first};
   }
+  char* CopyNote(std::string_view) override { return nullptr; }
   void AddAccount(const MV_ACC&) override {}
   void AddCurrency(const MV_CURR&) override {}
   void AddName(List, const MV_CAT&) override {}
   std::int32_t base_currency() const override { return base; }
   void SetBaseCurrency(std::int32_t id) override { base = id; }
-  std::size_t RecordCount() const override { return records; }
   void Discard() override { ++discards; }
 
-  MV_RECORD scratch{};
+  std::vector<MV_RECORD> storage;
   std::vector<std::pair<List, std::size_t>> reserved;
+  std::vector<std::size_t> added;
   std::size_t records = 0;
-  std::size_t fail_at_record = 0;
+  std::size_t fail_from_count = ~std::size_t{0};
   std::int32_t base = 0;
   int discards = 0;
 };
@@ -79,12 +84,13 @@ TEST(Readers, ReserveNoMoreThanTheRecordsBytesCanHold) {
   ASSERT_FALSE(target.reserved.empty());
   EXPECT_EQ(target.reserved[0].first, List::kRecords);
   EXPECT_LE(target.reserved[0].second, 2u);
+  EXPECT_EQ(target.added, std::vector<std::size_t>{1});  // the one record long enough
 }
 
 TEST(Readers, RunningOutOfMemoryIsReportedAsDamageOfTheFileBeingRead) {
   handheld::MemoryFiles files = InMemory(Small());
   RecordingTarget target;
-  target.fail_at_record = 2;
+  target.fail_from_count = 2;
   std::string message;
   EXPECT_EQ(viewer_data::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
   EXPECT_EQ(message, "Damaged file\r\n/backup/ruv_w_db.pdb\r\nThere is not enough memory to load it.");
