@@ -131,18 +131,23 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
   OffsetCheck check(size, list_end);
   std::vector<RecordEntry>& entries = out.list.entries;
   entries.clear();
+  // A file of everyday size gets its room up front, so that neither buffer
+  // is copied as it grows; a larger one grows them as it is read and checked.
+  constexpr std::uint64_t kUsualSize = 16 << 20;
+  if (size <= kUsualSize) {
+    bytes.reserve(static_cast<std::size_t>(size));
+    entries.reserve(std::size_t{count} + 1);
+  }
   for (std::uint32_t first = 0; first < count;) {
     const std::uint32_t n = std::min(kPiece, count - first);
     const std::size_t at = bytes.size();
     bytes.resize(at + std::size_t{n} * kPdbRecordEntrySize);
     if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
-    entries.resize(first + n);
-    RecordEntry* entry = entries.data() + first;
-    for (std::uint32_t i = first; i < first + n; ++i, ++entry) {
+    for (std::uint32_t i = first; i < first + n; ++i) {
       const std::uint8_t* e = bytes.data() + kPdbHeaderSize + std::size_t{i} * kPdbRecordEntrySize;
       const std::uint32_t offset = ReadBE32(e);
       if (!check.Next(i, offset, error)) return ReadStatus::kDamaged;
-      *entry = {offset, e[4], ReadBE24(e + 5)};
+      entries.push_back({offset, e[4], ReadBE24(e + 5)});
     }
     first += n;
   }
