@@ -110,11 +110,11 @@ std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixe
   const LoadTarget::AddedRecords added = target.AddRecords(whole);
   for (std::size_t i = 0; i < whole; ++i) {
     MV_RECORD& record = added.records[i];
-    record.serial = added.first_serial + static_cast<std::int32_t>(i);
     if (const char* what = decode(i, record)) {
       reason = RecordReason(i, what);
       return kDamaged;
     }
+    record.serial = added.first_serial + static_cast<std::int32_t>(i);
   }
   if (whole < count) {
     reason = RecordReason(whole, kShortRecord);

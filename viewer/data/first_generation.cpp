@@ -45,7 +45,7 @@ const char* DecodeTransaction(const handheld::RecordFile& file, std::size_t i, L
       note.terminated ? handheld::ReadRecordText(record, note.end) : handheld::RecordText{};
   if (IsUnterminated(note) || IsUnterminated(description)) return kUnterminatedText;
   const std::uint8_t* p = record.data();
-  r.note = note.text.empty() ? nullptr : target.CopyNote(note.text);
+  char* const stored_note = note.text.empty() ? nullptr : target.CopyNote(note.text);
   r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
   r.amount = ReadOldReal(p + 2, SignByte(p[8]));
   r.rate = ReadOldReal(p + 10, 1);
@@ -64,6 +64,7 @@ const char* DecodeTransaction(const handheld::RecordFile& file, std::size_t i, L
   r.repeat_start = 0;
   r.repeat_end = 0;
   CopyPaddedField(r.description, description.text);
+  r.note = stored_note;
   return nullptr;
 }
 

@@ -15,7 +15,8 @@ inline const char* DecodeTransaction(handheld::RecordBytes record, bool repeatin
   if (!fields) return kShortRecord;
   const handheld::TransactionFields& f = *fields;
   if (IsUnterminated(f.description) || IsUnterminated(f.note)) return kUnterminatedText;
-  r.note = f.note.text.empty() ? nullptr : target.CopyNote(f.note.text);
+  // Fields in the order they lie in the record: fresh memory is written front to back.
+  char* const note = f.note.text.empty() ? nullptr : target.CopyNote(f.note.text);
   r.date = f.date;
   r.amount = f.amount;
   r.rate = f.rate;
@@ -34,6 +35,7 @@ inline const char* DecodeTransaction(handheld::RecordBytes record, bool repeatin
   r.repeat_start = repeating ? f.date : 0;
   r.repeat_end = repeating ? f.repeat_end : 0;
   CopyPaddedField(r.description, f.description.text);
+  r.note = note;
   return nullptr;
 }
 
