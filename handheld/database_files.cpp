@@ -101,21 +101,27 @@ FileSource& FileSystem() {
 }
 
 void MemoryFiles::Put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  files_[path].assign(bytes.begin(), bytes.end());
+  files_[path.native()].assign(bytes.begin(), bytes.end());
 }
 
-void MemoryFiles::Remove(const std::filesystem::path& path) { files_.erase(path); }
+void MemoryFiles::Remove(const std::filesystem::path& path) {
+  if (const auto it = files_.find(path.native()); it != files_.end()) files_.erase(it);
+}
 
 const std::vector<std::uint8_t>* MemoryFiles::Get(const std::filesystem::path& path) const {
-  const auto it = files_.find(path);
+  const auto it = files_.find(path.native());
   return it == files_.end() ? nullptr : &it->second;
 }
 
 std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std::string_view name) const {
   std::filesystem::path exact = folder / std::filesystem::path(std::string(name));
-  if (files_.contains(exact)) return exact;
+  if (files_.contains(exact.native())) return exact;
+  // Another file of the same folder whose name differs only in case.
+  const std::string& wanted = exact.native();
+  const std::size_t name_at = wanted.size() - name.size();
   for (const auto& [path, bytes] : files_) {
-    if (path.parent_path() == exact.parent_path() && EqualsIgnoringCase(path.filename().string(), name)) {
+    if (path.size() == wanted.size() && path.compare(0, name_at, wanted, 0, name_at) == 0 &&
+        EqualsIgnoringCase(std::string_view(path).substr(name_at), name)) {
       return path;
     }
   }

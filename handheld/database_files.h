@@ -66,7 +66,9 @@ class MemoryFiles final : public FileSource {
   std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:
-  std::map<std::filesystem::path, std::vector<std::uint8_t>> files_;
+  // By the path's own string: comparing paths by their components would cost
+  // more than the reads themselves.
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
 };
 
 // The whole content of an opened file; nothing when it cannot be read.
