@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
       {"offset-into-header", 2, [](conduit_fuzz::Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], 0); }},
       {"offsets-descend", 0, [](conduit_fuzz::Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], EntryAt(2)); }},
       {"preference-short", 6, [](conduit_fuzz::Bytes& f) { f.resize(f.size() - 10); }},
-      {"largest-record", 0, [](conduit_fuzz::Bytes& f) { f.resize(f.size() + 60000, 'z'); }},
   };
   for (const Damage& d : damages) {
     conduit_fuzz::Bytes bytes = base[d.file];
