@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,8 +28,20 @@ std::filesystem::path UserFolderParent() {
              : std::filesystem::temp_directory_path();
 }
 
+// The files under the names the conduit asks for, so that each is found at
+// the first look (the case-blind search is the readers' tests' business).
+std::vector<std::filesystem::path> HandheldPaths() {
+  const std::string_view databases[] = {handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
+                                        handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
+  std::vector<std::filesystem::path> paths;
+  for (const std::string_view db : databases) paths.push_back("/handheld/" + std::string(db) + ".pdb");
+  paths.emplace_back("/handheld/Saved_Preferences.prc");
+  return paths;
+}
+
 struct Folders {
   handheld::MemoryFiles handheld;
+  const std::vector<std::filesystem::path> paths = HandheldPaths();
   fixtures::TempFolder user{UserFolderParent()};
   std::vector<conduit_fuzz::Bytes> base = conduit_fuzz::BaseFiles();
 };
@@ -42,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Folders& folders = TheFolders();
   const auto files = conduit_fuzz::FilesOf({data, size}, folders.base);
   for (std::size_t i = 0; i < conduit_fuzz::kFileCount; ++i) {
-    folders.handheld.Put(std::filesystem::path("/handheld") / conduit_fuzz::kFiles[i], files[i]);
+    folders.handheld.Put(folders.paths[i], files[i]);
   }
   cdk::ClearLog();
   cdk::ConnectHandheld("/handheld", &folders.handheld);
