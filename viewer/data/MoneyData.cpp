@@ -26,9 +26,9 @@ const char* NameWithId(const Array<T>& list, std::int32_t id) {
   return i < 0 ? kNone : list[i].name;
 }
 
-// The data set as the readers see it.
 }  // namespace
 
+// The data set as the readers see it.
 class MoneyDataTarget final : public viewer_data::LoadTarget {
  public:
   explicit MoneyDataTarget(MoneyData& data) : data_(data) {}

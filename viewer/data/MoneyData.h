@@ -63,6 +63,6 @@ class MoneyData {
   std::int32_t base_currency = 0;  // 0 = none
 
  private:
-  friend class MoneyDataTarget;
+  friend class MoneyDataTarget;  // fills the data set for the readers
   NoteStore notes_;
 };

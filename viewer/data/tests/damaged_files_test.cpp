@@ -93,6 +93,20 @@ std::vector<DamageCase> Cases() {
       {"ShortTransaction", 2, "ruv_w_db.pdb",
        write(b.TransactionDatabase(), [](PdbDatabase& db) { db.records[1].data.resize(29); }),
        "Record 2 is shorter than its fixed fields."},
+      {"TextFaultBeforeAShortRecord", 2, "ruv_w_db.pdb",
+       write(b.TransactionDatabase(),
+             [](PdbDatabase& db) {
+               db.records[0].data.pop_back();
+               db.records[1].data.resize(29);
+             }),
+       "Record 1 has a text without its terminator."},
+      {"ShortRecordBeforeATextFault", 1, "ruvdb.pdb",
+       write(o.TransactionDatabase(),
+             [](PdbDatabase& db) {
+               db.records[0].data.resize(21);
+               db.records[1].data.pop_back();
+             }),
+       "Record 1 is shorter than its fixed fields."},
       {"ShortAccount", 2, "ruv_w_account.pdb",
        write(b.AccountDatabase(), [](PdbDatabase& db) { db.records[0].data.resize(25); }),
        "Record 1 is shorter than its fixed fields."},
