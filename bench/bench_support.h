@@ -30,28 +30,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  void Print(const Ratio& r) const {
+  // Prints the ratio; false when it misses its target or was not measured.
+  bool Print(const Ratio& r) const {
     const auto m = times_.find(r.measured), b = times_.find(r.baseline);
-    if (m == times_.end() || b == times_.end() || b->second <= 0) return;
+    if (m == times_.end() || b == times_.end() || b->second <= 0) {
+      std::printf("ratio %s: not measured\n", r.name.c_str());
+      return r.target <= 0;
+    }
     const double ratio = m->second / b->second;
+    const bool met = r.target <= 0 || ratio <= r.target;
     std::printf("ratio %s: %.2f", r.name.c_str(), ratio);
-    if (r.target > 0) std::printf(" (target: at most %g%s)", r.target, ratio <= r.target ? "" : ", MISSED");
+    if (r.target > 0) std::printf(" (target: at most %g%s)", r.target, met ? "" : ", MISSED");
     std::printf("\n");
+    return met;
   }
 
  private:
   std::map<std::string, double> times_;
 };
 
-// The benchmarks' main: runs them and prints the ratios.
+// The benchmarks' main: runs them and prints the ratios. Returns 1 when a
+// ratio misses its target (or could not be measured), so that a script can
+// fail on it.
 inline int RunAndPrintRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const Ratio& r : ratios) reporter.Print(r);
+  bool met = true;
+  for (const Ratio& r : ratios) met = reporter.Print(r) && met;
   benchmark::Shutdown();
-  return 0;
+  return met ? 0 : 1;
 }
 
 }  // namespace bench_support

@@ -153,7 +153,7 @@ std::int32_t TransactionDump::Close(Database db) {
 std::int32_t TransactionDump::ReadPreference() {
   // A preference shorter than the form byte reads as the tab form, not as
   // whatever the buffer held before.
-  std::fill(buffer_.begin(), buffer_.end(), 0);
+  std::memset(buffer_.data(), 0, buffer_.size());  // one call, also under the sanitizers
   SyncPreferenceRequest request;
   request.creator = handheld::FourCC(handheld::kCreatorId);
   request.preference_id = kPreferenceId;

@@ -1,10 +1,18 @@
 // Damaged handheld databases through the whole dump: the stand-in's sync
-// manager reads them, the conduit decodes, looks up and writes.
+// manager reads them (from memory: writing them to a folder would cost far
+// more than the dump), the conduit decodes, looks up and writes.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
 
 #include "conduit/transaction_dump.h"
 #include "fuzz/conduit_fuzz_input.h"
+#include "handheld/database_files.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"
@@ -12,9 +20,29 @@
 
 namespace {
 
+// The dump file goes to a folder in memory where the system has one.
+std::filesystem::path UserFolderParent() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+             ? std::filesystem::path("/dev/shm")
+             : std::filesystem::temp_directory_path();
+}
+
+// The files under the names the conduit asks for, so that each is found at
+// the first look (the case-blind search is the readers' tests' business).
+std::vector<std::filesystem::path> HandheldPaths() {
+  const std::string_view databases[] = {handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
+                                        handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
+  std::vector<std::filesystem::path> paths;
+  for (const std::string_view db : databases) paths.push_back("/handheld/" + std::string(db) + ".pdb");
+  paths.emplace_back("/handheld/Saved_Preferences.prc");
+  return paths;
+}
+
 struct Folders {
-  fixtures::TempFolder handheld;
-  fixtures::TempFolder user;
+  handheld::MemoryFiles handheld;
+  const std::vector<std::filesystem::path> paths = HandheldPaths();
+  fixtures::TempFolder user{UserFolderParent()};
   std::vector<conduit_fuzz::Bytes> base = conduit_fuzz::BaseFiles();
 };
 
@@ -29,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Folders& folders = TheFolders();
   const auto files = conduit_fuzz::FilesOf({data, size}, folders.base);
   for (std::size_t i = 0; i < conduit_fuzz::kFileCount; ++i) {
-    fixtures::WriteBytes(folders.handheld / conduit_fuzz::kFiles[i], files[i]);
+    folders.handheld.Put(folders.paths[i], files[i]);
   }
   cdk::ClearLog();
-  cdk::ConnectHandheld(folders.handheld.path());
+  cdk::ConnectHandheld("/handheld", &folders.handheld);
   ConduitHandle conduit = 0;
   SyncRegisterConduit(&conduit);
   SyncProperties properties;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fuzz_load {
@@ -20,17 +21,16 @@ inline const std::vector<std::string>& FileNames(int generation) {
   return generation == 1 ? first : current;
 }
 
+// Looks for the separator with string_view::find, which compares only where
+// its first byte occurs: a comparison at every position took a quarter of
+// the fuzzer's time.
 inline std::vector<std::span<const std::uint8_t>> Split(std::span<const std::uint8_t> input) {
+  const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+  const std::string_view separator(reinterpret_cast<const char*>(kSeparator), sizeof kSeparator);
   std::vector<std::span<const std::uint8_t>> parts;
   std::size_t start = 0;
-  for (std::size_t i = 0; i + sizeof kSeparator <= input.size();) {
-    if (std::equal(std::begin(kSeparator), std::end(kSeparator), input.begin() + static_cast<std::ptrdiff_t>(i))) {
-      parts.push_back(input.subspan(start, i - start));
-      i += sizeof kSeparator;
-      start = i;
-    } else {
-      ++i;
-    }
+  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + separator.size()) {
+    parts.push_back(input.subspan(start, at - start));
   }
   parts.push_back(input.subspan(start));
   return parts;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,55 @@ inline constexpr std::string_view kCurrencyDb = "RUV_W_Currency";
 inline constexpr std::string_view kCategoryDb = "RUV_W_Category";
 inline constexpr std::string_view kTripDb = "RUV_W_Trip";
 inline constexpr std::string_view kProjectDb = "RUV_W_Project";
+
+// An opened file: its size, and reads at offsets, so that a reader can refuse
+// a damaged header before it reads (and holds) the whole file.
+class SourceFile {
+ public:
+  virtual ~SourceFile() = default;
+  virtual std::uint64_t size() const = 0;
+  // Fills `out` from `offset`; false when the bytes cannot be read.
+  virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+// Where the files of a handheld folder come from: the file system, or files
+// held in memory (tests and fuzzing, which would otherwise spend their time
+// writing folders).
+class FileSource {
+ public:
+  virtual ~FileSource() = default;
+  // As FindDatabaseFile below.
+  virtual std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const = 0;
+  // A regular file opened for reading; null when there is none or it cannot be opened.
+  virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const = 0;
+  // Replaces the file's content as a whole. Returns an error text, empty on success.
+  virtual std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// The real file system; replacing goes through WriteFileAtomically.
+FileSource& FileSystem();
+
+// Files held in memory, by path; folders exist implicitly.
+class MemoryFiles final : public FileSource {
+ public:
+  void Put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+  void Remove(const std::filesystem::path& path);
+  // The content of a file, or null.
+  const std::vector<std::uint8_t>* Get(const std::filesystem::path& path) const;
+
+  std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const override;
+  std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+
+ private:
+  // By the path's own string: comparing paths by their components would cost
+  // more than the reads themselves.
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+};
+
+// The whole content of an opened file; nothing when it cannot be read.
+// Throws std::bad_alloc when it does not fit in memory.
+std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file);
 
 // The path of `name` in `folder`: the existing entry whose name equals it
 // ignoring ASCII case (an exact match first), else folder/name as given.

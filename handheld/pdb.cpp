@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "handheld/big_endian.h"
+#include "handheld/database_files.h"
 
 namespace handheld {
 namespace {
@@ -27,42 +29,62 @@ std::vector<std::uint8_t> ReadBlock(std::span<const std::uint8_t> file, std::siz
   return {file.begin() + begin, file.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
-// Entries of `entry_size` bytes from offset 78, each starting with a 32-bit
-// data offset at `offset_at`; checks the count and the offsets' order.
-bool CheckList(std::span<const std::uint8_t> file, std::size_t entry_size,
-               std::size_t offset_at, std::uint32_t* count, ContainerError* error) {
-  if (file.size() < kPdbHeaderSize) {
+// Whether the file has room for `count` entries of `entry_size` bytes after
+// its header.
+bool CheckCount(std::uint64_t file_size, std::size_t entry_size, std::uint32_t count, ContainerError* error) {
+  if (file_size < kPdbHeaderSize) {
     Fail(error, "The file is shorter than a database header.");
     return false;
   }
-  const std::size_t room = (file.size() - kPdbHeaderSize) / entry_size;
-  if (*count > room) {
-    Fail(error, "The header announces " + std::to_string(*count) +
-                    " records but the file has room for the list of only " +
-                    std::to_string(room) + ".");
+  const std::uint64_t room = (file_size - kPdbHeaderSize) / entry_size;
+  if (count > room) {
+    Fail(error, "The header announces " + std::to_string(count) +
+                    " records but the file has room for the list of only " + std::to_string(room) + ".");
     return false;
-  }
-  std::uint32_t previous = 0;
-  for (std::uint32_t i = 0; i < *count; ++i) {
-    const std::uint32_t offset = ReadBE32(file.data() + kPdbHeaderSize + i * entry_size + offset_at);
-    if (offset > file.size()) {
-      Fail(error, RecordNumber(i) + " starts past the end of the file.");
-      return false;
-    }
-    if (offset < previous) {
-      Fail(error, RecordNumber(i) + " starts before the record above it.");
-      return false;
-    }
-    previous = offset;
   }
   return true;
 }
 
-}  // namespace
+// The checks of one entry's data offset, in list order. The test is inline
+// and the message built apart: a load runs it for every record.
+class OffsetCheck {
+ public:
+  OffsetCheck(std::uint64_t file_size, std::uint64_t list_end) : file_size_(file_size), list_end_(list_end) {}
 
-std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file, ContainerError* error) {
-  std::uint32_t count = file.size() >= kPdbHeaderSize ? ReadBE32(file.data() + kPdbCountOffset) : 0;
-  if (!CheckList(file, kPdbRecordEntrySize, 0, &count, error)) return std::nullopt;
+  bool Next(std::uint32_t i, std::uint32_t offset, ContainerError* error) {
+    if (offset > file_size_ || offset < previous_ || offset < list_end_) [[unlikely]] {
+      Refuse(i, offset, error);
+      return false;
+    }
+    previous_ = offset;
+    return true;
+  }
+
+ private:
+  [[gnu::noinline, gnu::cold]] void Refuse(std::uint32_t i, std::uint32_t offset, ContainerError* error) const {
+    if (offset > file_size_) Fail(error, RecordNumber(i) + " starts past the end of the file.");
+    else if (offset < previous_) Fail(error, RecordNumber(i) + " starts before the record above it.");
+    else Fail(error, RecordNumber(i) + " starts inside the database header or its record list.");
+  }
+
+  std::uint64_t file_size_;
+  std::uint64_t list_end_;
+  std::uint32_t previous_ = 0;
+};
+
+// Entries of `entry_size` bytes from offset 78, each starting with a 32-bit
+// data offset at `offset_at`; checks the count and the offsets.
+bool CheckList(std::span<const std::uint8_t> file, std::size_t entry_size, std::size_t offset_at,
+               std::uint32_t count, ContainerError* error) {
+  if (!CheckCount(file.size(), entry_size, count, error)) return false;
+  OffsetCheck check(file.size(), kPdbHeaderSize + std::uint64_t{count} * entry_size);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!check.Next(i, ReadBE32(file.data() + kPdbHeaderSize + i * entry_size + offset_at), error)) return false;
+  }
+  return true;
+}
+
+RecordList ListOf(std::span<const std::uint8_t> file, std::uint32_t count) {
   RecordList list;
   list.entries.reserve(std::size_t{count} + 1);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -71,6 +93,69 @@ std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file, Con
   }
   list.entries.push_back({static_cast<std::uint32_t>(file.size()), 0, 0});
   return list;
+}
+
+std::uint32_t RecordCount(std::span<const std::uint8_t> file) {
+  return file.size() >= kPdbHeaderSize ? ReadBE32(file.data() + kPdbCountOffset) : 0;
+}
+
+}  // namespace
+
+std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file, ContainerError* error) {
+  const std::uint32_t count = RecordCount(file);
+  if (!CheckList(file, kPdbRecordEntrySize, 0, count, error)) return std::nullopt;
+  return ListOf(file, count);
+}
+
+std::optional<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes, ContainerError* error) {
+  auto list = ReadRecordList(bytes, error);
+  if (!list) return std::nullopt;
+  return RecordFile{FileBytes(bytes.begin(), bytes.end()), std::move(*list)};
+}
+
+ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* error) {
+  const std::uint64_t size = file.size();
+  if (size > std::numeric_limits<std::uint32_t>::max()) {
+    // Offsets are 32-bit: such a file cannot be a database.
+    Fail(error, "The file is larger than a database can be.");
+    return ReadStatus::kDamaged;
+  }
+  FileBytes& bytes = out.bytes;
+  bytes.assign(std::min<std::uint64_t>(size, kPdbHeaderSize), 0);
+  if (!file.ReadAt(0, bytes)) return ReadStatus::kUnreadable;
+  const std::uint32_t count = RecordCount(bytes);
+  if (!CheckCount(size, kPdbRecordEntrySize, count, error)) return ReadStatus::kDamaged;
+  // The list in pieces, each checked before the next is read.
+  const std::uint64_t list_end = kPdbHeaderSize + std::uint64_t{count} * kPdbRecordEntrySize;
+  constexpr std::uint32_t kPiece = 8192;
+  OffsetCheck check(size, list_end);
+  std::vector<RecordEntry>& entries = out.list.entries;
+  entries.clear();
+  // A file of everyday size gets its room up front, so that neither buffer
+  // is copied as it grows; a larger one grows them as it is read and checked.
+  constexpr std::uint64_t kUsualSize = 16 << 20;
+  if (size <= kUsualSize) {
+    bytes.reserve(static_cast<std::size_t>(size));
+    entries.reserve(std::size_t{count} + 1);
+  }
+  for (std::uint32_t first = 0; first < count;) {
+    const std::uint32_t n = std::min(kPiece, count - first);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + std::size_t{n} * kPdbRecordEntrySize);
+    if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
+    for (std::uint32_t i = first; i < first + n; ++i) {
+      const std::uint8_t* e = bytes.data() + kPdbHeaderSize + std::size_t{i} * kPdbRecordEntrySize;
+      const std::uint32_t offset = ReadBE32(e);
+      if (!check.Next(i, offset, error)) return ReadStatus::kDamaged;
+      entries.push_back({offset, e[4], ReadBE24(e + 5)});
+    }
+    first += n;
+  }
+  entries.push_back({static_cast<std::uint32_t>(size), 0, 0});
+  const std::size_t at = bytes.size();
+  bytes.resize(static_cast<std::size_t>(size));
+  if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
+  return ReadStatus::kRead;
 }
 
 std::vector<std::uint8_t> WritePdb(const PdbDatabase& db) {
@@ -153,8 +238,8 @@ std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, Containe
     return db;
   }
 
-  std::uint32_t count = ReadBE16(h + 76);
-  if (!CheckList(file, kPdbResourceEntrySize, 6, &count, error)) return std::nullopt;
+  const std::uint32_t count = ReadBE16(h + 76);
+  if (!CheckList(file, kPdbResourceEntrySize, 6, count, error)) return std::nullopt;
   const std::size_t first_data = count > 0 ? ReadBE32(h + kPdbHeaderSize + 6) : file.size();
   db.app_info = ReadBlock(file, 52, 56, first_data);
   db.sort_info = ReadBlock(file, 56, 52, first_data);

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace handheld {
@@ -52,9 +54,59 @@ struct ContainerError {
 };
 
 // The 32-bit count at offset 74 and the 8-byte entries after it. Refuses a
-// count the file cannot hold and offsets that descend or lie past the end.
+// count the file cannot hold and offsets that lie past the end, descend, or
+// point into the header or the list itself.
 std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file,
                                          ContainerError* error = nullptr);
+
+class SourceFile;
+
+// Leaves bytes it makes room for as they are: a file's buffer is read into
+// at once, and zeroing megabytes first took a tenth of a load.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using FileBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
+// A record database held in memory with its checked record list.
+struct RecordFile {
+  FileBytes bytes;
+  RecordList list;
+
+  std::size_t size() const { return list.size(); }
+  std::span<const std::uint8_t> Record(std::size_t i) const { return list.Record(bytes, i); }
+  std::uint8_t Attributes(std::size_t i) const { return list.entries[i].attributes; }
+  std::uint8_t Category(std::size_t i) const { return Attributes(i) & record_attr::kCategoryMask; }
+  std::uint32_t UniqueId(std::size_t i) const { return list.entries[i].unique_id; }
+};
+
+// A copy of `bytes` as a record database when its record list checks out.
+std::optional<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes, ContainerError* error = nullptr);
+
+enum class ReadStatus { kRead, kUnreadable, kDamaged };
+
+// Reads a record database from an opened file with the checks of
+// ReadRecordList: the header and the list come first, piece by piece, so a
+// damaged one is refused having read little more than the fault; only a list
+// that checks out has the rest of the file read. Throws std::bad_alloc when
+// the file does not fit in memory.
+ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* error = nullptr);
 
 struct PdbRecord {
   std::vector<std::uint8_t> data;

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "handheld/big_endian.h"
 
 namespace handheld {
 
@@ -21,7 +24,7 @@ struct RecordText {
   std::size_t end = 0;  // offset just past the terminator (or the record's end)
 };
 
-RecordText ReadRecordText(RecordBytes record, std::size_t offset);
+inline RecordText ReadRecordText(RecordBytes record, std::size_t offset);
 
 namespace transaction_layout {
 inline constexpr std::size_t kAccount = 0;
@@ -106,16 +109,47 @@ struct NameFields {
 
 // Each decoder gives nothing when the record is shorter than its layout's
 // fixed fields; texts are read only within the record.
-// The form with an out-parameter is for loops over many records: it fills
-// `out` in place instead of copying it out of an optional.
-bool DecodeTransactionRecord(RecordBytes record, TransactionFields& out);
-inline std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record) {
-  TransactionFields f;
-  if (!DecodeTransactionRecord(record, f)) return std::nullopt;
-  return f;
-}
+inline std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record);
 std::optional<AccountFields> DecodeAccountRecord(RecordBytes record);
 std::optional<CurrencyFields> DecodeCurrencyRecord(RecordBytes record);
 std::optional<NameFields> DecodeNameRecord(RecordBytes record);
+
+// ---- definitions of the inline decoders
+
+// Inline: loads run these once per record.
+inline RecordText ReadRecordText(RecordBytes record, std::size_t offset) {
+  if (offset >= record.size()) return {{}, false, record.size()};
+  const auto* start = reinterpret_cast<const char*>(record.data() + offset);
+  const std::size_t room = record.size() - offset;
+  const void* nul = std::memchr(start, 0, room);
+  if (nul == nullptr) return {{start, room}, false, record.size()};
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  return {{start, length}, true, offset + length + 1};
+}
+
+// Every field is given, so nothing is written twice: a load decodes each of
+// up to 65,535 records with this.
+inline std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes record) {
+  namespace at = transaction_layout;
+  if (record.size() < at::kFixedSize) return std::nullopt;
+  const std::uint8_t* p = record.data();
+  const RecordText description = ReadRecordText(record, at::kDescription);
+  return TransactionFields{p[at::kAccount],
+                           p[at::kTransfer],
+                           static_cast<std::uint16_t>(ReadBE16(p + at::kDate)),
+                           ReadBEDouble(p + at::kAmount),
+                           ReadBEDouble(p + at::kRate),
+                           p[at::kCurrency],
+                           p[at::kCategory],
+                           p[at::kTrip],
+                           p[at::kProject],
+                           p[at::kMarks],
+                           p[at::kRepeatKind],
+                           p[at::kRepeatEvery],
+                           static_cast<std::uint16_t>(ReadBE16(p + at::kRepeatEnd)),
+                           description,
+                           description.terminated ? ReadRecordText(record, description.end)
+                                                  : RecordText{{}, true, record.size()}};
+}
 
 }  // namespace handheld

@@ -5,6 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUV_WERROR=ON \
   -DRUV_FUZZ=ON -DRUV_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+summary=()
 for target in "$root"/build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
@@ -13,5 +14,13 @@ for target in "$root"/build/fuzz/fuzz/fuzz_*; do
   dirs=("$corpus")
   [ -d "$root/build/fuzz/seeds/$name" ] && dirs+=("$root/build/fuzz/seeds/$name")
   echo "== $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "${dirs[@]}"
+  log="$root/build/fuzz/$name.log"
+  status=0
+  "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "${dirs[@]}" 2>&1 | tee "$log" || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  summary+=("$name: ${rate:-?} inputs per second, ${runs:-?} inputs in total")
+  [ "$status" -eq 0 ] || { printf '%s\n' "${summary[@]}"; exit "$status"; }
 done
+echo "== fuzzing rates (one worker each)"
+printf '%s\n' "${summary[@]}"

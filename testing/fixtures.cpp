@@ -245,10 +245,12 @@ void WriteDatabase(const std::filesystem::path& path, const handheld::PdbDatabas
   WriteBytes(path, handheld::WritePdb(db));
 }
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+
+TempFolder::TempFolder(const std::filesystem::path& parent) {
   std::random_device entropy;
   for (;;) {
-    path_ = std::filesystem::temp_directory_path() / ("ruv-test-" + std::to_string(entropy()));
+    path_ = parent / ("ruv-test-" + std::to_string(entropy()));
     if (std::filesystem::create_directory(path_)) return;
   }
 }

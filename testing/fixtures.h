@@ -157,6 +157,7 @@ void WriteDatabase(const std::filesystem::path& path, const handheld::PdbDatabas
 class TempFolder {
  public:
   TempFolder();
+  explicit TempFolder(const std::filesystem::path& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

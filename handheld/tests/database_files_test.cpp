@@ -1,6 +1,7 @@
 #include "handheld/database_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string_view>
 #include <tuple>
@@ -44,6 +45,49 @@ TEST(DatabaseFiles, ReadsWholeFiles) {
   EXPECT_FALSE(ReadWholeFile(folder / "b"));
   std::filesystem::create_directory(folder / "ruv_w_db.pdb");
   EXPECT_FALSE(ReadWholeFile(folder / "ruv_w_db.pdb"));  // a folder is no database
+}
+
+TEST(DatabaseFiles, APipeIsNoFileAndDoesNotBlock) {
+  fixtures::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "ruv_w_db.pdb").c_str(), 0600), 0);
+  EXPECT_EQ(FileSystem().Open(folder / "ruv_w_db.pdb"), nullptr);
+  EXPECT_FALSE(ReadWholeFile(folder / "ruv_w_db.pdb"));
+}
+
+TEST(MemoryFiles, FindAndReadAsTheFileSystemDoes) {
+  fixtures::TempFolder folder;
+  MemoryFiles memory;
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
+      {"ruv_w_db.pdb", {1}}, {"RUV_W_DB.pdb", {2}}, {"RUV_W_TRIP.PDB", {3, 4}}, {"sub/ruv_w_project.pdb", {5}}};
+  std::filesystem::create_directory(folder / "sub");
+  for (const auto& [name, bytes] : files) {
+    fixtures::WriteBytes(folder / name, bytes);
+    memory.Put(folder / name, bytes);
+  }
+  for (const char* name : {"ruv_w_db.pdb", "RUV_W_DB.pdb", "ruv_w_trip.pdb", "ruv_w_project.pdb", "none.pdb"}) {
+    const auto on_disk = FileSystem().Find(folder.path(), name);
+    EXPECT_EQ(memory.Find(folder.path(), name), on_disk) << name;
+    const auto disk_file = FileSystem().Open(on_disk);
+    const auto memory_file = memory.Open(on_disk);
+    ASSERT_EQ(disk_file == nullptr, memory_file == nullptr) << name;
+    if (disk_file != nullptr) {
+      EXPECT_EQ(ReadAll(*memory_file), ReadAll(*disk_file)) << name;
+    }
+  }
+  EXPECT_EQ(memory.Find(folder / "sub", "RUV_W_PROJECT.pdb"), folder / "sub" / "ruv_w_project.pdb");
+  const std::vector<std::uint8_t> replaced = {9, 9};
+  EXPECT_EQ(memory.Replace(folder / "sub" / "ruv_w_project.pdb", replaced), "");
+  EXPECT_EQ(*memory.Get(folder / "sub" / "ruv_w_project.pdb"), replaced);
+}
+
+TEST(DatabaseFiles, ReadsOutsideAFileFail) {
+  MemoryFiles memory;
+  memory.Put("f", std::vector<std::uint8_t>{1, 2, 3});
+  const auto file = memory.Open("f");
+  std::uint8_t two[2];
+  EXPECT_TRUE(file->ReadAt(1, two));
+  EXPECT_FALSE(file->ReadAt(2, two));
+  EXPECT_FALSE(file->ReadAt(~std::uint64_t{0}, two));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "handheld/big_endian.h"
+#include "handheld/database_files.h"
 #include "testing/fixtures.h"
 
 namespace handheld {
@@ -68,6 +71,69 @@ TEST_P(DamagedContainer, IsRefusedWithItsReason) {
   EXPECT_FALSE(ReadRecordList(file, &error));
   EXPECT_EQ(error.reason, GetParam().reason);
   EXPECT_FALSE(ParsePdb(file));
+  // Read from a file piece by piece, the same reason.
+  MemoryFiles files;
+  files.Put("db.pdb", file);
+  RecordFile read;
+  ContainerError piecewise;
+  EXPECT_EQ(ReadRecordFile(*files.Open("db.pdb"), read, &piecewise), ReadStatus::kDamaged);
+  EXPECT_EQ(piecewise.reason, GetParam().reason);
+}
+
+// A file that is all zeros past a header claiming every record its size
+// allows, as a sparse file is; it counts what is read of it.
+class SparseFile final : public SourceFile {
+ public:
+  explicit SparseFile(std::uint64_t size) : size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::fill(out.begin(), out.end(), 0);
+    if (offset < kPdbHeaderSize) {
+      std::uint8_t header[kPdbHeaderSize] = {};
+      WriteBE32(header + kPdbCountOffset, static_cast<std::uint32_t>((size_ - kPdbHeaderSize) / 8));
+      std::copy_n(header + offset, std::min<std::uint64_t>(out.size(), kPdbHeaderSize - offset), out.begin());
+    }
+    read_ += out.size();
+    return true;
+  }
+  std::uint64_t read() const { return read_; }
+
+ private:
+  std::uint64_t size_;
+  std::uint64_t read_ = 0;
+};
+
+TEST(Pdb, AHugeDamagedListIsRefusedHavingReadLittleOfIt) {
+  SparseFile file(1100u * 1000 * 1000);
+  RecordFile read;
+  ContainerError error;
+  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
+  EXPECT_EQ(error.reason, "Record 1 starts inside the database header or its record list.");
+  EXPECT_LT(file.read(), 100u * 1000);
+  EXPECT_LT(read.bytes.capacity(), 200u * 1000);
+}
+
+TEST(Pdb, ReadingAFileGivesTheBytesAndTheListOfTheWholeFile) {
+  const auto bytes = WritePdb(ThreeRecords());
+  MemoryFiles files;
+  files.Put("a/db.pdb", bytes);
+  RecordFile read;
+  ASSERT_EQ(ReadRecordFile(*files.Open("a/db.pdb"), read), ReadStatus::kRead);
+  EXPECT_TRUE(std::ranges::equal(read.bytes, bytes));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read.Record(2)[1], 5);
+  EXPECT_EQ(read.UniqueId(2), 0xFFFFFFu);
+  EXPECT_EQ(read.Category(0), 1);
+  EXPECT_EQ(read.Attributes(0), 0x81);
+}
+
+TEST(Pdb, LargerThanOffsetsCanReachIsDamage) {
+  SparseFile file(std::uint64_t{1} << 33);
+  RecordFile read;
+  ContainerError error;
+  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
+  EXPECT_EQ(error.reason, "The file is larger than a database can be.");
+  EXPECT_EQ(file.read(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OffsetPastEnd", [](auto& f) { WriteBE32(&f[kPdbHeaderSize + 8], 0x7FFFFFFF); },
                    "Record 2 starts past the end of the file."},
         DamageCase{"OffsetsDescend", [](auto& f) { WriteBE32(&f[kPdbHeaderSize + 16], 10); },
-                   "Record 3 starts before the record above it."}),
+                   "Record 3 starts before the record above it."},
+        DamageCase{"OffsetIntoTheHeader", [](auto& f) { WriteBE32(&f[kPdbHeaderSize], 40); },
+                   "Record 1 starts inside the database header or its record list."},
+        DamageCase{"OffsetIntoTheList", [](auto& f) { WriteBE32(&f[kPdbHeaderSize], kPdbHeaderSize + 23); },
+                   "Record 1 starts inside the database header or its record list."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pdb, EmptyDatabaseHasAnEmptyList) {

@@ -9,11 +9,17 @@
 #include <string>
 #include <vector>
 
+namespace handheld {
+class FileSource;
+}
+
 namespace cdk {
 
 // Puts the handheld whose files are in `folder` into the cradle. Each file is
 // read once, when its database is first opened, and held until the disconnect.
-void ConnectHandheld(const std::filesystem::path& folder);
+// The files are taken from `files` (and purges written there), by default
+// the file system; it must live until the disconnect.
+void ConnectHandheld(const std::filesystem::path& folder, handheld::FileSource* files = nullptr);
 
 // Ends the synchronisation: closes what is still open, drops the conduit's
 // registration and forgets the databases.

@@ -4,13 +4,14 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "handheld/big_endian.h"
-#include "handheld/atomic_file.h"
 #include "handheld/database_files.h"
 #include "handheld/pdb.h"
 #include "platform/cdk/call_hooks.h"
@@ -45,33 +46,54 @@ struct Database {
   std::string name;
   NameKey key;
   std::filesystem::path file;
-  std::vector<std::uint8_t> bytes;
-  handheld::RecordList list;
-  // (unique ID, index) by ID, then index: the first record with an ID comes first.
+  handheld::RecordFile content;
+  // (unique ID, index) by ID, then index: the first record with an ID comes
+  // first. Built at the first look-up by ID: most databases are read by index.
   std::vector<std::pair<std::uint32_t, std::size_t>> by_id;
+  bool by_id_built = false;
   bool open = false;
 
-  std::size_t size() const { return list.size(); }
-  std::span<const std::uint8_t> Record(std::size_t i) const { return list.Record(bytes, i); }
-  std::uint8_t Attributes(std::size_t i) const { return list.entries[i].attributes; }
+  std::size_t size() const { return content.size(); }
+  std::span<const std::uint8_t> Record(std::size_t i) const { return content.Record(i); }
+  std::uint8_t Attributes(std::size_t i) const { return content.Attributes(i); }
 
-  // Takes `content` as the database; a status when it is not a record database.
-  std::int32_t Take(std::vector<std::uint8_t> content) {
-    auto checked = handheld::ReadRecordList(content);
-    if (!checked || checked->size() > kMaxRecords ||
-        (handheld::ReadBE16(content.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
+  // Takes `read` as the database; a status when it is not a record database
+  // the handheld could hold.
+  std::int32_t Take(handheld::RecordFile read) {
+    if (read.size() > kMaxRecords ||
+        (handheld::ReadBE16(read.bytes.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
       return sync_error::kDamagedDatabase;
     }
-    bytes = std::move(content);
-    list = std::move(*checked);
+    content = std::move(read);
     by_id.clear();
-    by_id.reserve(size());
-    for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(list.entries[i].unique_id, i);
-    if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
+    by_id_built = false;
     return sync_error::kNone;
   }
 
-  std::optional<std::size_t> IndexOf(std::uint32_t id) const {
+  // Reads the database's file from `files`.
+  std::int32_t Read(const handheld::FileSource& files) {
+    const auto source = files.Open(file);
+    if (source == nullptr) return sync_error::kNotFound;
+    handheld::RecordFile read;
+    try {
+      switch (handheld::ReadRecordFile(*source, read)) {
+        case handheld::ReadStatus::kRead: return Take(std::move(read));
+        case handheld::ReadStatus::kUnreadable: return sync_error::kNotFound;
+        case handheld::ReadStatus::kDamaged: return sync_error::kDamagedDatabase;
+      }
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return sync_error::kDamagedDatabase;  // too large to hold
+  }
+
+  std::optional<std::size_t> IndexOf(std::uint32_t id) {
+    if (!by_id_built) {
+      by_id.reserve(size());
+      for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(content.UniqueId(i), i);
+      if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
+      by_id_built = true;
+    }
     const auto it =
         std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
     if (it == by_id.end() || it->first != id) return std::nullopt;
@@ -89,6 +111,7 @@ struct Loaded {
 struct Session {
   bool connected = false;
   std::filesystem::path folder;
+  handheld::FileSource* files = &handheld::FileSystem();
   // A handful of databases; their addresses stay put for the open handles.
   std::vector<std::unique_ptr<Loaded<Database>>> databases;
   std::map<std::string, Loaded<handheld::PdbDatabase>, std::less<>> preferences;
@@ -102,15 +125,16 @@ Session session;
 
 Session& TheSession() { return session; }
 
-std::optional<std::vector<std::uint8_t>> ReadHandheldFile(const std::string& name,
-                                                          std::filesystem::path* file) {
-  *file = handheld::FindDatabaseFile(TheSession().folder, name);
-  return handheld::ReadWholeFile(*file);
-}
-
 Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
-  std::filesystem::path file;
-  const auto bytes = ReadHandheldFile(name + ".prc", &file);
+  const Session& s = TheSession();
+  const auto source = s.files->Open(s.files->Find(s.folder, name + ".prc"));
+  if (source == nullptr) return {sync_error::kNotFound, {}};
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = handheld::ReadAll(*source);
+  } catch (const std::bad_alloc&) {
+    return {sync_error::kDamagedDatabase, {}};
+  }
   if (!bytes) return {sync_error::kNotFound, {}};
   auto db = handheld::ParsePdb(*bytes);
   if (!db) return {sync_error::kDamagedDatabase, {}};
@@ -124,8 +148,9 @@ Loaded<Database>& DatabaseNamed(std::string_view name) {
     if (loaded->content.key == key && loaded->content.name == name) return *loaded;
   }
   auto loaded = std::make_unique<Loaded<Database>>(Loaded<Database>{sync_error::kNone, Database(name)});
-  auto bytes = ReadHandheldFile(loaded->content.name + ".pdb", &loaded->content.file);
-  loaded->status = bytes ? loaded->content.Take(std::move(*bytes)) : sync_error::kNotFound;
+  const Session& s = TheSession();
+  loaded->content.file = s.files->Find(s.folder, loaded->content.name + ".pdb");
+  loaded->status = loaded->content.Read(*s.files);
   return *databases.emplace_back(std::move(loaded));
 }
 
@@ -147,7 +172,7 @@ std::string_view NameOf(DbHandle handle) {
 std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest& request) {
   const std::span<const std::uint8_t> record = db.Record(index);
   const std::uint8_t attributes = db.Attributes(index);
-  request.record_id = db.list.entries[index].unique_id;
+  request.record_id = db.content.UniqueId(index);
   request.record_index = static_cast<std::uint16_t>(index);
   request.attributes = static_cast<std::uint8_t>(attributes & ~handheld::record_attr::kCategoryMask);
   request.category = static_cast<std::uint16_t>(attributes & handheld::record_attr::kCategoryMask);
@@ -243,7 +268,7 @@ std::int32_t SyncReadRecordByIndex(SyncRecordRequest& request) {
 }
 
 std::int32_t SyncReadRecordByID(SyncRecordRequest& request) {
-  return ReadRecord(SyncCall::kReadRecordByID, request, [&](const Database& db) -> std::int32_t {
+  return ReadRecord(SyncCall::kReadRecordByID, request, [&](Database& db) -> std::int32_t {
     const std::optional<std::size_t> index = db.IndexOf(request.record_id);
     if (!index) return sync_error::kNotFound;
     return CopyRecord(db, *index, request);
@@ -261,12 +286,13 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     bool any = false;
     for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
     if (!any) return sync_error::kNone;
-    handheld::PdbDatabase kept = *handheld::ParsePdb(db->bytes);  // checked when it was read
+    handheld::PdbDatabase kept = *handheld::ParsePdb(db->content.bytes);  // checked when it was read
     std::erase_if(kept.records, [&](const handheld::PdbRecord& r) { return deleted(r.attributes); });
     std::vector<std::uint8_t> content = handheld::WritePdb(kept);
     // The backup file changes only as a whole, so a failed write leaves it as it was.
-    if (!handheld::WriteFileAtomically(db->file, content).empty()) return sync_error::kWriteFailed;
-    return db->Take(std::move(content));
+    if (!TheSession().files->Replace(db->file, content).empty()) return sync_error::kWriteFailed;
+    auto taken = handheld::RecordFileOf(content);
+    return taken ? db->Take(std::move(*taken)) : sync_error::kDamagedDatabase;
   });
 }
 
@@ -301,11 +327,12 @@ std::uint16_t SyncHHToHostWord(std::uint16_t handheld_word) {
 
 namespace cdk {
 
-void ConnectHandheld(const std::filesystem::path& folder) {
+void ConnectHandheld(const std::filesystem::path& folder, handheld::FileSource* files) {
   DisconnectHandheld();
   Session& s = TheSession();
   s.connected = true;
   s.folder = folder;
+  if (files != nullptr) s.files = files;
 }
 
 void DisconnectHandheld() {

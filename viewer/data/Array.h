@@ -38,6 +38,15 @@ class Array {
     return pos;
   }
 
+  // Appends `n` elements whose bytes the caller then writes, and returns the
+  // first: for loaders that fill records in place instead of copying them in.
+  T* Append(std::int32_t n) {
+    Grow(n);
+    T* first = items_ + count_;
+    count_ += n;
+    return first;
+  }
+
   // Empties the array; with `release` its own storage is freed as well.
   void Clear(bool release) {
     count_ = 0;

@@ -1,7 +1,12 @@
 #include "viewer/data/MoneyData.h"
 
+#include <limits>
+#include <stdexcept>
+
 #include "handheld/database_files.h"
-#include "viewer/data/backup_file.h"
+#include "viewer/data/first_generation.h"
+#include "viewer/data/load_target.h"
+#include "viewer/data/second_generation.h"
 
 namespace {
 
@@ -23,6 +28,55 @@ const char* NameWithId(const Array<T>& list, std::int32_t id) {
 
 }  // namespace
 
+// The data set as the readers see it.
+class MoneyDataTarget final : public viewer_data::LoadTarget {
+ public:
+  explicit MoneyDataTarget(MoneyData& data) : data_(data) {}
+
+  void Reserve(viewer_data::List list, std::size_t count) override {
+    using viewer_data::List;
+    switch (list) {
+      case List::kRecords: ReserveMore(data_.records, count); break;
+      case List::kAccounts: ReserveMore(data_.accounts, count); break;
+      case List::kCurrencies: ReserveMore(data_.currencies, count); break;
+      default: ReserveMore(NameList(list), count); break;
+    }
+  }
+  AddedRecords AddRecords(std::size_t count) override {
+    ReserveMore(data_.records, count);
+    const std::int32_t first_serial = data_.last_serial + 1;
+    MV_RECORD* records = data_.records.Append(static_cast<std::int32_t>(count));
+    data_.last_serial += static_cast<std::int32_t>(count);
+    return {records, first_serial};
+  }
+  char* CopyNote(std::string_view note) override { return data_.notes_.Copy(note); }
+  void AddAccount(const MV_ACC& account) override { data_.accounts.Insert(-1, account); }
+  void AddCurrency(const MV_CURR& currency) override { data_.currencies.Insert(-1, currency); }
+  void AddName(viewer_data::List list, const MV_CAT& entry) override { NameList(list).Insert(-1, entry); }
+  std::int32_t base_currency() const override { return data_.base_currency; }
+  void SetBaseCurrency(std::int32_t id) override { data_.base_currency = id; }
+  void Discard() override { data_.Clear(); }
+
+ private:
+  template <typename T>
+  static void ReserveMore(Array<T>& array, std::size_t count) {
+    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    const auto have = static_cast<std::size_t>(array.count());
+    if (count > kMax - have) throw std::length_error("Array");
+    array.Reserve(static_cast<std::int32_t>(have + count));
+  }
+
+  Array<MV_CAT>& NameList(viewer_data::List list) {
+    switch (list) {
+      case viewer_data::List::kTrips: return data_.trips;
+      case viewer_data::List::kProjects: return data_.projects;
+      default: return data_.categories;
+    }
+  }
+
+  MoneyData& data_;
+};
+
 MoneyData::MoneyData() { Clear(); }
 
 MoneyData::~MoneyData() { Clear(); }
@@ -42,10 +96,16 @@ void MoneyData::Clear() {
 
 std::int32_t MoneyData::Load(const std::string& folder_path, std::int32_t generation,
                              std::string& message) {
+  return Load(handheld::FileSystem(), folder_path, generation, message);
+}
+
+std::int32_t MoneyData::Load(const handheld::FileSource& files, const std::string& folder_path,
+                             std::int32_t generation, std::string& message) {
   Clear();
   folder = folder_path;
-  return generation == 1 ? LoadFirstGeneration(folder_path, message)
-                         : LoadSecondGeneration(folder_path, message);
+  MoneyDataTarget target(*this);
+  return generation == 1 ? viewer_data::ReadFirstGeneration(files, folder_path, target, message)
+                         : viewer_data::ReadSecondGeneration(files, folder_path, target, message);
 }
 
 std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note) {
@@ -78,36 +138,4 @@ const char* MoneyData::CurrencyName(std::int32_t id) const { return NameWithId(c
 
 const char* MoneyData::ListName(const Array<MV_CAT>& list, std::int32_t id) {
   return NameWithId(list, id);
-}
-
-std::int32_t MoneyData::AppendTransactions(viewer_data::BackupFile& file,
-                                           viewer_data::TransactionDecoder decode, bool repeating,
-                                           std::string& reason) {
-  using namespace viewer_data;
-  return ReadEachRecord(file, records, reason, [&](const BackupFile& f, std::size_t i) {
-    MV_RECORD record{};
-    std::string_view note;
-    const char* what = nullptr;
-    if (!decode(f, i, repeating, record, note, &what)) {
-      reason = RecordReason(i, what);
-      return kDamaged;
-    }
-    AppendRecord(record, note);
-    return kRead;
-  });
-}
-
-std::int32_t MoneyData::LoadEachFile(const std::string& folder_path,
-                                     std::initializer_list<std::pair<const char*, FileReader>> steps,
-                                     std::string& message) {
-  for (const auto& [file, read] : steps) {
-    const Path path = handheld::FindDatabaseFile(folder_path, file);
-    std::string reason;
-    if (const std::int32_t status = read(path, reason); status != viewer_data::kRead) {
-      Clear();
-      message = viewer_data::FileFailureMessage(status, path, reason);
-      return kLoadFailed;
-    }
-  }
-  return kLoaded;
 }

@@ -1,17 +1,22 @@
-// One backup file held in memory with its checked record list, and the small
-// pieces every reader of both generations shares.
+// The pieces every reader of both generations' backup files shares: the file
+// names, the reader statuses and their messages, and reading a folder's files
+// record by record through one table of steps.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "handheld/pdb.h"
 #include "handheld/record_layouts.h"
-#include "viewer/data/MoneyData.h"
+#include "viewer/data/load_target.h"
+
+namespace handheld {
+class FileSource;
+}
 
 namespace viewer_data {
 
@@ -36,6 +41,7 @@ inline constexpr std::int32_t kRead = 0;
 inline constexpr std::int32_t kCannotOpen = 1;
 inline constexpr std::int32_t kUniqueIdZero = 2;
 inline constexpr std::int32_t kDamaged = 3;
+inline constexpr std::int32_t kNoSignature = 4;
 
 inline constexpr char kSignatureMessage[] = "Not valid signature!";
 inline constexpr char kOldHotSyncMessage[] =
@@ -47,28 +53,6 @@ std::string CouldNotOpenMessage(const std::filesystem::path& path);
 std::string FileFailureMessage(std::int32_t status, const std::filesystem::path& path,
                                const std::string& reason);
 
-struct BackupFile {
-  std::vector<std::uint8_t> bytes;
-  handheld::RecordList list;
-
-  std::size_t count() const { return list.size(); }
-  handheld::RecordBytes Record(std::size_t i) const { return list.Record(bytes, i); }
-  std::uint8_t Category(std::size_t i) const {
-    return list.entries[i].attributes & handheld::record_attr::kCategoryMask;
-  }
-  std::uint32_t UniqueId(std::size_t i) const { return list.entries[i].unique_id; }
-};
-
-// Reads the whole file; kCannotOpen when it cannot be read.
-std::int32_t OpenBackupFile(const std::filesystem::path& path, BackupFile& file);
-// Reads the record list of an opened file (header, count, offsets), closing
-// it with an entry at the file's length; kDamaged with `reason` when it does
-// not fit the file.
-std::int32_t ReadRecordList(BackupFile& file, std::string& reason);
-
-// Whether the file's database name begins with `signature`.
-bool HasSignature(const BackupFile& file, std::string_view signature);
-
 // A text with bytes but no terminator inside its record.
 inline bool IsUnterminated(const handheld::RecordText& t) { return !t.terminated && !t.text.empty(); }
 std::string RecordReason(std::size_t index, std::string_view what);
@@ -76,26 +60,75 @@ std::string RecordReason(std::size_t index, std::string_view what);
 inline constexpr char kShortRecord[] = "is shorter than its fixed fields.";
 inline constexpr char kUnterminatedText[] = "has a text without its terminator.";
 
-// Reads the record list of an opened file and calls visit(file, i) for each
-// record in list order until it returns a status other than kRead. Room in
-// `into` is reserved once for all records.
-template <typename T, typename Visit>
-std::int32_t ReadEachRecord(BackupFile& file, Array<T>& into, std::string& reason, Visit visit) {
-  if (ReadRecordList(file, reason) != kRead) return kDamaged;
-  into.Reserve(into.count() + static_cast<std::int32_t>(file.count()));
-  for (std::size_t i = 0; i < file.count(); ++i) {
-    if (const std::int32_t status = visit(file, i); status != kRead) return status;
+// Reads the records of `file` into `target` in list order, or returns the
+// status of the first that fails (with `reason` for kDamaged).
+using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, List list, LoadTarget& target,
+                                      std::string& reason);
+
+// Calls read(i) for each record in list order until it returns a status
+// other than kRead, and returns that status. Readers loop through this, so
+// that the per-record work is inlined.
+template <typename ReadOne>
+std::int32_t ForEachRecord(const handheld::RecordFile& file, ReadOne read) {
+  const std::size_t count = file.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const std::int32_t status = read(i); status != kRead) return status;
   }
   return kRead;
 }
 
-// The same for a file not yet opened; kCannotOpen when it cannot be read.
-template <typename T, typename Visit>
-std::int32_t ReadEachRecord(const std::filesystem::path& path, Array<T>& into, std::string& reason,
-                            Visit visit) {
-  BackupFile file;
-  if (OpenBackupFile(path, file) != kRead) return kCannotOpen;
-  return ReadEachRecord(file, into, reason, visit);
+// One file of a load.
+struct FileStep {
+  const char* file;
+  List list;                 // what its records fill
+  std::size_t fixed_size;    // the least bytes a record can have
+  RecordReader read;
+  const char* signature = nullptr;  // what its database name must begin with, if anything
+  bool optional = false;     // a missing file is no failure
+};
+
+// Reads each step's file in `folder` in order. The first failure discards
+// what was read (unless nothing was) and gives kLoadFailed with its message
+// in `message`; otherwise kLoaded. A step's file that runs out of memory is
+// reported as damaged. `read_counts`, when given, receives each step's
+// number of records read.
+std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem::path& folder,
+                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
+                       std::size_t* read_counts = nullptr);
+
+// Reads a transaction file through decode(i, record), which sets every
+// field of the record but its serial and returns nullptr, or what is wrong
+// with record i. The records up to the first one shorter than `fixed_size`
+// (those alone can be read) are added to `target` in one piece.
+template <typename Decode>
+std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixed_size, LoadTarget& target,
+                              std::string& reason, Decode decode) {
+  const std::size_t count = file.size();
+  const auto& entries = file.list.entries;
+  std::size_t whole = 0;
+  while (whole < count && entries[whole + 1].offset - entries[whole].offset >= fixed_size) ++whole;
+  const LoadTarget::AddedRecords added = target.AddRecords(whole);
+  for (std::size_t i = 0; i < whole; ++i) {
+    MV_RECORD& record = added.records[i];
+    if (const char* what = decode(i, record)) {
+      reason = RecordReason(i, what);
+      return kDamaged;
+    }
+    record.serial = added.first_serial + static_cast<std::int32_t>(i);
+  }
+  if (whole < count) {
+    reason = RecordReason(whole, kShortRecord);
+    return kDamaged;
+  }
+  return kRead;
+}
+
+// A RecordReader from a reader of one record.
+using OneRecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
+                                         LoadTarget& target, std::string& reason);
+template <OneRecordReader ReadOne>
+std::int32_t EachRecord(const handheld::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) { return ReadOne(file, i, list, target, reason); });
 }
 
 // Copies `text` into a fixed field, cut to fit with its terminator.
@@ -106,7 +139,19 @@ void CopyField(char (&field)[N], std::string_view text) {
   field[n] = '\0';
 }
 
-// Appends a name-list entry unless its name is empty.
-void AppendName(Array<MV_CAT>& list, std::string_view name, std::int32_t id);
+// The same, with the rest of the field zeroed. The field is zeroed in
+// 64-byte pieces of fixed size, which compilers write with a few vector
+// stores, and the text copied by the library's memmove: inlined as `rep
+// stos` and `rep movs`, a variable fill and copy took a quarter of a load.
+template <std::size_t N>
+void CopyPaddedField(char (&field)[N], std::string_view text) {
+  static_assert(N % 64 == 0, "fields of whole 64-byte pieces");
+  for (std::size_t at = 0; at < N; at += 64) std::memset(field + at, 0, 64);
+  const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  if (n > 0) std::memmove(field, text.data(), n);
+}
+
+// Adds a name-list entry unless its name is empty.
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id);
 
 }  // namespace viewer_data

@@ -1,17 +1,13 @@
-// The older application's backup files: one transaction database, accounts,
-// currencies and the three name lists, with IDs in the record categories.
 #include "viewer/data/first_generation.h"
 
 #include <cmath>
 
 #include "handheld/big_endian.h"
 #include "handheld/day_count.h"
-#include "handheld/database_files.h"
 #include "handheld/record_layouts.h"
-#include "viewer/data/MoneyData.h"
 #include "viewer/data/backup_file.h"
 
-using namespace viewer_data;
+namespace viewer_data {
 
 double ReadOldReal(const std::uint8_t* bytes, int sign) {
   const auto mantissa = handheld::ReadBE32(bytes);
@@ -40,119 +36,108 @@ constexpr std::size_t kCurrencyName = 7;
 
 int SignByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
 
-bool DecodeTransaction(const BackupFile& file, std::size_t i, bool, MV_RECORD& r,
-                       std::string_view& note_text, const char** what) {
+// Sets every field of `r` but the serial; what is wrong, or nullptr.
+const char* DecodeTransaction(const handheld::RecordFile& file, std::size_t i, LoadTarget& target, MV_RECORD& r) {
   const handheld::RecordBytes record = file.Record(i);
-  if (record.size() < kTransactionFixedSize) {
-    *what = kShortRecord;
-    return false;
-  }
+  if (record.size() < kTransactionFixedSize) return kShortRecord;
   const handheld::RecordText note = handheld::ReadRecordText(record, kTransactionNote);
   const handheld::RecordText description =
       note.terminated ? handheld::ReadRecordText(record, note.end) : handheld::RecordText{};
-  if (IsUnterminated(note) || IsUnterminated(description)) {
-    *what = kUnterminatedText;
-    return false;
-  }
+  if (IsUnterminated(note) || IsUnterminated(description)) return kUnterminatedText;
   const std::uint8_t* p = record.data();
-  r.account = file.Category(i);
+  char* const stored_note = note.text.empty() ? nullptr : target.CopyNote(note.text);
+  r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
+  r.amount = ReadOldReal(p + 2, SignByte(p[8]));
+  r.rate = ReadOldReal(p + 10, 1);
   r.currency = p[0] & 0x0F;
-  r.transfer = p[0] >> 4;
+  r.account = file.Category(i);
   r.category = p[1] & 0x0F;
   r.trip = p[1] >> 4;
-  r.amount = ReadOldReal(p + 2, SignByte(p[8]));
-  r.cleared = (p[9] & 0x01) != 0;
-  r.billable = (p[9] & 0x02) != 0;
-  r.receipt = (p[9] & 0x08) != 0;
   r.project = p[9] >> 4;
-  r.rate = ReadOldReal(p + 10, 1);
-  r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
-  CopyField(r.description, description.text);
-  note_text = note.text;
-  return true;
+  r.transfer = p[0] >> 4;
+  r.cleared = (p[9] & 0x01) != 0;
+  r.receipt = (p[9] & 0x08) != 0;
+  r.billable = (p[9] & 0x02) != 0;
+  r.repeating = 0;
+  r.repeat_kind = 0;
+  r.repeat_every = 0;
+  r.repeat_start = 0;
+  r.repeat_end = 0;
+  CopyPaddedField(r.description, description.text);
+  r.note = stored_note;
+  return nullptr;
 }
+
+std::int32_t ReadTransactionFile(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ReadTransactions(file, kTransactionFixedSize, target, reason,
+                          [&](std::size_t i, MV_RECORD& r) { return DecodeTransaction(file, i, target, r); });
+}
+
+// The name at `at`, or a status when the record is short or the name has no terminator.
+std::int32_t ReadName(handheld::RecordBytes record, std::size_t i, std::size_t fixed_size, std::size_t at,
+                      handheld::RecordText& name, std::string& reason) {
+  name = handheld::ReadRecordText(record, at);
+  if (record.size() >= fixed_size && !IsUnterminated(name)) return kRead;
+  reason = RecordReason(i, record.size() < fixed_size ? kShortRecord : kUnterminatedText);
+  return kDamaged;
+}
+
+std::int32_t ReadAccount(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
+                         std::string& reason) {
+  const handheld::RecordBytes record = file.Record(i);
+  handheld::RecordText name;
+  if (const std::int32_t status = ReadName(record, i, kAccountFixedSize, kAccountName, name, reason)) return status;
+  if (name.text.empty()) return kRead;
+  MV_ACC account{};
+  account.value = ReadOldReal(record.data() + 2, SignByte(record[8]));
+  CopyField(account.name, name.text);
+  account.currency = record[9];
+  account.id = file.Category(i);
+  target.AddAccount(account);
+  return kRead;
+}
+
+std::int32_t ReadCurrency(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
+                          std::string& reason) {
+  const handheld::RecordBytes record = file.Record(i);
+  handheld::RecordText name;
+  if (const std::int32_t status = ReadName(record, i, kCurrencyFixedSize, kCurrencyName, name, reason)) return status;
+  const double rate = ReadOldReal(record.data(), SignByte(record[6]));
+  const std::int32_t id = file.Category(i);
+  // The first currency at rate 1 is the base; one with ID 0 cannot be told
+  // from "no base", so a later one takes its place.
+  if (rate == 1.0 && target.base_currency() == 0) target.SetBaseCurrency(id);
+  if (name.text.empty()) return kRead;
+  MV_CURR currency{};
+  currency.rate = rate;
+  CopyField(currency.name, name.text);
+  currency.id = id;
+  target.AddCurrency(currency);
+  return kRead;
+}
+
+std::int32_t ReadListEntry(const handheld::RecordFile& file, std::size_t i, List list, LoadTarget& target,
+                           std::string& reason) {
+  handheld::RecordText name;
+  if (const std::int32_t status = ReadName(file.Record(i), i, 0, 0, name, reason)) return status;
+  AddName(target, list, name.text, file.Category(i));
+  return kRead;
+}
+
+constexpr FileStep kSteps[] = {
+    {kFirstTransactionFile, List::kRecords, kTransactionFixedSize, ReadTransactionFile, kSignature},
+    {kFirstAccountFile, List::kAccounts, kAccountFixedSize, EachRecord<ReadAccount>},
+    {kFirstCurrencyFile, List::kCurrencies, kCurrencyFixedSize, EachRecord<ReadCurrency>},
+    {kFirstCategoryFile, List::kCategories, 0, EachRecord<ReadListEntry>},
+    {kFirstTripFile, List::kTrips, 0, EachRecord<ReadListEntry>},
+    {kFirstProjectFile, List::kProjects, 0, EachRecord<ReadListEntry>},
+};
 
 }  // namespace
 
-std::int32_t MoneyData::LoadFirstGeneration(const std::string& folder_path, std::string& message) {
-  const Path path = handheld::FindDatabaseFile(folder_path, kFirstTransactionFile);
-  BackupFile file;
-  if (OpenBackupFile(path, file) != kRead) {
-    message = CouldNotOpenMessage(path);
-    return kLoadFailed;
-  }
-  if (!HasSignature(file, kSignature)) {
-    message = kSignatureMessage;
-    return kLoadFailed;
-  }
-  std::string reason;
-  if (const std::int32_t status = AppendTransactions(file, DecodeTransaction, false, reason);
-      status != kRead) {
-    Clear();
-    message = FileFailureMessage(status, path, reason);
-    return kLoadFailed;
-  }
-
-  return LoadEachFile(
-      folder_path,
-      {{kFirstAccountFile, [&](const Path& p, std::string& r) { return LoadFirstAccounts(p, r); }},
-       {kFirstCurrencyFile, [&](const Path& p, std::string& r) { return LoadFirstCurrencies(p, r); }},
-       {kFirstCategoryFile, [&](const Path& p, std::string& r) { return LoadFirstList(p, categories, r); }},
-       {kFirstTripFile, [&](const Path& p, std::string& r) { return LoadFirstList(p, trips, r); }},
-       {kFirstProjectFile, [&](const Path& p, std::string& r) { return LoadFirstList(p, projects, r); }}},
-      message);
+std::int32_t ReadFirstGeneration(const handheld::FileSource& files, const std::filesystem::path& folder,
+                                 LoadTarget& target, std::string& message) {
+  return LoadFiles(files, folder, kSteps, target, message);
 }
 
-std::int32_t MoneyData::LoadFirstAccounts(const Path& path, std::string& reason) {
-  return ReadEachRecord(path, accounts, reason, [&](const BackupFile& file, std::size_t i) {
-    const handheld::RecordBytes record = file.Record(i);
-    const handheld::RecordText name = handheld::ReadRecordText(record, kAccountName);
-    if (record.size() < kAccountFixedSize || IsUnterminated(name)) {
-      reason = RecordReason(i, record.size() < kAccountFixedSize ? kShortRecord : kUnterminatedText);
-      return kDamaged;
-    }
-    if (name.text.empty()) return kRead;
-    MV_ACC account{};
-    account.value = ReadOldReal(record.data() + 2, SignByte(record[8]));
-    CopyField(account.name, name.text);
-    account.currency = record[9];
-    account.id = file.Category(i);
-    accounts.Insert(-1, account);
-    return kRead;
-  });
-}
-
-std::int32_t MoneyData::LoadFirstCurrencies(const Path& path, std::string& reason) {
-  return ReadEachRecord(path, currencies, reason, [&](const BackupFile& file, std::size_t i) {
-    const handheld::RecordBytes record = file.Record(i);
-    const handheld::RecordText name = handheld::ReadRecordText(record, kCurrencyName);
-    if (record.size() < kCurrencyFixedSize || IsUnterminated(name)) {
-      reason = RecordReason(i, record.size() < kCurrencyFixedSize ? kShortRecord : kUnterminatedText);
-      return kDamaged;
-    }
-    const double rate = ReadOldReal(record.data(), SignByte(record[6]));
-    const std::int32_t id = file.Category(i);
-    // The first currency at rate 1 is the base; one with ID 0 cannot be told
-    // from "no base", so a later one takes its place.
-    if (rate == 1.0 && base_currency == 0) base_currency = id;
-    if (name.text.empty()) return kRead;
-    MV_CURR currency{};
-    currency.rate = rate;
-    CopyField(currency.name, name.text);
-    currency.id = id;
-    currencies.Insert(-1, currency);
-    return kRead;
-  });
-}
-
-std::int32_t MoneyData::LoadFirstList(const Path& path, Array<MV_CAT>& list, std::string& reason) {
-  return ReadEachRecord(path, list, reason, [&](const BackupFile& file, std::size_t i) {
-    const handheld::RecordText name = handheld::ReadRecordText(file.Record(i), 0);
-    if (IsUnterminated(name)) {
-      reason = RecordReason(i, kUnterminatedText);
-      return kDamaged;
-    }
-    AppendName(list, name.text, file.Category(i));
-    return kRead;
-  });
-}
+}  // namespace viewer_data

@@ -202,6 +202,25 @@ TEST_F(SmallBackup, ListsWhatTheFolderHolds) {
             "Base currency: USD\n");
 }
 
+TEST_F(SmallBackup, AHeaderClaimingMillionsOfRecordsIsDamageNotACrash) {
+  // A sparse file of 1.1 GB (a few KB on disk) whose header claims every
+  // record its length could list.
+  const fs::path file = folder_ / "ruv_w_db.pdb";
+  fixtures::Bytes header(78, 0);
+  header[0] = 'R', header[1] = 'U', header[2] = 'V';
+  constexpr std::uint32_t kClaimed = 137'499'990;
+  for (int i = 0; i < 4; ++i) header[74 + i] = static_cast<std::uint8_t>(kClaimed >> (24 - 8 * i));
+  fixtures::WriteBytes(file, header);
+  fs::resize_file(file, 1'100'000'000);
+  const Result r = Export({"--list"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Damaged file\n" + file.string() +
+                       "\nRecord 1 starts inside the database header or its record list."),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
   const fs::path missing = folder_ / "nothing here";
   const fs::path out = folder_ / "kept.txt";

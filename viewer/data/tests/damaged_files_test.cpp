@@ -81,12 +81,32 @@ std::vector<DamageCase> Cases() {
       {"OffsetsDescend", 2, "ruv_w_db.pdb",
        patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], handheld::kPdbHeaderSize); }),
        "Record 2 starts before the record above it."},
+      {"OffsetIntoTheHeader", 2, "ruv_w_category.pdb",
+       patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], 0); }),
+       "Record 1 starts inside the database header or its record list."},
+      {"OffsetIntoTheList", 1, "ruvdb.pdb",
+       patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], EntryAt(1)); }),
+       "Record 1 starts inside the database header or its record list."},
       {"OffsetPastTheEnd", 2, "ruv_w_account.pdb",
        patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], 0xFFFFFFF0); }),
        "Record 2 starts past the end of the file."},
       {"ShortTransaction", 2, "ruv_w_db.pdb",
        write(b.TransactionDatabase(), [](PdbDatabase& db) { db.records[1].data.resize(29); }),
        "Record 2 is shorter than its fixed fields."},
+      {"TextFaultBeforeAShortRecord", 2, "ruv_w_db.pdb",
+       write(b.TransactionDatabase(),
+             [](PdbDatabase& db) {
+               db.records[0].data.pop_back();
+               db.records[1].data.resize(29);
+             }),
+       "Record 1 has a text without its terminator."},
+      {"ShortRecordBeforeATextFault", 1, "ruvdb.pdb",
+       write(o.TransactionDatabase(),
+             [](PdbDatabase& db) {
+               db.records[0].data.resize(21);
+               db.records[1].data.pop_back();
+             }),
+       "Record 1 is shorter than its fixed fields."},
       {"ShortAccount", 2, "ruv_w_account.pdb",
        write(b.AccountDatabase(), [](PdbDatabase& db) { db.records[0].data.resize(25); }),
        "Record 1 is shorter than its fixed fields."},
@@ -185,17 +205,6 @@ TEST(LongTexts, FirstGenerationTextsAreCutToo) {
   ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
   EXPECT_EQ(std::string(data.records[0].description), std::string(127, 'd'));
   EXPECT_EQ(std::string(data.accounts[0].name), std::string(47, 'a'));
-}
-
-TEST(UnusualFiles, RecordsInsideTheHeaderAreReadWithoutLeavingTheFile) {
-  // Offsets may point back into the header; that is odd but stays inside the file.
-  SecondGenerationBackup b = Current();
-  fixtures::TempFolder folder;
-  b.Write(folder.path());
-  Patch(folder / "ruv_w_category.pdb", [](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], 0); });
-  MoneyData data;
-  std::string message;
-  EXPECT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
 }
 
 }  // namespace

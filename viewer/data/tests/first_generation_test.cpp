@@ -26,7 +26,7 @@ TEST(OldReal, IsSignTimesMantissaTimesTwoToTheExponent) {
       {{0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 1}, 1, 8589934590.0},
       {{0, 0, 0, 1, 0x80, 0x00, 1}, 1, std::ldexp(1.0, -32768)},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadOldReal(c.bytes, c.sign), c.value) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(viewer_data::ReadOldReal(c.bytes, c.sign), c.value) << c.value;
 }
 
 TEST(PackedDate, CountsDaysFromTheHandheldsEpoch) {
@@ -47,7 +47,7 @@ TEST(PackedDate, CountsDaysFromTheHandheldsEpoch) {
       {fixtures::PackDate(1999, 1, 0), 0},
       {0x0000, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(PackedDateToDays(c.packed), c.days) << std::hex << c.packed;
+  for (const Case& c : cases) EXPECT_EQ(viewer_data::PackedDateToDays(c.packed), c.days) << std::hex << c.packed;
 }
 
 FirstGenerationBackup SmallOldBackup() {
