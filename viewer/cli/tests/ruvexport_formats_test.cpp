@@ -360,10 +360,11 @@ TEST(RuvexportFormats, SampleQifReadsBackWithTheBalancesAndBothSidesOfEachTransf
   }
   // A transfer leaves one account and enters the other on the same day.
   EXPECT_FALSE(transfers.empty());
-  for (const auto& [from, to, date, amount] : transfers) {
+  for (const auto& transfer : transfers) {
+    const auto& [from, to, date, amount] = transfer;
     const bool seen = std::any_of(transfers.begin(), transfers.end(), [&](const auto& t) {
-      return std::get<0>(t) == to && std::get<1>(t) == from && std::get<2>(t) == date &&
-             Number(std::get<3>(t)) * Number(amount) <= 0;
+      return std::get<0>(t) == std::get<1>(transfer) && std::get<1>(t) == std::get<0>(transfer) &&
+             std::get<2>(t) == std::get<2>(transfer) && Number(std::get<3>(t)) * Number(std::get<3>(transfer)) <= 0;
     });
     EXPECT_TRUE(seen) << from << " -> " << to << " on " << date;
   }
