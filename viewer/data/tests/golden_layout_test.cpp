@@ -4,71 +4,16 @@
 // (which share the readers' layout constants) would agree with it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "testing/fixtures.h"
+#include "testing/hand_written_pdb.h"
 #include "viewer/data/MoneyData.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Record {
-  std::uint8_t attributes;  // the lower half is the handheld category
-  std::uint32_t unique_id;  // 24 bits
-  Bytes data;
-};
-
-// A record database as the container's header describes it: the name in the
-// first 32 bytes, the 32-bit record count at 74, the 8-byte list entries
-// (offset, attributes, 24-bit unique ID) from 78, then the records.
-Bytes Database(const std::string& name, const std::vector<Record>& records) {
-  Bytes file(78, 0);
-  std::memcpy(file.data(), name.data(), name.size());
-  const auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-  };
-  put32(74, static_cast<std::uint32_t>(records.size()));
-  std::uint32_t offset = static_cast<std::uint32_t>(78 + 8 * records.size());
-  for (const Record& r : records) {
-    file.resize(file.size() + 8);
-    const std::size_t entry = file.size() - 8;
-    put32(entry, offset);
-    file[entry + 4] = r.attributes;
-    file[entry + 5] = static_cast<std::uint8_t>(r.unique_id >> 16);
-    file[entry + 6] = static_cast<std::uint8_t>(r.unique_id >> 8);
-    file[entry + 7] = static_cast<std::uint8_t>(r.unique_id);
-    offset += static_cast<std::uint32_t>(r.data.size());
-  }
-  for (const Record& r : records) file.insert(file.end(), r.data.begin(), r.data.end());
-  return file;
-}
-
-// `text` and its NUL.
-Bytes Text(const char* text) {
-  Bytes bytes(text, text + std::strlen(text));
-  bytes.push_back(0);
-  return bytes;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-void Write(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Bytes that no field should be read from: a reader one byte off picks them up.
-constexpr std::uint8_t kUnread = 0xEE;
+using namespace hand_written;
 
 TEST(GoldenLayout, SecondGenerationRecords) {
   fixtures::TempFolder folder;
