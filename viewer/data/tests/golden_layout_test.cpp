@@ -159,7 +159,7 @@ TEST(GoldenLayout, FirstGenerationRecords) {
   const Bytes hotel = Bytes{
       0x21,                                // 0 currency 1, transfer 2
       0x74,                                // 1 category 4, trip 7
-      0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF,  // 2 amount: mantissa 3, exponent -1
+      0x00, 0x00, 0x00, 0x06, 0xFF, 0xFE,  // 2 amount: mantissa 6, exponent -2
       0xFF,                                // 8 its sign: -1, so -1.5
       0x5B,                                // 9 cleared, billable, receipt; project 5
       0x00, 0x00, 0x00, 0x03, 0xFF, 0xFE,  // 10 rate: 3 × 2^-2, sign +1
@@ -175,7 +175,7 @@ TEST(GoldenLayout, FirstGenerationRecords) {
                        Text("") + Text("Coffee");
   Write(folder / "ruvdb.pdb", Database("RUVDB", {{0x03, 0, hotel}, {0x02, 0, coffee}}));
   const Bytes cash = Bytes{kUnread, kUnread,                             // 0 not read
-                           0x00, 0x00, 0x00, 0x05, 0x00, 0x01, 0x01,     // 2 value 5 × 2^1 = 10, sign +1
+                           0x00, 0x00, 0x00, 0x14, 0xFF, 0xFF, 0x01,     // 2 value 20 × 2^-1 = 10, sign +1
                            0x02} +                                       // 9 currency
                      Text("Cash");                                       // 10 name
   Write(folder / "ruvaccount.pdb", Database("RUVAccount", {{0x03, 0, cash}}));
