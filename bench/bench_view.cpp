@@ -16,6 +16,8 @@
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/export_list.h"
+#include "viewer/view/ofx_export.h"
+#include "viewer/view/qif_export.h"
 #include "viewer/view/transaction_list.h"
 
 namespace {
@@ -28,7 +30,9 @@ struct Fixture {
   ViewState state;
   ColumnList export_columns;
   ColumnList view_columns;
+  ViewState statement_state;              // QIF and OFX: two decimals, as ruvexport writes them
   std::vector<std::string> export_pieces;  // the export's bytes, as the export hands them on
+  std::vector<std::string> qif_pieces, ofx_pieces;
   std::vector<ListRow> rows;               // the list's rows, texts ready
 
   Fixture() {
@@ -41,11 +45,19 @@ struct Fixture {
     state.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     AppendDefaultColumns(export_columns, KindBit(ListKind::Export));
     AppendDefaultColumns(view_columns, KindBit(ListKind::View));
-    WriteExport(data, state, export_columns, [&](std::string_view bytes) {
-      export_pieces.emplace_back(bytes);
-      return true;
-    });
+    WriteExport(data, state, export_columns, Collect(export_pieces));
+    statement_state = state;
+    statement_state.Precision = 2;
+    WriteQif(data, statement_state, Collect(qif_pieces));
+    WriteOfx(data, statement_state, kOfxDefaultCurrency, Collect(ofx_pieces));
     rows = ListRows(data, state, view_columns);
+  }
+
+  static ExportSink Collect(std::vector<std::string>& pieces) {
+    return [&pieces](std::string_view bytes) {
+      pieces.emplace_back(bytes);
+      return true;
+    };
   }
 };
 
@@ -63,16 +75,40 @@ void BM_Export(benchmark::State& s) {
   }
 }
 
-void BM_ExportBaseline(benchmark::State& s) {
-  Fixture& f = Data();
-  const auto path = f.folder / "baseline.txt";
+// Writing ready bytes through the same safe file writing.
+void WriteReadyPieces(benchmark::State& s, const std::vector<std::string>& pieces) {
+  const auto path = Data().folder / "baseline.txt";
   for (auto _ : s) {
     handheld::AtomicFile file(path);
-    for (const std::string& piece : f.export_pieces) file.Write(piece);
+    for (const std::string& piece : pieces) file.Write(piece);
     const std::string error = file.Commit();
     if (!error.empty()) s.SkipWithError(error.c_str());
   }
 }
+
+void BM_ExportBaseline(benchmark::State& s) { WriteReadyPieces(s, Data().export_pieces); }
+
+void BM_ExportQif(benchmark::State& s) {
+  Fixture& f = Data();
+  const auto path = f.folder / "export.qif";
+  for (auto _ : s) {
+    const std::string error = ExportQif(path, f.data, f.statement_state);
+    if (!error.empty()) s.SkipWithError(error.c_str());
+  }
+}
+
+void BM_ExportQifBaseline(benchmark::State& s) { WriteReadyPieces(s, Data().qif_pieces); }
+
+void BM_ExportOfx(benchmark::State& s) {
+  Fixture& f = Data();
+  const auto path = f.folder / "export.ofx";
+  for (auto _ : s) {
+    const std::string error = ExportOfx(path, f.data, f.statement_state, kOfxDefaultCurrency);
+    if (!error.empty()) s.SkipWithError(error.c_str());
+  }
+}
+
+void BM_ExportOfxBaseline(benchmark::State& s) { WriteReadyPieces(s, Data().ofx_pieces); }
 
 void BM_ListRows(benchmark::State& s) {
   Fixture& f = Data();
@@ -111,6 +147,10 @@ void BM_BalanceBaseline(benchmark::State& s) {
 #define RUV_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 RUV_BENCHMARK(BM_Export);
 RUV_BENCHMARK(BM_ExportBaseline);
+RUV_BENCHMARK(BM_ExportQif);
+RUV_BENCHMARK(BM_ExportQifBaseline);
+RUV_BENCHMARK(BM_ExportOfx);
+RUV_BENCHMARK(BM_ExportOfxBaseline);
 RUV_BENCHMARK(BM_ListRows);
 RUV_BENCHMARK(BM_ListRowsBaseline);
 RUV_BENCHMARK(BM_Balance);
@@ -126,6 +166,8 @@ int main(int argc, char** argv) {
   }
   return bench_support::RunAndPrintRatios(argc, argv,
                                           {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline", 3},
+                                           {"QIF export / writing its bytes", "BM_ExportQif", "BM_ExportQifBaseline", 3},
+                                           {"OFX export / writing its bytes", "BM_ExportOfx", "BM_ExportOfxBaseline", 3},
                                            {"list rows / filling ready texts", "BM_ListRows", "BM_ListRowsBaseline"},
                                            {"balance / a plain sum", "BM_Balance", "BM_BalanceBaseline"}});
 }

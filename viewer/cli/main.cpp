@@ -18,6 +18,8 @@
 #include "viewer/data/backup_file.h"
 #include "viewer/view/export_list.h"
 #include "viewer/view/text_format.h"
+#include "viewer/view/ofx_export.h"
+#include "viewer/view/qif_export.h"
 #include "viewer/view/transaction_list.h"
 
 #include <fcntl.h>
@@ -106,11 +108,20 @@ int PrintBalance(const Options& o, const MoneyData& data, viewer_view::ViewState
 
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
            const viewer_view::ColumnList& columns) {
+  const std::string currency_default = o.currency_default.toStdString();
+  const auto write = [&](const viewer_view::ExportSink& sink) {
+    switch (o.format) {
+      case Format::Qif: return viewer_view::WriteQif(data, state, sink);
+      case Format::Ofx: return viewer_view::WriteOfx(data, state, currency_default, sink);
+      case Format::Csv: break;
+    }
+    return viewer_view::WriteExport(data, state, columns, sink);
+  };
   if (!o.output.isEmpty()) {
-    const std::string error = viewer_view::ExportList(PathOfArgument(o.output).string(), data, state, columns);
+    const std::string error = viewer_view::ExportToFile(PathOfArgument(o.output), write);
     return error.empty() ? kSuccess : Fail(kFailed, TextKeepingBytes(error));
   }
-  viewer_view::WriteExport(data, state, columns, WriteStandardOutput);
+  write(WriteStandardOutput);
   return FinishStandardOutput();
 }
 

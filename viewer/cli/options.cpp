@@ -1,8 +1,11 @@
 #include "viewer/cli/options.h"
 
+#include <utility>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "viewer/view/ofx_export.h"
 #include "viewer/view/text_encoding.h"
 
 namespace ruvexport {
@@ -10,8 +13,9 @@ namespace {
 
 const char kDescription[] =
     "Writes the transactions of a RUV backup folder as the viewer's export does: a quoted,\n"
-    "comma-separated file with CR LF line ends. --balance prints the balance the viewer shows\n"
-    "under the same list instead, --list what the folder holds.\n"
+    "comma-separated file with CR LF line ends; --format qif or ofx writes the same rows for a\n"
+    "finance program instead. --balance prints the balance the viewer shows under the same list\n"
+    "instead, --list what the folder holds.\n"
     "\n"
     "Exit codes: 0 success, 1 the folder could not be loaded or the output not written,\n"
     "2 bad usage, a name the folder does not have or that several entries share (#ID chooses\n"
@@ -43,12 +47,20 @@ struct Parser {
   QCommandLineOption balance{"balance", "Print the balance of the list instead of exporting it."};
   QCommandLineOption currency{"currency", "With --balance: the currency to show it in.", "NAME"};
   QCommandLineOption list{"list", "Print the accounts, currencies, categories, trips, projects and the base currency."};
+  QCommandLineOption format{"format",
+                            "csv (the viewer's export), qif or ofx (each account's list for a finance program; "
+                            "precision 2 unless given).",
+                            "csv|qif|ofx", "csv"};
+  QCommandLineOption currency_default{
+      "currency-default", "With --format ofx: the currency code of accounts whose currency has none (default USD).",
+      "CODE"};
 
   Parser() {
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addPositionalArgument("FOLDER", "The backup folder.");
     parser.addOptions({generation, output, account, repeating, columns, category, project, trip, cleared, receipt,
-                       billable, from, to, precision, delimiter, locale, utf8, balance, currency, list});
+                       billable, from, to, precision, delimiter, locale, utf8, balance, currency, list, format,
+                       currency_default});
   }
 };
 
@@ -112,6 +124,32 @@ Problem Numbers(const Parser& p, Options& o) {
   return std::nullopt;
 }
 
+// --format and what goes with it; after the other options are read.
+Problem FormatOptions(const Parser& p, Options& o) {
+  const QString format = p.parser.value(p.format).toLower();
+  if (format == "qif") {
+    o.format = Format::Qif;
+  } else if (format == "ofx") {
+    o.format = Format::Ofx;
+  } else if (format != "csv") {
+    return QString("--format takes csv, qif or ofx, not \"%1\"").arg(p.parser.value(p.format));
+  }
+  if (const auto code = Value(p.parser, p.currency_default)) {
+    if (o.format != Format::Ofx) return QString("--currency-default goes with --format ofx");
+    if (!viewer_view::IsCurrencyCode(code->toStdString())) {
+      return QString("--currency-default takes a three-letter code such as USD, not \"%1\"").arg(*code);
+    }
+    o.currency_default = *code;
+  }
+  if (o.format == Format::Csv) return std::nullopt;
+  for (const auto& [refused, name] : {std::pair(o.repeating, "--repeating"), std::pair(o.columns.has_value(), "--columns"),
+                                      std::pair(o.balance, "--balance"), std::pair(o.list, "--list")}) {
+    if (refused) return QString("--format %1 does not take %2").arg(format, name);
+  }
+  if (!p.parser.isSet(p.precision)) o.precision = 2;
+  return std::nullopt;
+}
+
 Problem Fill(const Parser& p, Options& o) {
   const QCommandLineParser& parser = p.parser;
   const QStringList folders = parser.positionalArguments();
@@ -133,7 +171,7 @@ Problem Fill(const Parser& p, Options& o) {
   for (const Problem& problem :
        {YesNo(parser, p.cleared, o.cleared), YesNo(parser, p.receipt, o.receipt),
         YesNo(parser, p.billable, o.billable), Date(parser, p.from, o.from), Date(parser, p.to, o.to),
-        Numbers(p, o)}) {
+        Numbers(p, o), FormatOptions(p, o)}) {
     if (problem) return problem;
   }
   return std::nullopt;

@@ -16,8 +16,12 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kFailed = 1;    // the load or the output failed
 inline constexpr int kBadUsage = 2;  // bad options, or a name the data set does not have
 
+enum class Format { Csv, Qif, Ofx };
+
 struct Options {
   QString folder;  // paths keep bytes that are not UTF-8 (argument_bytes.h)
+  Format format = Format::Csv;
+  QString currency_default = "USD";  // with Format::Ofx: the currency of accounts without a code
   std::optional<std::int32_t> generation;  // 1 or 2; detected when absent
   QString output;                          // empty: standard output
   std::optional<QString> account;
@@ -26,7 +30,7 @@ struct Options {
   std::optional<QString> category, project, trip;
   std::optional<bool> cleared, receipt, billable;
   std::optional<QDate> from, to;
-  std::int32_t precision = 1;
+  std::int32_t precision = 1;  // 2 for QIF and OFX unless given
   std::int32_t delimiter = '|';  // a handheld byte, sign-extended as the viewer keeps it; 0 none
   QLocale locale;
   bool utf8 = false;

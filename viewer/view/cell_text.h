@@ -63,12 +63,16 @@ std::vector<std::int32_t> Ids(const Array<Entry>& list) {
   return ids;
 }
 
-// The names of one list in the output encoding, by ID ("None" when absent).
+// The names of one list in the output encoding, by ID (`absent` when no
+// entry has it).
 class NameTable {
  public:
   template <typename Entry>
-  NameTable(const Array<Entry>& list, const TextFormat& format)
-      : names_(Encoded(list, format)), by_id_(Ids(list), Views(names_), "None") {}
+  NameTable(const Array<Entry>& list, const TextFormat& format, std::string_view absent = "None")
+      : names_(Encoded(list, format)), by_id_(Ids(list), Views(names_), absent) {}
+  // Names ready in the output encoding, one per ID.
+  NameTable(std::vector<std::int32_t> ids, std::vector<std::string> names, std::string_view absent)
+      : names_(std::move(names)), by_id_(std::move(ids), Views(names_), absent) {}
   NameTable(const NameTable&) = delete;
   NameTable& operator=(const NameTable&) = delete;
 

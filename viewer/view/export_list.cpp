@@ -2,14 +2,10 @@
 
 #include <cstring>
 
-#include "handheld/atomic_file.h"
 #include "viewer/view/cell_text.h"
 
 namespace viewer_view {
 namespace {
-
-// Lines are gathered and handed on in pieces of about this size.
-constexpr std::size_t kPieceSize = 64 * 1024;
 
 // Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
 void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
@@ -82,28 +78,21 @@ void AppendRecordLine(TextBuffer& out, const CellTexts& texts, std::int32_t row,
 
 bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink) {
   if (list.count() == 0) return true;
-  TextBuffer piece;
-  piece.reserve(kPieceSize + 4096);
-  AppendHeaderLine(piece, list);
+  ExportPieces pieces(sink);
+  AppendHeaderLine(pieces.out(), list);
   const CellTexts texts(data, state);
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
     const RowClass c = texts.ClassifyRow(i);
     if (c == RowClass::Hidden) continue;
-    AppendRecordLine(piece, texts, i, c, list);
-    if (piece.size() >= kPieceSize) {
-      if (!sink(piece.view())) return false;
-      piece.clear();
-    }
+    AppendRecordLine(pieces.out(), texts, i, c, list);
+    if (!pieces.Flush()) return false;
   }
-  return piece.empty() || sink(piece.view());
+  return pieces.Finish();
 }
 
 std::string ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
                        const ColumnList& list) {
-  handheld::AtomicFile file(path);
-  WriteExport(data, state, list, [&](std::string_view bytes) { return file.Write(bytes); });
-  if (file.Commit().empty()) return {};
-  return "Could not write file\r\n" + path.string() + "\r\n" + file.reason();
+  return ExportToFile(path, [&](const ExportSink& sink) { return WriteExport(data, state, list, sink); });
 }
 
 }  // namespace viewer_view

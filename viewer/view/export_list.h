@@ -5,18 +5,14 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"
+#include "viewer/view/export_file.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_view {
-
-// Receives the file's bytes in order, a piece at a time; false stops the export.
-using ExportSink = std::function<bool(std::string_view bytes)>;
 
 // Writes the export of the rows `state` selects with the columns of `list`.
 // False when the sink stopped it.

@@ -1,51 +1,20 @@
 // ruvexport run as a process on the bundled sample and on small backups.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "handheld/day_count.h"
 #include "handheld/record_layouts.h"
 #include "testing/fixtures.h"
 #include "testing/process.h"
+#include "viewer/cli/tests/run_ruvexport.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/export_list.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunProgram(const QString& program, const QStringList& arguments) {
-  static int argc = 1;
-  static char name[] = "cli_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);  // QProcess needs one
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
-  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
-}
-
-Result RunRuvexport(const QStringList& arguments) { return RunProgram(RUVEXPORT, arguments); }
-
-QString Path(const fs::path& path) { return QString::fromStdString(path.string()); }
-const fs::path kSample = fs::path(SAMPLE_DIR) / "current";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using namespace cli_testing;
 
 std::uint16_t Day(int year, int month, int day) {
   return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));

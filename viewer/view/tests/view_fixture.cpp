@@ -41,6 +41,34 @@ void Household(MoneyData& data) {
   AddName(data.projects, 5, "Garden");
 }
 
+void Books(MoneyData& data) {
+  Household(data);
+  AddName(data.categories, 3, "Caf\xE9s");
+  MV_RECORD groceries = Payment(-12.5, "Groceries");
+  groceries.category = 1;
+  groceries.cleared = 1;
+  AddRecord(data, groceries, "milk\neggs");
+  MV_RECORD transfer = Payment(-80, "To the euro account");
+  transfer.date = Day(1999, 3, 2);
+  transfer.currency = kEur;
+  transfer.rate = 1.25;
+  transfer.transfer = kEuroAccount;
+  AddRecord(data, transfer);
+  MV_RECORD cafe = Payment(-8.25, "Caf\xE9 \"Au Lapin\" & <Bar>");
+  cafe.date = Day(1999, 3, 3);
+  cafe.account = kEuroAccount;
+  cafe.currency = kEur;
+  cafe.category = 3;
+  cafe.trip = 1;
+  cafe.receipt = 1;
+  AddRecord(data, cafe);
+  MV_RECORD garden = Payment(-45.5, "Garden centre: tools, seeds and a new hose");
+  garden.date = Day(1999, 3, 5);
+  garden.project = 5;
+  garden.billable = 1;
+  AddRecord(data, garden, "line one\r\nline two");
+}
+
 MV_RECORD Payment(double amount, const char* description) {
   MV_RECORD r{.date = Day(1999, 3, 1), .amount = amount, .rate = 1.0, .currency = kUsd, .account = kChecking};
   viewer_data::CopyField(r.description, description);

@@ -28,6 +28,13 @@ std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr)
 // An ordinary transaction of `amount` USD on Checking, dated 1 March 1999.
 MV_RECORD Payment(double amount, const char* description = "Payment");
 
+// Household, plus the category "Cafés" (3, in Windows-1252) and four records:
+// a cleared payment with a two-line note, a transfer from Checking to Euro
+// in euros, a euro payment whose description holds a quote, "&" and "<",
+// and a payment with a description of more than 32 characters, a project
+// and a note broken by CR LF. Savings has no rows.
+void Books(MoneyData& data);
+
 // en_US, precision 2, all accounts, filter active with nothing set.
 viewer_view::ViewState UsState();
 

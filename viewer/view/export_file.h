@@ -1,0 +1,43 @@
+// What every export file shares: its bytes handed on in pieces to a sink
+// (a file, standard output, a test's string), and the file written so that
+// a failure leaves whatever was there before.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "viewer/view/text_buffer.h"
+
+namespace viewer_view {
+
+// Receives the file's bytes in order, a piece at a time; false stops the export.
+using ExportSink = std::function<bool(std::string_view bytes)>;
+
+// Text gathered in a buffer and handed on whenever it has grown past a
+// piece's size, so that a sink call costs little against the bytes it takes.
+class ExportPieces {
+ public:
+  explicit ExportPieces(const ExportSink& sink);
+
+  TextBuffer& out() { return out_; }
+  // Hands the buffer on once it is large enough; false when the sink stopped.
+  bool Flush() { return out_.size() < kPieceSize || HandOn(); }
+  // Hands on what is left; false when the sink stopped.
+  bool Finish() { return out_.empty() || HandOn(); }
+
+ private:
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+  bool HandOn();
+
+  const ExportSink& sink_;
+  TextBuffer out_;
+};
+
+// Runs `write` on a sink into a temporary file that replaces `path` only
+// once every byte is written. Returns the failure's text (CR LF between its
+// lines), empty on success.
+std::string ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write);
+
+}  // namespace viewer_view

@@ -1,0 +1,210 @@
+#include "viewer/view/ofx_export.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "handheld/day_count.h"
+#include "viewer/view/account_statement.h"
+
+namespace viewer_view {
+namespace {
+
+// Lengths the format gives its short texts, in characters.
+constexpr std::size_t kNameLength = 32;
+constexpr std::size_t kAccountIdLength = 22;
+
+// The longest start of the UTF-8 text `text` with at most `count` characters.
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts_character && count-- == 0) return text.substr(0, i);
+  }
+  return text;
+}
+
+// Element content: markup characters as entities; control characters,
+// which XML 1.0 does not allow (and line breaks, which readers of the
+// format would not keep), as blanks.
+void AppendEscaped(TextBuffer& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&': out.append("&amp;"); break;
+      case '<': out.append("&lt;"); break;
+      case '>': out.append("&gt;"); break;
+      default: out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+    }
+  }
+}
+
+void AppendDate(TextBuffer& out, std::int32_t days) {
+  const handheld::CalendarDate date = handheld::DaysToDate(days);
+  AppendZeroPadded(out, date.year, 4);
+  AppendZeroPadded(out, date.month, 2);
+  AppendZeroPadded(out, date.day, 2);
+}
+
+// Elements one to a line, indented by their depth.
+class OfxWriter {
+ public:
+  explicit OfxWriter(TextBuffer& out) : out_(out) {}
+
+  void Open(std::string_view tag) {
+    StartLine();
+    out_.push_back('<');
+    out_.append(tag);
+    out_.append(">\r\n");
+    ++depth_;
+  }
+  void Close(std::string_view tag) {
+    --depth_;
+    StartLine();
+    out_.append("</");
+    out_.append(tag);
+    out_.append(">\r\n");
+  }
+  void Element(std::string_view tag, std::string_view text) {
+    StartTag(tag);
+    AppendEscaped(out_, text);
+    EndTag(tag);
+  }
+  void DateElement(std::string_view tag, std::int32_t days) {
+    StartTag(tag);
+    AppendDate(out_, days);
+    EndTag(tag);
+  }
+  void Status() {
+    Open("STATUS");
+    Element("CODE", "0");
+    Element("SEVERITY", "INFO");
+    Close("STATUS");
+  }
+
+ private:
+  void StartLine() { out_.append(static_cast<std::size_t>(2 * depth_), ' '); }
+  void StartTag(std::string_view tag) {
+    StartLine();
+    out_.push_back('<');
+    out_.append(tag);
+    out_.push_back('>');
+  }
+  void EndTag(std::string_view tag) {
+    out_.append("</");
+    out_.append(tag);
+    out_.append(">\r\n");
+  }
+
+  TextBuffer& out_;
+  int depth_ = 0;
+};
+
+struct Texts {
+  TextBuffer memo, field;
+};
+
+void WriteTransaction(OfxWriter& ofx, Texts& t, const StatementEntry& e, std::int32_t account_id,
+                      std::string_view currency_in_memo, std::int32_t serial) {
+  ofx.Open("STMTTRN");
+  ofx.Element("TRNTYPE", e.row_class == RowClass::Transfer ? "XFER"
+                         : e.amount.starts_with('-')       ? "DEBIT"
+                                                           : "CREDIT");
+  ofx.DateElement("DTPOSTED", e.date);
+  ofx.Element("TRNAMT", e.amount);
+  t.field.clear();
+  AppendZeroPadded(t.field, account_id, 1);
+  t.field.push_back('-');
+  AppendZeroPadded(t.field, serial, 1);
+  ofx.Element("FITID", t.field.view());
+  std::string_view name = FirstCharacters(e.description, kNameLength);
+  const bool cut = name.size() < e.description.size();
+  if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
+  if (!name.empty()) ofx.Element("NAME", name);
+  t.memo.clear();
+  if (cut) AppendMemoPart(t.memo, "", e.description);
+  AppendMemoPart(t.memo, "", e.note);
+  AppendMemoPart(t.memo, "Category: ", e.category);
+  AppendMemoPart(t.memo, "Transfer: ", e.transfer_to);
+  AppendMemoPart(t.memo, "Project: ", e.project);
+  AppendMarkWords(t.memo, e);
+  AppendMemoPart(t.memo, "Currency: ", currency_in_memo);
+  if (!t.memo.empty()) ofx.Element("MEMO", t.memo.view());
+  ofx.Close("STMTTRN");
+}
+
+}  // namespace
+
+bool IsCurrencyCode(std::string_view name) {
+  return name.size() == 3 && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view default_currency,
+              const ExportSink& sink) {
+  std::vector<std::unique_ptr<AccountStatement>> statements = AccountStatements(data, state);
+  std::erase_if(statements, [](const auto& statement) { return statement->row_count() == 0; });
+  std::int32_t last_day = 0;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    last_day = i == 0 ? statements[i]->last_day() : std::max(last_day, statements[i]->last_day());
+  }
+
+  ExportPieces pieces(sink);
+  OfxWriter ofx(pieces.out());
+  pieces.out().append(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+      "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\r\n");
+  ofx.Open("OFX");
+  ofx.Open("SIGNONMSGSRSV1");
+  ofx.Open("SONRS");
+  ofx.Status();
+  ofx.DateElement("DTSERVER", last_day);
+  ofx.Element("LANGUAGE", "ENG");
+  ofx.Close("SONRS");
+  ofx.Close("SIGNONMSGSRSV1");
+  if (!statements.empty()) ofx.Open("BANKMSGSRSV1");
+  Texts texts;
+  std::int32_t transaction_uid = 0;
+  for (const auto& statement : statements) {
+    const bool coded = IsCurrencyCode(statement->currency_name());
+    ofx.Open("STMTTRNRS");
+    texts.field.clear();
+    AppendZeroPadded(texts.field, ++transaction_uid, 1);
+    ofx.Element("TRNUID", texts.field.view());
+    ofx.Status();
+    ofx.Open("STMTRS");
+    ofx.Element("CURDEF", coded ? statement->currency_name() : default_currency);
+    ofx.Open("BANKACCTFROM");
+    ofx.Element("BANKID", "RUV");
+    texts.field.clear();
+    AppendZeroPadded(texts.field, statement->account_id(), 1);
+    texts.field.push_back(' ');
+    texts.field.append(statement->account_name());
+    ofx.Element("ACCTID", FirstCharacters(texts.field.view(), kAccountIdLength));
+    ofx.Element("ACCTTYPE", "CHECKING");
+    ofx.Close("BANKACCTFROM");
+    ofx.Open("BANKTRANLIST");
+    ofx.DateElement("DTSTART", statement->first_day());
+    ofx.DateElement("DTEND", statement->last_day());
+    StatementEntry entry;
+    while (statement->Next(entry)) {
+      const MV_RECORD& r = data.records[entry.row];
+      WriteTransaction(ofx, texts, entry, r.account, coded ? "" : statement->currency_name(), r.serial);
+      if (!pieces.Flush()) return false;
+    }
+    ofx.Close("BANKTRANLIST");
+    ofx.Open("LEDGERBAL");
+    ofx.Element("BALAMT", statement->Balance());
+    ofx.DateElement("DTASOF", statement->last_day());
+    ofx.Close("LEDGERBAL");
+    ofx.Close("STMTRS");
+    ofx.Close("STMTTRNRS");
+  }
+  if (!statements.empty()) ofx.Close("BANKMSGSRSV1");
+  ofx.Close("OFX");
+  return pieces.Finish();
+}
+
+std::string ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+                      std::string_view default_currency) {
+  return ExportToFile(path, [&](const ExportSink& sink) { return WriteOfx(data, state, default_currency, sink); });
+}
+
+}  // namespace viewer_view

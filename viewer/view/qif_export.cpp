@@ -1,0 +1,96 @@
+#include "viewer/view/qif_export.h"
+
+#include "handheld/day_count.h"
+#include "viewer/view/account_statement.h"
+
+namespace viewer_view {
+namespace {
+
+void AppendField(TextBuffer& out, char code, std::string_view text) {
+  out.push_back(code);
+  out.append(text);
+  out.append("\r\n");
+}
+
+// The date line; rows in date order share it, so the last one is kept.
+class DateLine {
+ public:
+  void Append(TextBuffer& out, std::int32_t days) {
+    if (days != days_ || line_.empty()) {
+      days_ = days;
+      line_.clear();
+      const handheld::CalendarDate date = handheld::DaysToDate(days);
+      line_.push_back('D');
+      AppendZeroPadded(line_, date.month, 2);
+      line_.push_back('/');
+      AppendZeroPadded(line_, date.day, 2);
+      line_.push_back('/');
+      AppendZeroPadded(line_, date.year, 4);
+      line_.append("\r\n");
+    }
+    out.append(line_.view());
+  }
+
+ private:
+  std::int32_t days_ = 0;
+  TextBuffer line_;
+};
+
+void AppendCategory(TextBuffer& out, const StatementEntry& e) {
+  if (e.row_class != RowClass::Transfer && e.category.empty() && e.project.empty()) return;
+  out.push_back('L');
+  if (e.row_class == RowClass::Transfer) {
+    out.push_back('[');
+    out.append(e.transfer_to);
+    out.push_back(']');
+  } else {
+    out.append(e.category);
+  }
+  if (!e.project.empty()) {
+    out.push_back('/');
+    out.append(e.project);
+  }
+  out.append("\r\n");
+}
+
+void AppendEntry(TextBuffer& out, DateLine& date, TextBuffer& memo, const StatementEntry& e) {
+  date.Append(out, e.date);
+  out.push_back('T');
+  out.append(e.amount);
+  out.append("\r\n");
+  AppendField(out, 'P', e.description);
+  memo.clear();
+  AppendMemoPart(memo, "", e.note);
+  AppendMarkWords(memo, e);
+  if (!memo.empty()) AppendField(out, 'M', memo.view());
+  AppendCategory(out, e);
+  if (e.cleared) out.append("C*\r\n");
+  out.append("^\r\n");
+}
+
+}  // namespace
+
+bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink) {
+  ExportPieces pieces(sink);
+  TextBuffer& out = pieces.out();
+  TextBuffer memo;
+  DateLine date;
+  for (const auto& statement : AccountStatements(data, state)) {
+    if (statement->row_count() == 0) continue;
+    out.append("!Account\r\n");
+    AppendField(out, 'N', statement->account_name());
+    out.append("TBank\r\n^\r\n!Type:Bank\r\n");
+    StatementEntry entry;
+    while (statement->Next(entry)) {
+      AppendEntry(out, date, memo, entry);
+      if (!pieces.Flush()) return false;
+    }
+  }
+  return pieces.Finish();
+}
+
+std::string ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state) {
+  return ExportToFile(path, [&](const ExportSink& sink) { return WriteQif(data, state, sink); });
+}
+
+}  // namespace viewer_view
