@@ -27,6 +27,7 @@ class TextBuffer {
     append(std::string_view(first, static_cast<std::size_t>(last - first)));
   }
   void append(std::size_t count, char c) {
+    if (count == 0) return;  // an empty buffer has no storage to point memset at
     if (count > static_cast<std::size_t>(limit_ - end_)) Grow(count);
     std::memset(end_, c, count);
     end_ += count;
