@@ -24,10 +24,15 @@ constexpr std::size_t kPositionBytes = 20;
 
 enum : std::uint8_t { kStateNormal = 0, kStateMinimised = 1, kStateMaximised = 2 };
 
-// A text value, or nothing when it is missing, binary or too long for its field.
-std::optional<std::string> ReadName(const SettingsKey& key, std::string_view name) {
+// A text value; a binary one counts as missing.
+std::optional<std::string> ReadText(const SettingsKey& key, std::string_view name) {
   if (key.DataSize(name) >= 0) return std::nullopt;
-  std::optional<std::string> text = key.ReadText(name);
+  return key.ReadText(name);
+}
+
+// A stored name, or nothing when it is missing, binary or too long for its field.
+std::optional<std::string> ReadName(const SettingsKey& key, std::string_view name) {
+  std::optional<std::string> text = ReadText(key, name);
   if (text && text->size() > kMaxNameBytes) return std::nullopt;
   return text;
 }
@@ -112,7 +117,7 @@ void TMVForm::ReadSettings() {
     f.FilterDateEnd = 0;
     f.FilterDateState &= 0x0000FFFD;
   }
-  if (const auto delimiter = ReadName(key, "ExportDelimiter")) {
+  if (const auto delimiter = ReadText(key, "ExportDelimiter")) {
     state.ExportDelimiter = delimiter->empty() ? 0 : static_cast<std::int32_t>(static_cast<signed char>((*delimiter)[0]));
   } else {
     state.ExportDelimiter = '|';
