@@ -208,7 +208,6 @@ class TMVForm final : public QWidget {
   std::unique_ptr<MoneyData> data_;
   TransactionModel* model_;
   bool settings_written_ = false;
-  bool shown_before_ = false;
   bool start_maximised_ = false;
 };
 
