@@ -83,13 +83,14 @@ void TMVForm::ReadSettings() {
   if (const auto name = ReadName(key, "LastAccount")) PendingAccount = *name;
 
   std::array<std::uint8_t, kPositionBytes> position{};
+  bool maximised = false;
   if (key.DataSize("Position") == static_cast<std::int32_t>(kPositionBytes) &&
       key.ReadBinary("Position", position) == static_cast<std::int32_t>(kPositionBytes)) {
     move(LittleEndian32(&position[0]), LittleEndian32(&position[4]));
     resize(LittleEndian32(&position[8]), LittleEndian32(&position[12]));
     NormalWidth = LittleEndian32(&position[8]);
     NormalHeight = LittleEndian32(&position[12]);
-    start_maximised_ = position[16] == kStateMaximised;
+    maximised = position[16] == kStateMaximised;
   } else {
     NormalWidth = width();
     NormalHeight = height();
@@ -126,17 +127,17 @@ void TMVForm::ReadSettings() {
 
   LastClientHeight = height();
   LastClientWidth = width();
-  PlaceForFirstShow();
+  PlaceForFirstShow(maximised);
 }
 
-void TMVForm::PlaceForFirstShow() {
+void TMVForm::PlaceForFirstShow(bool maximised) {
   // Centred on the screen whatever "Position" said; a stored maximised state
   // shows maximised, and restoring gives this centred window.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
-  if (start_maximised_) setWindowState(windowState() | Qt::WindowMaximized);
+  if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TMVForm::WriteSettings() {
