@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/text_encoding.h"
@@ -74,7 +75,8 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
 }
 
 void TConfigForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // A restore from minimised is the window system's, not a new showing.
+  if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 

@@ -1,10 +1,12 @@
 #include "viewer/ui/colsetup_form.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace viewer_ui {
 
@@ -88,12 +90,14 @@ COLUMN_DATA TColumnsSetupForm::Entry(const QListWidget* list, int row) {
 }
 
 void TColumnsSetupForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // A restore from minimised is the window system's, not a new showing.
+  if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 
 void TColumnsSetupForm::hideEvent(QHideEvent* event) {
-  FormHide();
+  // Minimising keeps the working copy; closing the dialog ends it.
+  if (!event->spontaneous()) FormHide();
   QDialog::hideEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // Cancel change the edited list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <initializer_list>
@@ -173,6 +174,22 @@ TEST_F(ColumnsSetupTest, DeleteAndInsertKeysWorkOnlyWithoutModifiers) {
   EXPECT_EQ(form.CurrList->count(), 1);
   dialog_testing::PressKey(form.AvailList, Qt::Key_Insert);
   EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Note"}));
+}
+
+// Minimising and restoring (the window system's hide and show) is no new
+// showing: the working copy stays.
+TEST_F(ColumnsSetupTest, MinimisingKeepsTheWorkingCopy) {
+  Open(ListKind::View, {{column::kDate, -15}});
+  SelectAvailable({"Note"});
+  form.Add->click();
+  ASSERT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
+  form.showMinimized();
+  QApplication::processEvents();
+  form.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
+  form.OK->click();
+  EXPECT_EQ(list.count(), 2);
 }
 
 TEST_F(ColumnsSetupTest, CancelLeavesTheListAsItWas) {
