@@ -38,11 +38,12 @@ QString Title(std::int32_t column_id) {
   return row < 0 ? QString() : QString::fromLatin1(ColumnCatalogue[row].title);
 }
 
-// A key released with no modifier key and no mouse button held.
+// A key released with no modifier key and no mouse button held; a held
+// key's repeated releases are not the user letting go.
 bool PlainKeyRelease(QEvent* event, int key) {
   if (event->type() != QEvent::KeyRelease) return false;
   const auto* key_event = static_cast<QKeyEvent*>(event);
-  return key_event->key() == key && key_event->modifiers() == Qt::NoModifier &&
+  return key_event->key() == key && !key_event->isAutoRepeat() && key_event->modifiers() == Qt::NoModifier &&
          QGuiApplication::mouseButtons() == Qt::NoButton;
 }
 
