@@ -85,6 +85,17 @@ void BM_ScrollAndPaint(benchmark::State& s) {
   }
 }
 
+// Selecting a row, the last one and the first in turn: the details panel
+// finds the row's record and fills.
+void BM_SelectRow(benchmark::State& s) {
+  Fixture& f = Data();
+  f.form->PendingAccount = "   ";
+  f.form->OpenDataFolder(f.Folder(), viewer_ui::kSecondGeneration);
+  const int rows = f.form->ListModel().rowCount();
+  int step = 0;
+  for (auto _ : s) f.form->List->selectRow(step++ % 2 == 0 ? rows - 1 : 0);
+}
+
 void BM_FillList(benchmark::State& s) {
   Fixture& f = Data();
   viewer_view::ViewState state;
@@ -108,6 +119,7 @@ RUV_BENCHMARK(BM_WindowOpen);
 RUV_BENCHMARK(BM_FillList);
 RUV_BENCHMARK(BM_LoadAndFillList);
 BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "viewer/ui/ruvview_form.h"
 
@@ -22,7 +23,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // A restore from minimised is the window system's, not a new showing.
+  if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 

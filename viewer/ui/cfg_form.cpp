@@ -1,14 +1,21 @@
 #include "viewer/ui/cfg_form.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
+namespace {
+// What the user may type into the precision edit.
+constexpr int kPrecisionChars = 2;
+}  // namespace
 
 std::int32_t LeadingInteger(const QString& text) {
   qsizetype i = 0;
@@ -39,7 +46,7 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
 
   // Created first, so that the dialog opens with the cursor in it.
   Precision = new QLineEdit(QStringLiteral("0"), this);
-  Precision->setMaxLength(2);
+  Precision->setMaxLength(kPrecisionChars);
   Precision->setGeometry(136, 32, 89, 24);
   Separator = new QComboBox(this);
   Separator->setEditable(true);
@@ -68,12 +75,17 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
 }
 
 void TConfigForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // A restore from minimised is the window system's, not a new showing.
+  if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 
 void TConfigForm::FormShow() {
-  Precision->setText(QString::number(precision_));
+  // The limit is for typing: a stored value longer than that shows whole
+  // (a limit would cut it), so that OK without a change keeps it.
+  const QString shown = QString::number(precision_);
+  Precision->setMaxLength(std::max<int>(kPrecisionChars, static_cast<int>(shown.size())));
+  Precision->setText(shown);
   // No character (0) shows as an empty text, which reads back as 0.
   const char byte = static_cast<char>(export_delimiter_ & 0xFF);
   Separator->setEditText(byte == 0 ? QString() : viewer_view::QStringFromCp1252(std::string_view(&byte, 1)));

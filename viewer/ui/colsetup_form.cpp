@@ -1,10 +1,12 @@
 #include "viewer/ui/colsetup_form.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace viewer_ui {
 
@@ -36,11 +38,12 @@ QString Title(std::int32_t column_id) {
   return row < 0 ? QString() : QString::fromLatin1(ColumnCatalogue[row].title);
 }
 
-// A key released with no modifier key and no mouse button held.
+// A key released with no modifier key and no mouse button held; a held
+// key's repeated releases are not the user letting go.
 bool PlainKeyRelease(QEvent* event, int key) {
   if (event->type() != QEvent::KeyRelease) return false;
   const auto* key_event = static_cast<QKeyEvent*>(event);
-  return key_event->key() == key && key_event->modifiers() == Qt::NoModifier &&
+  return key_event->key() == key && !key_event->isAutoRepeat() && key_event->modifiers() == Qt::NoModifier &&
          QGuiApplication::mouseButtons() == Qt::NoButton;
 }
 
@@ -88,12 +91,14 @@ COLUMN_DATA TColumnsSetupForm::Entry(const QListWidget* list, int row) {
 }
 
 void TColumnsSetupForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // A restore from minimised is the window system's, not a new showing.
+  if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 
 void TColumnsSetupForm::hideEvent(QHideEvent* event) {
-  FormHide();
+  // Minimising keeps the working copy; closing the dialog ends it.
+  if (!event->spontaneous()) FormHide();
   QDialog::hideEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "viewer/ui/date_picker.h"
 #include "viewer/view/text_encoding.h"
@@ -118,7 +119,8 @@ TFilterForm::TFilterForm(const MoneyData& data, QWidget* parent) : QDialog(paren
 }
 
 void TFilterForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // A restore from minimised is the window system's, not a new showing.
+  if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
 }
 

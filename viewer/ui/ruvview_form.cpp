@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTextCursor>
 
@@ -210,8 +208,9 @@ void TMVForm::ConnectHandlers() {
   connect(ShowDetails, &QCheckBox::toggled, this, [this] { ShowDetailsClick(); });
   connect(Account, &QComboBox::activated, this, [this] { AccountChange(); });
   connect(Currency, &QComboBox::activated, this, [this] { CurrencyChange(); });
+  // The panel shows the selected row, so only a change of the selection
+  // matters; the current row moving with it would fill the panel twice.
   connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListChange(); });
-  connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ListChange(); });
 }
 
 viewer_view::ViewState TMVForm::CurrentState() const {

@@ -197,7 +197,7 @@ class TMVForm final : public QWidget {
   // Sets the box to the selected record's mark (the panel shows, never edits).
   void SnapMarkBox(QCheckBox* box, std::int32_t MV_RECORD::* mark);
   void OpenStartPath(const QString& path);
-  void PlaceForFirstShow();
+  void PlaceForFirstShow(bool maximised);
   // The key ReadSettings and WriteSettings work on; `owned` keeps one opened here.
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
@@ -208,8 +208,6 @@ class TMVForm final : public QWidget {
   std::unique_ptr<MoneyData> data_;
   TransactionModel* model_;
   bool settings_written_ = false;
-  bool shown_before_ = false;
-  bool start_maximised_ = false;
 };
 
 }  // namespace viewer_ui

@@ -11,21 +11,22 @@
 namespace viewer_ui {
 namespace {
 
-// The ID of the first entry named `name` exactly, in a list of named entries.
+// The index of the first entry named `name` exactly, in a list of named entries.
 template <class Entry>
-std::optional<std::int32_t> FindByName(const Array<Entry>& list, const std::string& name) {
-  for (const Entry& entry : list) {
-    if (name == entry.name) return entry.id;
+std::optional<std::int32_t> IndexByName(const Array<Entry>& list, const std::string& name) {
+  for (std::int32_t i = 0; i < list.count(); ++i) {
+    if (name == list[i].name) return i;
   }
   return std::nullopt;
 }
 
-// A pending filter name: "   " all, "    " none, else the named entry (or all).
-std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pending, std::int32_t current) {
-  if (pending.empty()) return current;
-  if (pending == kAllName) return -1;
+// A pending filter name: empty or "   " all, "    " none, else the named
+// entry (or all when none has the name).
+std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pending) {
+  if (pending.empty() || pending == kAllName) return -1;
   if (pending == kNoneName) return 0;
-  return FindByName(list, pending).value_or(-1);
+  const std::optional<std::int32_t> index = IndexByName(list, pending);
+  return index ? list[*index].id : -1;
 }
 
 }  // namespace
@@ -55,30 +56,24 @@ void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
   }
   Currency->setCurrentIndex(Currency->findData(data_->base_currency));
   if (!PendingBalanceCurrency.empty()) {
-    if (const auto id = FindByName(data_->currencies, PendingBalanceCurrency)) {
-      state.BalanceCurrencyId = *id;
-      Currency->setCurrentIndex(std::max(0, Currency->findData(*id)));
+    if (const auto index = IndexByName(data_->currencies, PendingBalanceCurrency)) {
+      state.BalanceCurrencyId = data_->currencies[*index].id;
+      Currency->setCurrentIndex(std::max(0, Currency->findData(state.BalanceCurrencyId)));
     }
   }
   Currency->setUpdatesEnabled(true);
 
   viewer_view::FilterSettings& f = state.filter;
-  f.FilterCategory = f.FilterProject = f.FilterTrip = -1;
-  f.FilterProject = ResolveFilterName(data_->projects, PendingProject, f.FilterProject);
-  f.FilterCategory = ResolveFilterName(data_->categories, PendingCategory, f.FilterCategory);
-  f.FilterTrip = ResolveFilterName(data_->trips, PendingTrip, f.FilterTrip);
+  f.FilterProject = ResolveFilterName(data_->projects, PendingProject);
+  f.FilterCategory = ResolveFilterName(data_->categories, PendingCategory);
+  f.FilterTrip = ResolveFilterName(data_->trips, PendingTrip);
 
   if (data_->accounts.count() > 0 && PendingAccount != kAllName) {
     Account->setCurrentIndex(1);
     state.AccountId = data_->accounts[0].id;
-    if (!PendingAccount.empty()) {
-      for (std::int32_t i = 0; i < data_->accounts.count(); ++i) {
-        if (PendingAccount == data_->accounts[i].name) {
-          Account->setCurrentIndex(i + 1);
-          state.AccountId = data_->accounts[i].id;
-          break;
-        }
-      }
+    if (const auto index = PendingAccount.empty() ? std::nullopt : IndexByName(data_->accounts, PendingAccount)) {
+      Account->setCurrentIndex(*index + 1);
+      state.AccountId = data_->accounts[*index].id;
     }
   } else {
     Account->setCurrentIndex(0);

@@ -24,10 +24,15 @@ constexpr std::size_t kPositionBytes = 20;
 
 enum : std::uint8_t { kStateNormal = 0, kStateMinimised = 1, kStateMaximised = 2 };
 
-// A text value, or nothing when it is missing, binary or too long for its field.
-std::optional<std::string> ReadName(const SettingsKey& key, std::string_view name) {
+// A text value; a binary one counts as missing.
+std::optional<std::string> ReadText(const SettingsKey& key, std::string_view name) {
   if (key.DataSize(name) >= 0) return std::nullopt;
-  std::optional<std::string> text = key.ReadText(name);
+  return key.ReadText(name);
+}
+
+// A stored name, or nothing when it is missing, binary or too long for its field.
+std::optional<std::string> ReadName(const SettingsKey& key, std::string_view name) {
+  std::optional<std::string> text = ReadText(key, name);
   if (text && text->size() > kMaxNameBytes) return std::nullopt;
   return text;
 }
@@ -78,13 +83,14 @@ void TMVForm::ReadSettings() {
   if (const auto name = ReadName(key, "LastAccount")) PendingAccount = *name;
 
   std::array<std::uint8_t, kPositionBytes> position{};
+  bool maximised = false;
   if (key.DataSize("Position") == static_cast<std::int32_t>(kPositionBytes) &&
       key.ReadBinary("Position", position) == static_cast<std::int32_t>(kPositionBytes)) {
     move(LittleEndian32(&position[0]), LittleEndian32(&position[4]));
     resize(LittleEndian32(&position[8]), LittleEndian32(&position[12]));
     NormalWidth = LittleEndian32(&position[8]);
     NormalHeight = LittleEndian32(&position[12]);
-    start_maximised_ = position[16] == kStateMaximised;
+    maximised = position[16] == kStateMaximised;
   } else {
     NormalWidth = width();
     NormalHeight = height();
@@ -112,7 +118,7 @@ void TMVForm::ReadSettings() {
     f.FilterDateEnd = 0;
     f.FilterDateState &= 0x0000FFFD;
   }
-  if (const auto delimiter = ReadName(key, "ExportDelimiter")) {
+  if (const auto delimiter = ReadText(key, "ExportDelimiter")) {
     state.ExportDelimiter = delimiter->empty() ? 0 : static_cast<std::int32_t>(static_cast<signed char>((*delimiter)[0]));
   } else {
     state.ExportDelimiter = '|';
@@ -121,17 +127,17 @@ void TMVForm::ReadSettings() {
 
   LastClientHeight = height();
   LastClientWidth = width();
-  PlaceForFirstShow();
+  PlaceForFirstShow(maximised);
 }
 
-void TMVForm::PlaceForFirstShow() {
+void TMVForm::PlaceForFirstShow(bool maximised) {
   // Centred on the screen whatever "Position" said; a stored maximised state
   // shows maximised, and restoring gives this centred window.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
-  if (start_maximised_) setWindowState(windowState() | Qt::WindowMaximized);
+  if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TMVForm::WriteSettings() {

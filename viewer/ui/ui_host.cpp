@@ -42,6 +42,22 @@ QStringList AnyCaseNameFilters(const QStringList& filters) {
 
 namespace {
 
+// The description of a filter, "RUV Files" of "RUV Files (ruvdb.pdb)".
+QString FilterDescription(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf('(');
+  return (open < 0 ? filter : filter.left(open)).trimmed();
+}
+
+// Which of `filters` the dialog was left on, or -1. With the details hidden
+// the widget dialog answers with the description alone.
+int SelectedFilter(const QFileDialog& dialog, const QStringList& filters) {
+  const QString selected = dialog.selectedNameFilter();
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (filters[i] == selected || FilterDescription(filters[i]) == selected.trimmed()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 std::optional<QString> RunFileDialog(QWidget* owner, const FileChoice& choice, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(owner, choice.title, choice.initial_folder);
   dialog.setAcceptMode(mode);
@@ -58,8 +74,7 @@ std::optional<QString> RunFileDialog(QWidget* owner, const FileChoice& choice, Q
   if (!choice.initial_name.isEmpty()) dialog.selectFile(choice.initial_name);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (choice.chosen_filter != nullptr) {
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    if (index >= 0) *choice.chosen_filter = static_cast<int>(index);
+    if (const int index = SelectedFilter(dialog, filters); index >= 0) *choice.chosen_filter = index;
   }
   if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();

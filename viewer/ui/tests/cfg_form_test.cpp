@@ -66,6 +66,18 @@ TEST_F(ConfigFormTest, OkStoresWhatTheTextsHold) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+// The two-character limit is for typing: a stored precision longer than
+// that shows whole, and OK without a change keeps it.
+TEST_F(ConfigFormTest, APrecisionLongerThanTheEditsLimitSurvivesOk) {
+  for (const std::int32_t stored : {123, -10}) {
+    precision = stored;
+    form.show();
+    EXPECT_EQ(form.Precision->text(), QString::number(stored));
+    form.Button1->click();
+    EXPECT_EQ(precision, stored);
+  }
+}
+
 TEST_F(ConfigFormTest, ChoosingAnItemStoresIt) {
   form.show();
   form.Separator->setCurrentIndex(1);

@@ -3,6 +3,8 @@
 // Cancel change the edited list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <initializer_list>
@@ -173,6 +175,45 @@ TEST_F(ColumnsSetupTest, DeleteAndInsertKeysWorkOnlyWithoutModifiers) {
   EXPECT_EQ(form.CurrList->count(), 1);
   dialog_testing::PressKey(form.AvailList, Qt::Key_Insert);
   EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Note"}));
+}
+
+// A held key repeats its press and release; only the last release is the
+// user letting go.
+void HoldKey(QWidget* widget, int key) {
+  const bool repeats[] = {false, true, true, true};
+  for (std::size_t i = 0; i < std::size(repeats); ++i) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeats[i]);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), i + 1 < std::size(repeats));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+TEST_F(ColumnsSetupTest, AHeldKeyWorksOnce) {
+  Open(ListKind::View, {{column::kDate, -15}});
+  SelectAvailable({"Note"});
+  HoldKey(form.AvailList, Qt::Key_Insert);
+  EXPECT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
+  form.CurrList->clearSelection();
+  form.CurrList->setCurrentRow(1);
+  HoldKey(form.CurrList, Qt::Key_Delete);
+  EXPECT_EQ(Items(form.CurrList), QStringList({"Date"}));
+}
+
+// Minimising and restoring (the window system's hide and show) is no new
+// showing: the working copy stays.
+TEST_F(ColumnsSetupTest, MinimisingKeepsTheWorkingCopy) {
+  Open(ListKind::View, {{column::kDate, -15}});
+  SelectAvailable({"Note"});
+  form.Add->click();
+  ASSERT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
+  form.showMinimized();
+  QApplication::processEvents();
+  form.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
+  form.OK->click();
+  EXPECT_EQ(list.count(), 2);
 }
 
 TEST_F(ColumnsSetupTest, CancelLeavesTheListAsItWas) {

@@ -2,6 +2,7 @@
 // set, the settings it shows, and what Apply and Reset leave in its copy.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -178,6 +179,20 @@ TEST_F(FilterFormTest, CancelKeepsTheCopyAsItIs) {
   form.ResetBtn->click();
   form.Cancel->click();
   EXPECT_EQ(form.settings, viewer_view::FilterSettings{});
+}
+
+TEST_F(FilterFormTest, MinimisingKeepsWhatTheUserChose) {
+  Show({});
+  form.Category->setCurrentIndex(3);
+  form.EndDate->setChecked(true);
+  form.showMinimized();
+  QApplication::processEvents();
+  form.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(form.Category->currentText(), QString::fromUtf8("Café"));
+  EXPECT_TRUE(form.EndDate->isChecked());
+  form.Apply->click();
+  EXPECT_EQ(form.settings.FilterCategory, 3);
 }
 
 TEST(DesktopDays, CountFromTheLastDaysOf1899) {

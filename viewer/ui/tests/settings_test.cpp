@@ -127,6 +127,25 @@ TEST_F(SettingsTest, DateBoundsMissingFromTheStoredFilterAreNotInForce) {
   }
 }
 
+TEST_F(SettingsTest, TheExportDelimiterIsTheFirstCharacterOfItsText) {
+  struct Case {
+    std::string stored;
+    std::int32_t delimiter;
+  };
+  const Case cases[] = {
+      {"#", '#'},
+      {"\xE9", -23},                      // above 127: sign-extended
+      {"^" + std::string(70, 'x'), '^'},  // a text of any length
+  };
+  for (const Case& c : cases) {
+    MemorySettingsKey key;
+    key.WriteText("ExportDelimiter", c.stored);
+    FakeHost host;
+    viewer_ui::TMVForm form(host, {.settings = &key, .palm_desktop_file = {}});
+    EXPECT_EQ(form.state.ExportDelimiter, c.delimiter) << c.stored;
+  }
+}
+
 TEST_F(SettingsTest, ValuesOfTheWrongTypeOrSizeCountAsAbsent) {
   settings.WriteText("ShowDetails", "yes");
   settings.WriteBinary("Precision", std::vector<std::uint8_t>{3, 0, 0, 0});
