@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "viewer/ui/ruvview_form.h"
+#include "viewer/view/little_endian.h"
 #include "viewer/view/settings_key.h"
 
 namespace viewer_ui {
@@ -41,16 +42,6 @@ std::optional<std::string> ReadName(const SettingsKey& key, std::string_view nam
 std::optional<std::int32_t> ReadInteger(const SettingsKey& key, std::string_view name) {
   if (key.DataSize(name) >= 0) return std::nullopt;
   return key.ReadInteger(name);
-}
-
-std::int32_t LittleEndian32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void PutLittleEndian32(std::uint8_t* p, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 std::string StoredListName(std::int32_t id, const char* name) {
@@ -86,10 +77,10 @@ void TMVForm::ReadSettings() {
   bool maximised = false;
   if (key.DataSize("Position") == static_cast<std::int32_t>(kPositionBytes) &&
       key.ReadBinary("Position", position) == static_cast<std::int32_t>(kPositionBytes)) {
-    move(LittleEndian32(&position[0]), LittleEndian32(&position[4]));
-    resize(LittleEndian32(&position[8]), LittleEndian32(&position[12]));
-    NormalWidth = LittleEndian32(&position[8]);
-    NormalHeight = LittleEndian32(&position[12]);
+    move(viewer_view::ReadLE32(&position[0]), viewer_view::ReadLE32(&position[4]));
+    resize(viewer_view::ReadLE32(&position[8]), viewer_view::ReadLE32(&position[12]));
+    NormalWidth = viewer_view::ReadLE32(&position[8]);
+    NormalHeight = viewer_view::ReadLE32(&position[12]);
     maximised = position[16] == kStateMaximised;
   } else {
     NormalWidth = width();
@@ -150,14 +141,14 @@ void TMVForm::WriteSettings() {
   key.WriteText("LastAccount", state.AccountId == -1 ? kAllName : data_->AccountName(state.AccountId));
 
   std::array<std::uint8_t, kPositionBytes> position{};
-  PutLittleEndian32(&position[0], x());
-  PutLittleEndian32(&position[4], y());
-  PutLittleEndian32(&position[8], NormalWidth);
-  PutLittleEndian32(&position[12], NormalHeight);
+  viewer_view::WriteLE32(&position[0], x());
+  viewer_view::WriteLE32(&position[4], y());
+  viewer_view::WriteLE32(&position[8], NormalWidth);
+  viewer_view::WriteLE32(&position[12], NormalHeight);
   const std::uint8_t window_state = isMaximized()   ? kStateMaximised
                                     : isMinimized() ? kStateMinimised
                                                     : kStateNormal;
-  PutLittleEndian32(&position[16], static_cast<std::int32_t>(static_cast<std::int8_t>(window_state)));
+  viewer_view::WriteLE32(&position[16], static_cast<std::int32_t>(static_cast<std::int8_t>(window_state)));
   key.WriteBinary("Position", position);
 
   key.WriteText("BalanceCurrency",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "handheld/ascii_case.h"
+#include "viewer/view/little_endian.h"
 #include "viewer/view/settings_key.h"
 
 namespace viewer_view {
@@ -24,17 +25,6 @@ std::int32_t CountCatalogue() {
   std::int32_t count = 0;
   while (ColumnCatalogue[count].id != -1) ++count;
   return count;
-}
-
-std::int32_t ReadLE32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void WriteLE32(std::uint8_t* p, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // The entries of a stored value, as many whole ones as it holds of its count.
