@@ -1,8 +1,11 @@
 #include "conduit/fixed_number.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +14,58 @@ namespace {
 
 constexpr int kMaxWidth = 24;
 constexpr int kMaxPrecision = 8;
+
+// The exact product of a mantissa and a power of ten needs up to 80 bits.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t kPowersOfTen[kMaxPrecision + 1] = {1,      10,      100,      1000,     10000,
+                                                           100000, 1000000, 10000000, 100000000};
+
+// The digits of `value` rounded to `precision` decimals, as an integer (the
+// decimals last), when they fit 64 bits; none for values too large, too
+// small or not finite, which take the general path. Rounds the double's exact
+// value, ties to even, as printf does.
+bool ScaledDigits(double value, int precision, std::uint64_t& digits) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;  // subnormal (or zero), infinite, NaN
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int exponent = biased - 1075;  // value = mantissa * 2^exponent
+  if (exponent > 11) return false;     // the integer part alone would not fit
+  const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[precision];
+  Wide whole = 0;
+  if (exponent >= 0) {
+    whole = scaled << exponent;
+  } else {
+    const int shift = -exponent;
+    // scaled < 2^80: a shift past that leaves less than half, which rounds to 0.
+    if (shift < 82) {
+      whole = scaled >> shift;
+      const Wide rest = scaled & ((Wide{1} << shift) - 1);
+      const Wide half = Wide{1} << (shift - 1);
+      if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    }
+  }
+  if ((whole >> 64) != 0) return false;
+  digits = static_cast<std::uint64_t>(whole);
+  return true;
+}
+
+// Writes "[-]I.F" ending at `end`, backwards; returns its start.
+char* PutScaled(char* end, std::uint64_t digits, int precision, bool negative) {
+  char* out = end;
+  for (int i = 0; i < precision; ++i) {
+    *--out = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  if (precision > 0) *--out = '.';
+  do {
+    *--out = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  if (negative) *--out = '-';
+  return out;
+}
 
 }  // namespace
 
@@ -28,7 +83,15 @@ FixedNumber::FixedNumber(double value, int width, int precision, bool dot) {
     return;
   }
   char* start = buffer_.data() + kMaxWidth;
-  char* end = std::to_chars(start, buffer_.data() + buffer_.size(), value, std::chars_format::fixed, precision).ptr;
+  char* end = nullptr;
+  std::uint64_t digits = 0;
+  if (ScaledDigits(value, precision, digits)) {
+    // At most 20 digits, a point and a sign: the padding still fits before.
+    end = buffer_.data() + kMaxWidth + 22;
+    start = PutScaled(end, digits, precision, std::signbit(value));
+  } else {
+    end = std::to_chars(start, buffer_.data() + buffer_.size(), value, std::chars_format::fixed, precision).ptr;
+  }
   const long padding = std::max<long>(width - (end - start), 0);
   start -= padding;
   std::memset(start, ' ', static_cast<std::size_t>(padding));
