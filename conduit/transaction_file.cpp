@@ -24,24 +24,23 @@ constexpr ByteSet SetOf(std::string_view bytes) {
 constexpr ByteSet kTabBreaking = SetOf("\t\r\n");
 constexpr ByteSet kCommaBreaking = SetOf(",\"\r\n");
 
-bool HasAny(std::string_view text, const ByteSet& set) {
-  for (const char c : text) {
-    if (set[static_cast<unsigned char>(c)]) return true;
-  }
-  return false;
-}
-
 // Puts one field at `out` and returns its end: the tab form turns tabs and
 // line breaks into spaces, the comma form quotes a field that needs it
 // (RFC 4180). Needs room for twice the text and two quotes.
 char* PutField(char* out, std::string_view text, OutputForm form) {
+  const ByteSet& breaking = form == OutputForm::kTabSeparated ? kTabBreaking : kCommaBreaking;
+  // Copied while looked at, without a branch a byte: few texts break a line,
+  // and only those are written again.
+  bool breaks = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out[i] = c;
+    breaks |= breaking[static_cast<unsigned char>(c)];
+  }
+  if (!breaks) return out + text.size();
   if (form == OutputForm::kTabSeparated) {
     for (const char c : text) *out++ = kTabBreaking[static_cast<unsigned char>(c)] ? ' ' : c;
     return out;
-  }
-  if (!HasAny(text, kCommaBreaking)) {
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-    return out + text.size();
   }
   *out++ = '"';
   for (const char c : text) {

@@ -107,14 +107,8 @@ struct Database {
   }
 };
 
-// Whether the NUL-terminated `name` is `known`. Reads no further than the
-// first byte that differs, so never past the caller's NUL.
-bool IsNamed(const std::string& known, const char* name) {
-  for (std::size_t i = 0; i < known.size(); ++i) {
-    if (name[i] != known[i]) return false;
-  }
-  return name[known.size()] == '\0';
-}
+// Whether the NUL-terminated `name` is `known` (which holds no NUL).
+bool IsNamed(const std::string& known, const char* name) { return std::strcmp(known.c_str(), name) == 0; }
 
 // A database or preference file as first read: its status stays for the session.
 template <typename T>
@@ -131,9 +125,11 @@ struct Session {
   std::vector<std::unique_ptr<Loaded<Database>>> databases;
   std::map<std::string, Loaded<handheld::PdbDatabase>, std::less<>> preferences;
   std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
-  // The name texts databases were last opened with and what they named:
-  // a conduit opens its databases again and again with the same literals.
+  // Name texts databases were opened with and what they named, the oldest
+  // replaced first: a conduit opens its databases again and again with the
+  // same literals.
   std::array<std::pair<const char*, Loaded<Database>*>, 8> recent_names{};
+  std::size_t next_recent = 0;
   bool registered = false;
   ConduitHandle conduit = 0;
   ConduitHandle next_conduit = 1;
@@ -172,15 +168,13 @@ Loaded<Database>& FindOrReadDatabase(std::string_view name) {
 }
 
 Loaded<Database>& DatabaseNamed(const char* name) {
-  Session& session = TheSession();
-  auto& recent = session.recent_names;
-  for (const auto& [text, loaded] : recent) {
+  Session& s = TheSession();
+  for (const auto& [text, loaded] : s.recent_names) {
     // The same address may hold another name by now: the name is compared too.
     if (text == name && IsNamed(loaded->content.name, name)) return *loaded;
   }
   Loaded<Database>& found = FindOrReadDatabase(name);
-  std::move_backward(recent.begin(), recent.end() - 1, recent.end());
-  recent.front() = {name, &found};
+  s.recent_names[s.next_recent++ % s.recent_names.size()] = {name, &found};
   return found;
 }
 
