@@ -1,6 +1,7 @@
 #include "conduit/fixed_number.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -51,18 +52,45 @@ bool ScaledDigits(double value, int precision, std::uint64_t& digits) {
   return true;
 }
 
+// "00" to "99": two digits a division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the decimal digits of `value`, at least `count` of them, ending at
+// `end`, backwards; returns their start.
+char* PutDigits(char* end, std::uint64_t value, int count) {
+  char* out = end;
+  while (value >= 100 || count > 2) {
+    out -= 2;
+    std::memcpy(out, &kDigitPairs[2 * (value % 100)], 2);
+    value /= 100;
+    count -= 2;
+  }
+  if (value >= 10 || count == 2) {
+    out -= 2;
+    std::memcpy(out, &kDigitPairs[2 * value], 2);
+  } else {
+    *--out = static_cast<char>('0' + value);
+  }
+  return out;
+}
+
 // Writes "[-]I.F" ending at `end`, backwards; returns its start.
 char* PutScaled(char* end, std::uint64_t digits, int precision, bool negative) {
   char* out = end;
-  for (int i = 0; i < precision; ++i) {
-    *--out = static_cast<char>('0' + digits % 10);
-    digits /= 10;
+  if (precision > 0) {
+    const std::uint64_t unit = kPowersOfTen[precision];
+    out = PutDigits(out, digits % unit, precision);
+    *--out = '.';
+    digits /= unit;
   }
-  if (precision > 0) *--out = '.';
-  do {
-    *--out = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  } while (digits != 0);
+  out = PutDigits(out, digits, 1);
   if (negative) *--out = '-';
   return out;
 }
@@ -93,8 +121,10 @@ FixedNumber::FixedNumber(double value, int width, int precision, bool dot) {
     end = std::to_chars(start, buffer_.data() + buffer_.size(), value, std::chars_format::fixed, precision).ptr;
   }
   const long padding = std::max<long>(width - (end - start), 0);
+  // Spaces over the whole room before the text (a fixed size, no call), then
+  // as many of them taken as the width asks.
+  std::memset(start - kMaxWidth, ' ', kMaxWidth);
   start -= padding;
-  std::memset(start, ' ', static_cast<std::size_t>(padding));
   text_ = {start, static_cast<std::size_t>(end - start)};
 }
 

@@ -107,8 +107,15 @@ struct Database {
   }
 };
 
-// Whether the NUL-terminated `name` is `known` (which holds no NUL).
-bool IsNamed(const std::string& known, const char* name) { return std::strcmp(known.c_str(), name) == 0; }
+// Whether the NUL-terminated `name` is `known`. Reads no further than the
+// first byte that differs, so never past the caller's NUL; a loop rather
+// than strcmp, whose set-up costs more than these short names.
+bool IsNamed(const std::string& known, const char* name) {
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (name[i] != known[i]) return false;
+  }
+  return name[known.size()] == '\0';
+}
 
 // A database or preference file as first read: its status stays for the session.
 template <typename T>
