@@ -200,6 +200,22 @@ std::string_view NameOf(DbHandle handle) {
   return db != nullptr ? std::string_view(db->name) : std::string_view();
 }
 
+// memcpy for the short records a conduit reads by the hundred thousand:
+// eight bytes at a time, the last eight overlapping, with no library call.
+void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+  if (size < 8 || size > 256) {
+    if (size > 0) std::memcpy(to, from, size);
+    return;
+  }
+  std::uint64_t word;
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    std::memcpy(&word, from + i, 8);
+    std::memcpy(to + i, &word, 8);
+  }
+  std::memcpy(&word, from + size - 8, 8);
+  std::memcpy(to + size - 8, &word, 8);
+}
+
 std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest& request) {
   const std::span<const std::uint8_t> record = db.Record(index);
   const std::uint8_t attributes = db.Attributes(index);
@@ -210,7 +226,7 @@ std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest
   request.record_size = static_cast<std::uint32_t>(record.size());
   if (request.buffer == nullptr) return sync_error::kBadArgument;
   if (record.size() > request.buffer_size) return sync_error::kBufferTooSmall;
-  if (!record.empty()) std::memcpy(request.buffer, record.data(), record.size());
+  CopyBytes(request.buffer, record.data(), record.size());
   return sync_error::kNone;
 }
 
