@@ -12,12 +12,6 @@
 namespace ruv_conduit {
 namespace {
 
-// Names on the handheld, in the order of TransactionDump::Database. Each is a
-// NUL-terminated literal, as SyncOpenDB takes it.
-constexpr std::array<std::string_view, 6> kDatabaseNames = {
-    handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
-    handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
-
 constexpr std::uint16_t kPreferenceId = 0;
 
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
@@ -138,18 +132,6 @@ std::int32_t TransactionDump::CleanUp(std::optional<handheld::AtomicFile>& file,
   return status;
 }
 
-std::int32_t TransactionDump::Open(Database db) {
-  const std::int32_t status = SyncOpenDB(kDatabaseNames[db].data(), 0, &handles_[db], open_mode::kRead);
-  if (status == 0) open_[db] = true;
-  return status;
-}
-
-std::int32_t TransactionDump::Close(Database db) {
-  const std::int32_t status = SyncCloseDB(handles_[db]);
-  if (status == 0) open_[db] = false;
-  return status;
-}
-
 std::int32_t TransactionDump::ReadPreference() {
   // A preference shorter than the form byte reads as the tab form, not as
   // whatever the buffer held before.
@@ -161,19 +143,6 @@ std::int32_t TransactionDump::ReadPreference() {
   request.buffer_size = static_cast<std::uint32_t>(buffer_.size());
   request.buffer = buffer_.data();
   return SyncReadAppPreference(request);
-}
-
-SyncRecordRequest TransactionDump::RecordRequest(Database db) {
-  SyncRecordRequest request;
-  request.db = handles_[db];
-  request.buffer = buffer_.data();
-  // The size field is 16 bits wide: the largest record is one byte short of the buffer.
-  request.buffer_size = static_cast<std::uint16_t>(std::min<std::size_t>(buffer_.size(), 0xFFFF));
-  return request;
-}
-
-handheld::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
-  return {buffer_.data(), std::min<std::size_t>(request.record_size, buffer_.size())};
 }
 
 std::int32_t DumpTransactions(const SyncProperties& properties) {

@@ -3,6 +3,7 @@
 // user's folder; then the deleted transactions are purged.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "conduit/transaction_file.h"
 #include "handheld/atomic_file.h"
+#include "handheld/database_files.h"
 #include "handheld/record_layouts.h"
 #include "platform/cdk/conduit_api.h"
 #include "platform/cdk/sync_manager.h"
@@ -64,6 +66,13 @@ class TransactionDump {
   template <typename Decode>
   auto ReadFields(Database db, std::uint32_t id, std::string_view label, Decode decode, std::int32_t& status);
 
+  // Names on the handheld, in the order of Database. Each is a
+  // NUL-terminated literal, as SyncOpenDB takes it.
+  static constexpr std::array<std::string_view, kDatabaseCount> kDatabaseNames = {
+      handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
+      handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
+
+  // Inline (below): both source files make these calls several times a record.
   std::int32_t Open(Database db);
   std::int32_t Close(Database db);
   std::int32_t ReadPreference();
@@ -79,6 +88,31 @@ class TransactionDump {
   std::uint16_t last_day_ = 0;
   std::string last_day_text_;
 };
+
+inline std::int32_t TransactionDump::Open(Database db) {
+  const std::int32_t status = SyncOpenDB(kDatabaseNames[db].data(), 0, &handles_[db], open_mode::kRead);
+  if (status == 0) open_[db] = true;
+  return status;
+}
+
+inline std::int32_t TransactionDump::Close(Database db) {
+  const std::int32_t status = SyncCloseDB(handles_[db]);
+  if (status == 0) open_[db] = false;
+  return status;
+}
+
+inline SyncRecordRequest TransactionDump::RecordRequest(Database db) {
+  SyncRecordRequest request;
+  request.db = handles_[db];
+  request.buffer = buffer_.data();
+  // The size field is 16 bits wide: the largest record is one byte short of the buffer.
+  request.buffer_size = static_cast<std::uint16_t>(std::min<std::size_t>(buffer_.size(), 0xFFFF));
+  return request;
+}
+
+inline handheld::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
+  return {buffer_.data(), std::min<std::size_t>(request.record_size, buffer_.size())};
+}
 
 // The library's one dump: the conduit is not re-entrant.
 std::int32_t DumpTransactions(const SyncProperties& properties);

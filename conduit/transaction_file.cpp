@@ -1,6 +1,7 @@
 #include "conduit/transaction_file.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -24,24 +25,60 @@ constexpr ByteSet SetOf(std::string_view bytes) {
 constexpr ByteSet kTabBreaking = SetOf("\t\r\n");
 constexpr ByteSet kCommaBreaking = SetOf(",\"\r\n");
 
-bool HasAny(std::string_view text, const ByteSet& set) {
-  for (const char c : text) {
-    if (set[static_cast<unsigned char>(c)]) return true;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+
+// The top bit of each zero byte of `x`.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHigh; }
+
+// Nonzero when a byte of `x` may break a line of the form: every breaking
+// byte is below 14, or (comma form) is ',' or '"'.
+constexpr std::uint64_t MayBreak(std::uint64_t x, bool comma) {
+  std::uint64_t flags = ~(((x & kLow7) + kEveryByte * (0x80 - 14)) | x) & kHigh;
+  if (comma) flags |= ZeroBytes(x ^ (kEveryByte * ',')) | ZeroBytes(x ^ (kEveryByte * '"'));
+  return flags;
+}
+
+// Copies `text` to `out`; true when it holds a byte of `set`. Eight bytes at
+// a time where the text has that many (the last eight overlapping), which
+// is most of the dump's work.
+bool CopyAndCheck(char* out, std::string_view text, const ByteSet& set, bool comma) {
+  const char* in = text.data();
+  const std::size_t n = text.size();
+  bool breaks = false;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = in[i];
+      breaks |= set[static_cast<unsigned char>(in[i])];
+    }
+    return breaks;
   }
-  return false;
+  std::uint64_t flags = 0, x;
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&x, in + i, 8);
+    std::memcpy(out + i, &x, 8);
+    flags |= MayBreak(x, comma);
+  }
+  std::memcpy(&x, in + n - 8, 8);
+  std::memcpy(out + n - 8, &x, 8);
+  flags |= MayBreak(x, comma);
+  if (flags == 0) return false;
+  for (std::size_t i = 0; i < n; ++i) breaks |= set[static_cast<unsigned char>(in[i])];
+  return breaks;
 }
 
 // Puts one field at `out` and returns its end: the tab form turns tabs and
 // line breaks into spaces, the comma form quotes a field that needs it
 // (RFC 4180). Needs room for twice the text and two quotes.
 char* PutField(char* out, std::string_view text, OutputForm form) {
-  if (form == OutputForm::kTabSeparated) {
+  const bool tab = form == OutputForm::kTabSeparated;
+  // Copied while looked at: few texts break a line, and only those are
+  // written again.
+  if (!CopyAndCheck(out, text, tab ? kTabBreaking : kCommaBreaking, !tab)) return out + text.size();
+  if (tab) {
     for (const char c : text) *out++ = kTabBreaking[static_cast<unsigned char>(c)] ? ' ' : c;
     return out;
-  }
-  if (!HasAny(text, kCommaBreaking)) {
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-    return out + text.size();
   }
   *out++ = '"';
   for (const char c : text) {

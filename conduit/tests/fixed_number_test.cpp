@@ -32,6 +32,16 @@ TEST(FixedNumber, WritesWhatPrintfWrites) {
     values.push_back(std::pow(10.0, exponent(rng)) * (i % 2 ? 1 : -1));
     values.push_back(std::bit_cast<double>(rng()));  // any bit pattern
   }
+  // Exact halves of the last decimal (n/8 for two decimals, n/32 for four)
+  // round to even; their neighbours one step away do not.
+  for (int n = -4096; n <= 4096; ++n) {
+    const double tie = n / 32.0;
+    values.insert(values.end(), {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9)});
+  }
+  // Where 64 bits of digits run out, and around the smallest normal double.
+  values.insert(values.end(), {1.8446744073709551e15, 1.8446744073709552e17, 1.8446744073709552e19, 4503599627370497.5,
+                               9007199254740993.0, 2.2250738585072014e-308, -2.2250738585072014e-308, 0.000049999999999999996,
+                               0.00004999999999999999});
   for (const double v : values) {
     EXPECT_EQ(FixedNumber(v, 12, 2, true).text(), Printf(v, 12, 2)) << v;
     EXPECT_EQ(FixedNumber(v, 10, 4, true).text(), Printf(v, 10, 4)) << v;

@@ -133,6 +133,35 @@ TEST(TransactionFile, TabFormTurnsTabsAndLineBreaksIntoSpaces) {
             "one two  three \r\n");
 }
 
+// Every byte value at every place of a text longer than two words: the
+// fields are scanned a word at a time, and a breaking byte must be found
+// wherever it sits.
+TEST(TransactionFile, EveryBreakingByteIsFoundWhereverItSits) {
+  const std::string prefix = "02/26/99\tChecking\tUSD\t    -1234.50\t    0.8912\tSafeway\tFood\t \t \t \tX\tX\t \t";
+  const std::string comma_prefix = "02/26/99,Checking,USD,    -1234.50,    0.8912,Safeway,Food, , , ,X, ,X,";
+  for (const OutputForm form : {kTab, kComma}) {
+    std::string expected;
+    const std::string written = Written([&](handheld::AtomicFile& f) {
+      for (int byte = 1; byte < 256; ++byte) {
+        for (std::size_t at = 0; at < 19; ++at) {
+          TransactionRow row = Groceries();
+          row.note = std::string(19, 'a');
+          row.note[at] = static_cast<char>(byte);
+          const char c = static_cast<char>(byte);
+          std::string field = row.note;
+          if (form == kTab && (c == '\t' || c == '\r' || c == '\n')) field[at] = ' ';
+          if (form == kComma && (c == ',' || c == '"' || c == '\r' || c == '\n')) {
+            field = "\"" + row.note.substr(0, at) + (c == '"' ? "\"\"" : std::string(1, c)) + row.note.substr(at + 1) + "\"";
+          }
+          expected += (form == kTab ? prefix : comma_prefix) + field + "\r\n";
+          ASSERT_EQ(WriteTransactionToFile(f, row, form), 0);
+        }
+      }
+    });
+    EXPECT_EQ(written, expected);
+  }
+}
+
 TEST(TransactionFile, AFailedWriteIsNegative) {
   const fixtures::TempFolder folder;
   const std::filesystem::path full = fixtures::DeviceNode(folder, "full");

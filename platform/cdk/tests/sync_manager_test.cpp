@@ -130,6 +130,54 @@ TEST_F(SyncManager, ReadsRecordsByIndexAndByIdWithTheirAttributes) {
   EXPECT_EQ(SyncReadRecordByIndex(by_index), sync_error::kNotFound);
 }
 
+// Small IDs (as the name lists have) and IDs spread over the 24-bit range
+// are looked up alike: the first record with an ID is the one read.
+TEST_F(SyncManager, ReadsTheFirstRecordWithAnIdWhateverTheIdsRange) {
+  struct Case {
+    std::vector<std::uint32_t> ids;  // record i holds the byte i
+    std::uint32_t asked;
+    std::int32_t status;
+    std::uint8_t record = 0;
+  };
+  const Case cases[] = {
+      {{5, 3, 5, 0}, 5, 0, 0},          {{5, 3, 5, 0}, 0, 0, 3},
+      {{5, 3, 5, 0}, 4, sync_error::kNotFound}, {{5, 3, 5, 0}, 6, sync_error::kNotFound},
+      {{0xFFFFFF, 3, 0xFFFFFF}, 0xFFFFFF, 0, 0}, {{0xFFFFFF, 3, 0xFFFFFF}, 3, 0, 1},
+      {{0xFFFFFF, 3, 0xFFFFFF}, 4, sync_error::kNotFound}, {{}, 0, sync_error::kNotFound},
+  };
+  for (const Case& c : cases) {
+    handheld::PdbDatabase db = fixtures::Database("RUV_W_Trip");
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      db.records.push_back({{static_cast<std::uint8_t>(i)}, 0, c.ids[i]});
+    }
+    fixtures::WriteDatabase(folder_ / "RUV_W_Trip.pdb", db);
+    cdk::ConnectHandheld(folder_.path());  // forgets what was read
+    ASSERT_EQ(SyncRegisterConduit(&conduit_), 0);
+    SyncRecordRequest r = Request(Open("RUV_W_Trip"), buffer_, sizeof buffer_);
+    r.record_id = c.asked;
+    EXPECT_EQ(SyncReadRecordByID(r), c.status) << c.asked;
+    if (c.status == 0) {
+      EXPECT_EQ(buffer_[0], c.record) << c.asked;
+    }
+  }
+}
+
+// A conduit may open databases with one buffer, changing the name in it.
+TEST_F(SyncManager, TheSameNameBufferHoldingAnotherNameOpensThatDatabase) {
+  fixtures::WriteDatabase(folder_ / "RUV_W_Trip.pdb", fixtures::Database("RUV_W_Trip"));
+  char name[32] = "RUV_W_Account";
+  SyncCloseDB(Open(name));
+  std::strcpy(name, "RUV_W_Trip");
+  const DbHandle trip = Open(name);
+  EXPECT_THAT(cdk::OpenDatabases(), ElementsAre("RUV_W_Trip"));
+  SyncCloseDB(trip);
+  std::strcpy(name, "RUV_W_Acc");  // a start of a known name is no name
+  DbHandle handle = 0;
+  EXPECT_EQ(SyncOpenDB(name, 0, &handle, open_mode::kRead), sync_error::kNotFound);
+  std::strcpy(name, "RUV_W_Account");
+  SyncCloseDB(Open(name));
+}
+
 TEST_F(SyncManager, ARecordLargerThanTheBufferIsNotCut) {
   const DbHandle handle = Open();
   std::memset(buffer_, 0xEE, sizeof buffer_);
