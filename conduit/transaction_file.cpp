@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "conduit/fixed_number.h"
 
@@ -111,18 +110,18 @@ bool WriteLine(handheld::AtomicFile& file, const TransactionRow& row, const Side
   // and its separator, then the line end.
   std::size_t room = kLineEnd.size();
   for (const std::string_view field : fields) room += 2 * field.size() + 3;
-  // Reused from line to line (the conduit runs one dump at a time).
-  static std::vector<char> line;
-  if (line.size() < room) line.resize(room);
-  char* out = line.data();
+  // Built where the file buffers it.
+  char* const line = file.Room(room);
+  if (line == nullptr) return false;
+  char* out = line;
   const char separator = tab ? '\t' : ',';
   for (const std::string_view field : fields) {
     out = PutField(out, field, form);
     *out++ = separator;
   }
   std::memcpy(out - 1, kLineEnd.data(), kLineEnd.size());
-  const std::size_t length = static_cast<std::size_t>(out - 1 - line.data()) + kLineEnd.size();
-  return file.Write(std::string_view(line.data(), length));
+  file.Filled(static_cast<std::size_t>(out - 1 - line) + kLineEnd.size());
+  return true;
 }
 
 }  // namespace

@@ -325,14 +325,12 @@ bool AtomicFile::KeepOwnerAndPermissions() {
 
 bool AtomicFile::Write(std::span<const std::uint8_t> bytes) {
   if (failed() || committed_ || file_ < 0) return false;
-  if (mode_ == Mode::kInPlace) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    return true;
+  if (mode_ != Mode::kInPlace) {
+    if (buffered_ + bytes.size() > kBufferSize && !Flush()) return false;
+    if (bytes.size() >= kBufferSize) return WriteOut(bytes.data(), bytes.size());
   }
-  if (buffer_.size() + bytes.size() > kBufferSize && !Flush()) return false;
-  if (bytes.size() >= kBufferSize) return WriteOut(bytes.data(), bytes.size());
-  if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  if (!bytes.empty()) std::memcpy(Grow(bytes.size()), bytes.data(), bytes.size());
+  buffered_ += bytes.size();
   return true;
 }
 
@@ -340,11 +338,29 @@ bool AtomicFile::Write(std::string_view bytes) {
   return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+char* AtomicFile::Room(std::size_t size) {
+  if (failed() || committed_ || file_ < 0) return nullptr;
+  if (mode_ != Mode::kInPlace && buffered_ + size > kBufferSize && !Flush()) return nullptr;
+  return reinterpret_cast<char*>(Grow(size));
+}
+
+void AtomicFile::Filled(std::size_t size) {
+  buffered_ = std::min(buffered_ + size, buffer_.size());
+}
+
+std::uint8_t* AtomicFile::Grow(std::size_t size) {
+  if (buffer_.size() - buffered_ < size) {
+    // Doubling for content held whole; a flushed buffer needs its size once.
+    buffer_.resize(std::max({buffered_ + size, kBufferSize, mode_ == Mode::kInPlace ? 2 * buffer_.size() : 0}));
+  }
+  return buffer_.data() + buffered_;
+}
+
 bool AtomicFile::Flush() {
   if (failed() || committed_ || file_ < 0) return false;
-  if (mode_ == Mode::kInPlace || buffer_.empty()) return true;
-  const bool written = WriteOut(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (mode_ == Mode::kInPlace || buffered_ == 0) return true;
+  const bool written = WriteOut(buffer_.data(), buffered_);
+  buffered_ = 0;
   return written;
 }
 
@@ -422,7 +438,7 @@ bool AtomicFile::CommitReplace() {
 }
 
 bool AtomicFile::CommitInPlace() {
-  const auto size = static_cast<off_t>(buffer_.size());
+  const auto size = static_cast<off_t>(buffered_);
   // Room first, so that a full disk fails before a byte of the file changed.
 #ifdef __linux__
   if (size > 0 && Step(FileStep::kAllocate, [&] { return fallocate(file_, 0, 0, size); }) != 0 &&
@@ -431,9 +447,9 @@ bool AtomicFile::CommitInPlace() {
   }
 #endif
   std::size_t done = 0;
-  while (done < buffer_.size()) {
+  while (done < buffered_) {
     const ssize_t written = Step(FileStep::kWrite, [&] {
-      return pwrite(file_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(done));
+      return pwrite(file_, buffer_.data() + done, buffered_ - done, static_cast<off_t>(done));
     });
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
@@ -470,6 +486,7 @@ void AtomicFile::Discard() {
   }
   if (folder_ >= 0) close(std::exchange(folder_, -1));
   std::vector<std::uint8_t>().swap(buffer_);
+  buffered_ = 0;
 }
 
 std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

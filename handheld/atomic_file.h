@@ -37,6 +37,12 @@ class AtomicFile {
   // False once anything failed; later writes are skipped.
   bool Write(std::span<const std::uint8_t> bytes);
   bool Write(std::string_view bytes);
+  // For a caller that builds its bytes piece by piece: room for `size` more
+  // bytes, to be filled in place and kept by Filled, which saves a copy.
+  // Null when the file failed (as Write would return false).
+  char* Room(std::size_t size);
+  // Keeps the first `size` bytes of the last Room.
+  void Filled(std::size_t size);
   // Hands the buffered bytes to the system, so that a target that cannot be
   // written shows early. Content held for an in-place rewrite stays held.
   bool Flush();
@@ -57,6 +63,7 @@ class AtomicFile {
   void OpenTemporary(const Target& target);
   void OpenInPlace();
   bool KeepOwnerAndPermissions();
+  std::uint8_t* Grow(std::size_t size);  // room for `size` bytes after the buffered ones
   bool WriteOut(const std::uint8_t* bytes, std::size_t size);
   bool CommitReplace();
   bool CommitInPlace();
@@ -71,7 +78,8 @@ class AtomicFile {
   std::string name_;            // the file's name in that folder
   std::string temporary_;       // the temporary file's name, while it has one
   int file_ = -1;
-  std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> buffer_;  // its first buffered_ bytes are content
+  std::size_t buffered_ = 0;
   // The replaced file's, given to the new one just before it takes its place.
   bool keep_owner_and_permissions_ = false;
   std::uint32_t kept_mode_ = 0, kept_owner_ = 0, kept_group_ = 0;

@@ -91,6 +91,33 @@ TEST(AtomicFile, WritesInPiecesLargerAndSmallerThanItsBuffer) {
   EXPECT_EQ(Text(folder / "big.txt"), expected);
 }
 
+// Pieces built in the file's own room, partly filled, between plain writes:
+// in a replaced file (flushed as the buffer fills) and one rewritten in
+// place (held whole).
+TEST(AtomicFile, PiecesBuiltInItsRoomKeepTheirOrderAroundWrites) {
+  fixtures::TempFolder folder;
+  WriteText(folder / "linked", "old");
+  fs::create_hard_link(folder / "linked", folder / "other");
+  for (const char* name : {"new.txt", "linked"}) {
+    std::string expected;
+    AtomicFile file(folder / name);
+    for (const std::size_t size : {3u, 65534u, 70000u, 1u, 65536u, 0u, 200000u, 7u}) {
+      const char fill = static_cast<char>('a' + expected.size() % 26);
+      char* room = file.Room(size + 10);
+      ASSERT_NE(room, nullptr);
+      std::memset(room, fill, size + 10);
+      file.Filled(size);
+      expected.append(size, fill);
+      EXPECT_TRUE(file.Write("|"));
+      expected += '|';
+    }
+    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(Text(folder / name), expected) << name;
+    EXPECT_EQ(file.Room(1), nullptr);  // committed
+  }
+  EXPECT_EQ(Text(folder / "other"), Text(folder / "linked"));
+}
+
 TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
   fixtures::TempFolder folder;
   // Replaced, and rewritten in place (the set-ID bits, which an
