@@ -1,5 +1,8 @@
 // DecodeTransaction: a transaction record and the names it refers to. At
 // most one handheld database is open at a time, each only for its lookup.
+#include <langinfo.h>
+
+#include <cstring>
 #include <ctime>
 
 #include "conduit/transaction_dump.h"
@@ -67,10 +70,21 @@ void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f, c
   row.transfer.assign(1, ' ');
 }
 
+// "MM/DD/YY", the C locale's "%x", without strftime's set-up, which costs
+// more than the digits.
+std::string MonthDayYear(const handheld::CalendarDate& date) {
+  const int year = date.year % 100;
+  const char text[8] = {static_cast<char>('0' + date.month / 10), static_cast<char>('0' + date.month % 10), '/',
+                        static_cast<char>('0' + date.day / 10),   static_cast<char>('0' + date.day % 10),   '/',
+                        static_cast<char>('0' + year / 10),       static_cast<char>('0' + year % 10)};
+  return {text, sizeof text};
+}
+
 }  // namespace
 
 std::string DateText(std::uint16_t days) {
   const handheld::CalendarDate date = handheld::DaysToDate(days);
+  if (std::strcmp(nl_langinfo(D_FMT), "%m/%d/%y") == 0) return MonthDayYear(date);
   std::tm tm{};
   tm.tm_year = date.year - 1900;
   tm.tm_mon = date.month - 1;
