@@ -39,10 +39,13 @@ constexpr std::uint64_t MayBreak(std::uint64_t x, bool comma) {
   return flags;
 }
 
-// Copies `text` to `out`; true when it holds a byte of `set`. Eight bytes at
-// a time where the text has that many (the last eight overlapping), which
-// is most of the dump's work.
-bool CopyAndCheck(char* out, std::string_view text, const ByteSet& set, bool comma) {
+// Copies `text` to `out`; true when it holds a byte that may break a line
+// of the form. Eight bytes at a time where the text has that many (the last
+// eight overlapping), which is most of the dump's work.
+template <OutputForm kForm>
+bool CopyAndCheck(char* out, std::string_view text) {
+  constexpr bool kComma = kForm == OutputForm::kCommaSeparated;
+  const ByteSet& set = kComma ? kCommaBreaking : kTabBreaking;
   const char* in = text.data();
   const std::size_t n = text.size();
   bool breaks = false;
@@ -57,11 +60,11 @@ bool CopyAndCheck(char* out, std::string_view text, const ByteSet& set, bool com
   for (std::size_t i = 0; i + 8 <= n; i += 8) {
     std::memcpy(&x, in + i, 8);
     std::memcpy(out + i, &x, 8);
-    flags |= MayBreak(x, comma);
+    flags |= MayBreak(x, kComma);
   }
   std::memcpy(&x, in + n - 8, 8);
   std::memcpy(out + n - 8, &x, 8);
-  flags |= MayBreak(x, comma);
+  flags |= MayBreak(x, kComma);
   if (flags == 0) return false;
   for (std::size_t i = 0; i < n; ++i) breaks |= set[static_cast<unsigned char>(in[i])];
   return breaks;
@@ -70,12 +73,12 @@ bool CopyAndCheck(char* out, std::string_view text, const ByteSet& set, bool com
 // Puts one field at `out` and returns its end: the tab form turns tabs and
 // line breaks into spaces, the comma form quotes a field that needs it
 // (RFC 4180). Needs room for twice the text and two quotes.
-char* PutField(char* out, std::string_view text, OutputForm form) {
-  const bool tab = form == OutputForm::kTabSeparated;
+template <OutputForm kForm>
+char* PutField(char* out, std::string_view text) {
   // Copied while looked at: few texts break a line, and only those are
   // written again.
-  if (!CopyAndCheck(out, text, tab ? kTabBreaking : kCommaBreaking, !tab)) return out + text.size();
-  if (tab) {
+  if (!CopyAndCheck<kForm>(out, text)) [[likely]] return out + text.size();
+  if constexpr (kForm == OutputForm::kTabSeparated) {
     for (const char c : text) *out++ = kTabBreaking[static_cast<unsigned char>(c)] ? ' ' : c;
     return out;
   }
@@ -88,6 +91,15 @@ char* PutField(char* out, std::string_view text, OutputForm form) {
   return out;
 }
 
+// A number: with a '.' decimal point only digits, signs, points, spaces or
+// letters ("inf"), which break no line; with another point, a text like any.
+template <OutputForm kForm>
+char* PutNumber(char* out, std::string_view text, bool dot) {
+  if (!dot) return PutField<kForm>(out, text);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
 // What differs between a transaction's line and its mirrored line.
 struct Side {
   const std::string& account;
@@ -96,32 +108,53 @@ struct Side {
   double rate;
 };
 
-bool WriteLine(handheld::AtomicFile& file, const TransactionRow& row, const Side& side, OutputForm form, bool dot) {
+template <OutputForm kForm>
+bool WriteLine(handheld::AtomicFile& file, const TransactionRow& row, const Side& side, bool dot) {
   // The two forms list the receipt and billable marks in opposite order.
-  const bool tab = form == OutputForm::kTabSeparated;
-  const char twelfth = tab ? row.receipt : row.billable;
-  const char thirteenth = tab ? row.billable : row.receipt;
+  constexpr bool kTab = kForm == OutputForm::kTabSeparated;
+  const char twelfth = kTab ? row.receipt : row.billable;
+  const char thirteenth = kTab ? row.billable : row.receipt;
   const FixedNumber amount(side.amount, 12, 2, dot);
   const FixedNumber rate(side.rate, 10, 4, dot);
-  const std::string_view fields[] = {row.date,     side.account, row.currency, amount.text(), rate.text(),
-                                     row.who,      row.category, row.trip,     row.project,   side.transfer,
-                                     {&row.cleared, 1}, {&twelfth, 1}, {&thirteenth, 1}, row.note};
   // Each field at its widest (every byte a doubled quote, two quotes around)
   // and its separator, then the line end.
-  std::size_t room = kLineEnd.size();
-  for (const std::string_view field : fields) room += 2 * field.size() + 3;
+  const std::size_t texts = row.date.size() + side.account.size() + row.currency.size() + amount.text().size() +
+                            rate.text().size() + row.who.size() + row.category.size() + row.trip.size() +
+                            row.project.size() + side.transfer.size() + 3 + row.note.size();
+  const std::size_t room = 2 * texts + 3 * 14 + kLineEnd.size();
   // Built where the file buffers it.
   char* const line = file.Room(room);
   if (line == nullptr) return false;
   char* out = line;
-  const char separator = tab ? '\t' : ',';
-  for (const std::string_view field : fields) {
-    out = PutField(out, field, form);
-    *out++ = separator;
-  }
-  std::memcpy(out - 1, kLineEnd.data(), kLineEnd.size());
-  file.Filled(static_cast<std::size_t>(out - 1 - line) + kLineEnd.size());
+  constexpr char kSeparator = kTab ? '\t' : ',';
+  const auto put = [&](std::string_view text) {
+    out = PutField<kForm>(out, text);
+    *out++ = kSeparator;
+  };
+  put(row.date);
+  put(side.account);
+  put(row.currency);
+  out = PutNumber<kForm>(out, amount.text(), dot);
+  *out++ = kSeparator;
+  out = PutNumber<kForm>(out, rate.text(), dot);
+  *out++ = kSeparator;
+  put(row.who);
+  put(row.category);
+  put(row.trip);
+  put(row.project);
+  put(side.transfer);
+  put({&row.cleared, 1});
+  put({&twelfth, 1});
+  put({&thirteenth, 1});
+  out = PutField<kForm>(out, row.note);
+  std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+  file.Filled(static_cast<std::size_t>(out - line) + kLineEnd.size());
   return true;
+}
+
+bool WriteLine(handheld::AtomicFile& file, const TransactionRow& row, const Side& side, OutputForm form, bool dot) {
+  return form == OutputForm::kTabSeparated ? WriteLine<OutputForm::kTabSeparated>(file, row, side, dot)
+                                           : WriteLine<OutputForm::kCommaSeparated>(file, row, side, dot);
 }
 
 }  // namespace
