@@ -81,8 +81,23 @@ char* PutDigits(char* end, std::uint64_t value, int count) {
   return out;
 }
 
+// PutScaled for a precision known when compiled: its divisions are
+// multiplications, where a variable's is a slow divide.
+template <int kPrecision>
+char* PutScaledAt(char* end, std::uint64_t digits, bool negative) {
+  constexpr std::uint64_t kUnit = kPowersOfTen[kPrecision];
+  char* out = PutDigits(end, digits % kUnit, kPrecision);
+  *--out = '.';
+  out = PutDigits(out, digits / kUnit, 1);
+  if (negative) *--out = '-';
+  return out;
+}
+
 // Writes "[-]I.F" ending at `end`, backwards; returns its start.
 char* PutScaled(char* end, std::uint64_t digits, int precision, bool negative) {
+  // The dump's amounts and rates.
+  if (precision == 2) return PutScaledAt<2>(end, digits, negative);
+  if (precision == 4) return PutScaledAt<4>(end, digits, negative);
   char* out = end;
   if (precision > 0) {
     const std::uint64_t unit = kPowersOfTen[precision];
