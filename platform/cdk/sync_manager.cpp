@@ -111,10 +111,20 @@ struct Database {
 // first byte that differs, so never past the caller's NUL; a loop rather
 // than strcmp, whose set-up costs more than these short names.
 bool IsNamed(const std::string& known, const char* name) {
-  for (std::size_t i = 0; i < known.size(); ++i) {
-    if (name[i] != known[i]) return false;
+  const std::size_t n = known.size();
+  const char* k = known.data();
+  std::size_t i = 0;
+  // Four bytes a step, each read only once the one before matched (and so
+  // was no NUL): a quarter of the loop's own work.
+  for (; i + 4 <= n; i += 4) {
+    if (name[i] != k[i] || name[i + 1] != k[i + 1] || name[i + 2] != k[i + 2] || name[i + 3] != k[i + 3]) {
+      return false;
+    }
   }
-  return name[known.size()] == '\0';
+  for (; i < n; ++i) {
+    if (name[i] != k[i]) return false;
+  }
+  return name[n] == '\0';
 }
 
 // A database or preference file as first read: its status stays for the session.
