@@ -57,8 +57,7 @@ void AssignOrSpace(std::string& to, std::string_view text) {
 char Mark(std::uint8_t marks, std::uint8_t bit) { return (marks & bit) != 0 ? 'X' : ' '; }
 
 // Everything the record itself holds, copied before the next read reuses the buffer.
-void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f, const std::string& date) {
-  row.date.assign(date);
+void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f) {
   row.amount = f.amount;
   row.rate = f.rate;
   row.cleared = Mark(f.marks, handheld::marks::kCleared);
@@ -113,13 +112,13 @@ const TransactionRow* TransactionDump::DecodeTransaction(handheld::RecordBytes r
     ReportShortRecord(kLabels[kTransactions], status);
     return nullptr;
   }
-  // Transactions come day by day: the last day's text is formatted once.
-  if (fields->date != last_day_ || last_day_text_.empty()) {
-    last_day_ = fields->date;
-    last_day_text_ = DateText(fields->date);
-  }
   TransactionRow& row = row_;
-  FillFromRecord(row, *fields, last_day_text_);
+  // Transactions come day by day: the row keeps the last day's text.
+  if (fields->date != last_day_ || row.date.empty()) {
+    last_day_ = fields->date;
+    row.date = DateText(fields->date);
+  }
+  FillFromRecord(row, *fields);
   if (!CloseAfterLookup(kTransactions, status) || !LookUpAccounts(*fields, row, status) ||
       !LookUpCurrency(fields->currency, row, status) ||
       !LookUpListName(kCategories, fields->category, row.category, status) ||

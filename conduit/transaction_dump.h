@@ -85,8 +85,7 @@ class TransactionDump {
   // handheld database can have, so no record is cut.
   std::vector<std::uint8_t> buffer_;
   TransactionRow row_;
-  std::uint16_t last_day_ = 0;
-  std::string last_day_text_;
+  std::uint16_t last_day_ = 0;  // the day row_.date shows, when it is not empty
 };
 
 inline std::int32_t TransactionDump::Open(Database db) {
