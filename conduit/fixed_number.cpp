@@ -33,6 +33,16 @@ bool ScaledDigits(double value, int precision, std::uint64_t& digits) {
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int exponent = biased - 1075;  // value = mantissa * 2^exponent
   if (exponent > 11) return false;     // the integer part alone would not fit
+  if (precision <= 2 && exponent < 0 && exponent > -64) {
+    // Amounts: the product stays below 2^60, so 64 bits do.
+    const std::uint64_t scaled = mantissa * kPowersOfTen[precision];
+    const int shift = -exponent;
+    digits = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+    return true;
+  }
   const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[precision];
   Wide whole = 0;
   if (exponent >= 0) {
