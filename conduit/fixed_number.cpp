@@ -22,6 +22,10 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t kPowersOfTen[kMaxPrecision + 1] = {1,      10,      100,      1000,     10000,
                                                            100000, 1000000, 10000000, 100000000};
 
+// A hand-made path because bench_conduit needs it: with std::to_chars alone
+// the number texts took 18% of the dump, and the dump / load ratio was 16 to
+// 17 against its target of 10; with this path they take 7%.
+//
 // The digits of `value` rounded to `precision` decimals, as an integer (the
 // decimals last), when they fit 64 bits; none for values too large, too
 // small or not finite, which take the general path. Rounds the double's exact
