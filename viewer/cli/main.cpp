@@ -146,7 +146,8 @@ int Run(const Options& o) {
   if (const QString problem = SelectRows(o, data, state, columns); !problem.isEmpty()) {
     return Fail(kBadUsage, problem);
   }
-  if (viewer_view::TextFormat(state).IsoFormsStandIn()) {
+  // QIF and OFX write their own fixed forms, whatever the locale.
+  if (o.format == Format::Csv && viewer_view::TextFormat(state).IsoFormsStandIn()) {
     Warn(QString("the locale %1 has a decimal separator or date texts that Windows-1252 cannot hold; writing "
                  "their ISO forms (dates YYYY-MM-DD, '.' before decimals); --utf8 writes the locale's own")
              .arg(state.locale.name()));

@@ -144,6 +144,18 @@ TEST_F(Books, EmptySelectionsWriteNoStatement) {
   EXPECT_NE(ofx.out.find("</SIGNONMSGSRSV1>\r\n</OFX>\r\n"), std::string::npos) << ofx.out;
 }
 
+// Their dates and amounts do not follow the locale, so a locale Windows-1252
+// cannot hold changes nothing and is not warned about.
+TEST_F(Books, TheLocaleLeavesThemAsTheyAre) {
+  for (const char* format : {"qif", "ofx"}) {
+    const Result plain = Run({"--format", format});
+    const Result arabic = Run({"--format", format, "--locale", "ar_EG"});
+    EXPECT_EQ(arabic.code, 0) << arabic.err;
+    EXPECT_EQ(arabic.err, "") << format;
+    EXPECT_EQ(arabic.out, plain.out) << format;
+  }
+}
+
 TEST_F(Books, RefusedCombinations) {
   const fs::path out = folder_ / "kept.qif";
   fixtures::WriteBytes(out, {'o', 'l', 'd'});
