@@ -134,8 +134,8 @@ std::int32_t TransactionDump::CleanUp(std::optional<handheld::AtomicFile>& file,
 
 std::int32_t TransactionDump::ReadPreference() {
   // A preference shorter than the form byte reads as the tab form, not as
-  // whatever the buffer held before.
-  std::memset(buffer_.data(), 0, buffer_.size());  // one call, also under the sanitizers
+  // whatever the buffer held before; no other byte of it is read.
+  std::memset(buffer_.data(), 0, kFormPreferenceByte + 1);
   SyncPreferenceRequest request;
   request.creator = handheld::FourCC(handheld::kCreatorId);
   request.preference_id = kPreferenceId;

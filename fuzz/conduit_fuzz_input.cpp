@@ -25,12 +25,13 @@ std::vector<Bytes> BaseFiles() {
   return files;
 }
 
-std::vector<Bytes> FilesOf(std::span<const std::uint8_t> input, const std::vector<Bytes>& base) {
-  std::vector<Bytes> files = base;
+FileBytes FilesOf(std::span<const std::uint8_t> input, const std::vector<Bytes>& base) {
+  FileBytes files;
+  for (std::size_t i = 0; i < kFileCount; ++i) files[i] = base.at(i);
   while (input.size() >= 3) {
     const std::size_t file = input[0] % kFileCount;
     const std::size_t length = std::min<std::size_t>((std::size_t{input[1]} << 8) | input[2], input.size() - 3);
-    files[file].assign(input.begin() + 3, input.begin() + 3 + static_cast<std::ptrdiff_t>(length));
+    files[file] = input.subspan(3, length);
     input = input.subspan(3 + length);
   }
   return files;

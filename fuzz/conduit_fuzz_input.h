@@ -3,6 +3,7 @@
 // names are those of a small valid backup.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -22,8 +23,11 @@ inline constexpr std::size_t kFileCount = std::size(kFiles);
 // The valid backup's file bytes, by chunk number.
 std::vector<Bytes> BaseFiles();
 
-// Every file of the handheld: the base ones with the chunks' in their place.
-std::vector<Bytes> FilesOf(std::span<const std::uint8_t> input, const std::vector<Bytes>& base);
+using FileBytes = std::array<std::span<const std::uint8_t>, kFileCount>;
+
+// Every file of the handheld: the base ones with the chunks' in their place,
+// as views of `input` and `base` (copying them would cost more than a dump).
+FileBytes FilesOf(std::span<const std::uint8_t> input, const std::vector<Bytes>& base);
 
 Bytes Chunk(std::size_t file, const Bytes& bytes);
 

@@ -39,7 +39,15 @@ std::vector<std::filesystem::path> HandheldPaths() {
   return paths;
 }
 
+// The dump files are links to /dev/null: the dump writes through the same
+// code, without the twenty-odd system calls of replacing a file per input
+// (the replacing is the unit tests' business, with every step failed there).
 struct Folders {
+  Folders() {
+    for (const char* name : {"Transactions.tsv", "Transactions.csv"}) {
+      std::filesystem::create_symlink("/dev/null", user / name);
+    }
+  }
   handheld::MemoryFiles handheld;
   const std::vector<std::filesystem::path> paths = HandheldPaths();
   fixtures::TempFolder user{UserFolderParent()};

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -345,21 +346,27 @@ char* AtomicFile::Room(std::size_t size) {
 }
 
 void AtomicFile::Filled(std::size_t size) {
-  buffered_ = std::min(buffered_ + size, buffer_.size());
+  buffered_ = std::min(buffered_ + size, capacity_);
 }
 
 std::uint8_t* AtomicFile::Grow(std::size_t size) {
-  if (buffer_.size() - buffered_ < size) {
+  if (capacity_ - buffered_ < size) {
     // Doubling for content held whole; a flushed buffer needs its size once.
-    buffer_.resize(std::max({buffered_ + size, kBufferSize, mode_ == Mode::kInPlace ? 2 * buffer_.size() : 0}));
+    // Not zeroed: every byte is written before it counts.
+    const std::size_t capacity =
+        std::max({buffered_ + size, kBufferSize, mode_ == Mode::kInPlace ? 2 * capacity_ : 0});
+    auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (buffered_ > 0) std::memcpy(grown.get(), buffer_.get(), buffered_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
   }
-  return buffer_.data() + buffered_;
+  return buffer_.get() + buffered_;
 }
 
 bool AtomicFile::Flush() {
   if (failed() || committed_ || file_ < 0) return false;
   if (mode_ == Mode::kInPlace || buffered_ == 0) return true;
-  const bool written = WriteOut(buffer_.data(), buffered_);
+  const bool written = WriteOut(buffer_.get(), buffered_);
   buffered_ = 0;
   return written;
 }
@@ -449,7 +456,7 @@ bool AtomicFile::CommitInPlace() {
   std::size_t done = 0;
   while (done < buffered_) {
     const ssize_t written = Step(FileStep::kWrite, [&] {
-      return pwrite(file_, buffer_.data() + done, buffered_ - done, static_cast<off_t>(done));
+      return pwrite(file_, buffer_.get() + done, buffered_ - done, static_cast<off_t>(done));
     });
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
@@ -485,7 +492,8 @@ void AtomicFile::Discard() {
     temporary_.clear();
   }
   if (folder_ >= 0) close(std::exchange(folder_, -1));
-  std::vector<std::uint8_t>().swap(buffer_);
+  buffer_.reset();
+  capacity_ = 0;
   buffered_ = 0;
 }
 

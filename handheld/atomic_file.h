@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,7 +79,8 @@ class AtomicFile {
   std::string name_;            // the file's name in that folder
   std::string temporary_;       // the temporary file's name, while it has one
   int file_ = -1;
-  std::vector<std::uint8_t> buffer_;  // its first buffered_ bytes are content
+  std::unique_ptr<std::uint8_t[]> buffer_;  // its first buffered_ bytes are content
+  std::size_t capacity_ = 0;
   std::size_t buffered_ = 0;
   // The replaced file's, given to the new one just before it takes its place.
   bool keep_owner_and_permissions_ = false;

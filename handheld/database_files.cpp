@@ -107,10 +107,12 @@ const std::vector<std::uint8_t>* MemoryFiles::Get(const std::filesystem::path& p
 }
 
 std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std::string_view name) const {
-  std::filesystem::path exact = folder / std::filesystem::path(std::string(name));
-  if (files_.contains(exact.native())) return exact;
+  // folder / name, built as a text: a path built from pieces parses each.
+  std::string wanted = folder.native();
+  if (!wanted.empty() && wanted.back() != '/') wanted += '/';
+  wanted += name;
+  if (files_.contains(wanted)) return wanted;
   // Another file of the same folder whose name differs only in case.
-  const std::string& wanted = exact.native();
   const std::size_t name_at = wanted.size() - name.size();
   for (const auto& [path, bytes] : files_) {
     if (path.size() == wanted.size() && path.compare(0, name_at, wanted, 0, name_at) == 0 &&
@@ -118,7 +120,7 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
       return path;
     }
   }
-  return exact;
+  return wanted;
 }
 
 std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path) const {

@@ -121,6 +121,10 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
     return ReadStatus::kDamaged;
   }
   FileBytes& bytes = out.bytes;
+  // A file of everyday size gets its room up front, so that neither buffer
+  // is copied as it grows; a larger one grows them as it is read and checked.
+  constexpr std::uint64_t kUsualSize = 16 << 20;
+  if (size <= kUsualSize) bytes.reserve(static_cast<std::size_t>(size));
   bytes.assign(std::min<std::uint64_t>(size, kPdbHeaderSize), 0);
   if (!file.ReadAt(0, bytes)) return ReadStatus::kUnreadable;
   const std::uint32_t count = RecordCount(bytes);
@@ -131,13 +135,7 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
   OffsetCheck check(size, list_end);
   std::vector<RecordEntry>& entries = out.list.entries;
   entries.clear();
-  // A file of everyday size gets its room up front, so that neither buffer
-  // is copied as it grows; a larger one grows them as it is read and checked.
-  constexpr std::uint64_t kUsualSize = 16 << 20;
-  if (size <= kUsualSize) {
-    bytes.reserve(static_cast<std::size_t>(size));
-    entries.reserve(std::size_t{count} + 1);
-  }
+  if (size <= kUsualSize) entries.reserve(std::size_t{count} + 1);
   for (std::uint32_t first = 0; first < count;) {
     const std::uint32_t n = std::min(kPiece, count - first);
     const std::size_t at = bytes.size();
