@@ -185,6 +185,15 @@ TEST(AmountText, AgreesWithAnExactDecimalComputation) {
     check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 110) - 100));
     check(static_cast<double>(rng() % 100000) * 0.005);  // half-cents: ties at two decimals
   }
+  // Halves at some precision and their neighbours: the cases where rounding
+  // the scaled value in double could part from the exact rule.
+  for (int i = 0; i < 2000; ++i) {
+    const double half = (static_cast<double>(rng() % 100000000) + 0.5) / std::pow(10.0, static_cast<int>(rng() % 6));
+    check(half);
+    check(std::nextafter(half, 0.0));
+    check(std::nextafter(half, 1e300));
+    check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 8) - 4));  // 10^14 to 10^16
+  }
   for (int i = 0; i < 100; ++i) {
     const double any = std::bit_cast<double>(rng());
     if (std::isfinite(any)) check(any);
