@@ -1,6 +1,9 @@
 #include "viewer/view/export_list.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "viewer/view/cell_text.h"
 
@@ -19,12 +22,14 @@ void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
 
 // Fields are joined by quote, comma, quote; the line opens with a quote and
 // ends with one and CR LF.
-template <typename AppendField>
-void AppendLine(TextBuffer& out, const ColumnList& list, AppendField append_field) {
+template <typename Fields, typename AppendField>
+void AppendLine(TextBuffer& out, const Fields& fields, AppendField append_field) {
   out.push_back('"');
-  for (std::int32_t i = 0; i < list.count(); ++i) {
-    if (i > 0) out.append("\",\"");
-    append_field(list[i]);
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!first) out.append("\",\"");
+    first = false;
+    append_field(field);
   }
   out.append("\"\r\n");
 }
@@ -36,43 +41,90 @@ void AppendHeaderLine(TextBuffer& out, const ColumnList& list) {
   });
 }
 
-// Quote characters in `text`, eight bytes at a time: one pass over a whole
-// line is far cheaper than a search in each of its fields.
-std::size_t CountQuotes(std::string_view text) {
-  constexpr std::uint64_t kQuotes = 0x2222222222222222ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  std::size_t count = 0, i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ kQuotes;  // a zero byte where a quote was
-    const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
-    count += static_cast<std::size_t>((zeros * 0x0101010101010101ULL) >> 56);
+template <typename Entry>
+bool AnyNameHoldsQuote(const Array<Entry>& list) {
+  for (const Entry& e : list) {
+    if (std::strchr(e.name, '"') != nullptr) return true;
   }
-  for (; i < text.size(); ++i) count += text[i] == '"';
-  return count;
+  return false;
 }
 
-void AppendFields(TextBuffer& out, const CellTexts& texts, std::int32_t row, RowClass row_class,
-                  const ColumnList& list, bool double_quotes) {
-  TextBuffer cell;
-  AppendLine(out, list, [&](const COLUMN_DATA& entry) {
-    if (!double_quotes) return texts.AppendCellText(out, row, entry.column_id, row_class, true);
-    cell.clear();
-    texts.AppendCellText(cell, row, entry.column_id, row_class, true);
-    AppendDoublingQuotes(out, cell.view());
-  });
+// Whether the cell texts of a column can hold a quote at all: amounts only
+// through the locale's decimal separator, names only when one of their list
+// has one, marks never.
+bool MayHoldQuotes(const CellTexts& texts, std::int32_t column_id) {
+  const MoneyData& data = texts.data();
+  switch (column_id) {
+    case column::kAmount:
+    case column::kRate:
+    case column::kTotalAmount: return texts.format().AmountText(0.5).find('"') != std::string::npos;
+    case column::kCurrency: return AnyNameHoldsQuote(data.currencies);
+    case column::kAccount:
+    case column::kTransfer: return AnyNameHoldsQuote(data.accounts);
+    case column::kCategory: return AnyNameHoldsQuote(data.categories);
+    case column::kTrip: return AnyNameHoldsQuote(data.trips);
+    case column::kProject: return AnyNameHoldsQuote(data.projects);
+    case column::kCleared:
+    case column::kReceipt:
+    case column::kBillable: return false;
+    default: return FindColumn(column_id) >= 0;
+  }
 }
 
-void AppendRecordLine(TextBuffer& out, const CellTexts& texts, std::int32_t row, RowClass row_class,
-                      const ColumnList& list) {
-  const std::size_t start = out.size();
-  AppendFields(out, texts, row, row_class, list, false);
-  // Two quotes a field are ours; any other came from a text.
-  if (CountQuotes(out.view().substr(start)) != 2 * static_cast<std::size_t>(list.count())) {
+// The record lines of one export, the columns looked at once for all rows.
+// Only a field that may hold a quote is searched for one, and the date's
+// text, which depends on the record's date alone, is made once for a run of
+// rows with the same date.
+class RecordLines {
+ public:
+  RecordLines(const CellTexts& texts, const ColumnList& list) : texts_(texts) {
+    for (const COLUMN_DATA& entry : list) fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id)});
+  }
+
+  void Append(TextBuffer& out, std::int32_t row, RowClass row_class) {
+    AppendLine(out, fields_, [&](const Field& field) {
+      if (field.column_id == column::kDate) return AppendDate(out, row, row_class);
+      const std::size_t start = out.size();
+      texts_.AppendCellText(out, row, field.column_id, row_class, true);
+      if (field.may_hold_quotes) DoubleQuotesFrom(out, start);
+    });
+  }
+
+ private:
+  struct Field {
+    std::int32_t column_id;
+    bool may_hold_quotes;
+  };
+
+  void AppendDate(TextBuffer& out, std::int32_t row, RowClass row_class) {
+    const std::int32_t days = texts_.data().records[row].date;
+    if (!date_ready_ || days != date_days_) {
+      date_.clear();
+      texts_.AppendCellText(date_, row, column::kDate, row_class, true);
+      DoubleQuotesFrom(date_, 0);
+      date_days_ = days;
+      date_ready_ = true;
+    }
+    out.append(date_.view());
+  }
+
+  // Doubles the quotes of the field that starts at `start`.
+  void DoubleQuotesFrom(TextBuffer& out, std::size_t start) {
+    const std::string_view field = out.view().substr(start);
+    if (field.find('"') == std::string_view::npos) return;
+    quoted_.clear();
+    quoted_.append(field);
     out.truncate(start);
-    AppendFields(out, texts, row, row_class, list, true);
+    AppendDoublingQuotes(out, quoted_.view());
   }
-}
+
+  const CellTexts& texts_;
+  std::vector<Field> fields_;
+  TextBuffer date_;
+  std::int32_t date_days_ = 0;
+  bool date_ready_ = false;
+  TextBuffer quoted_;
+};
 
 }  // namespace
 
@@ -81,10 +133,11 @@ bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList
   ExportPieces pieces(sink);
   AppendHeaderLine(pieces.out(), list);
   const CellTexts texts(data, state);
+  RecordLines lines(texts, list);
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
     const RowClass c = texts.ClassifyRow(i);
     if (c == RowClass::Hidden) continue;
-    AppendRecordLine(pieces.out(), texts, i, c, list);
+    lines.Append(pieces.out(), i, c);
     if (!pieces.Flush()) return false;
   }
   return pieces.Finish();

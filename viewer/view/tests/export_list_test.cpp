@@ -80,6 +80,37 @@ TEST_F(ExportTest, QuotesAreDoubledAndEverythingElseKept) {
             "\"\"\"\",\" \"\r\n");
 }
 
+// Quotes that reach a field from elsewhere than the record's own texts:
+// a name of a list, the delimiter between a note's lines.
+TEST_F(ExportTest, QuotesFromNamesAndTheNoteDelimiterAreDoubledToo) {
+  AddAccount(data_, 20, "Joe's \"Fun\" money", kUsd);
+  AddName(data_.categories, 30, "\"Misc\"");
+  MV_RECORD r = Payment(-1);
+  r.account = 20;
+  r.category = 30;
+  AddRecord(data_, r, "a\nb");
+  AddRecord(data_, Payment(-2));
+  state_.ExportDelimiter = '"';
+  SetColumns(list_, {column::kAccount, column::kCategory, column::kNote});
+  EXPECT_EQ(Exported(data_, state_, list_),
+            "\"Account\",\"Category\",\"Note\"\r\n"
+            "\"Joe's \"\"Fun\"\" money\",\"\"\"Misc\"\"\",\"a\"\"b\"\r\n"
+            "\"Checking\",\"None\",\" \"\r\n");
+}
+
+// Runs of rows with one date share its text; a date met again later and no
+// date at all are written as such.
+TEST_F(ExportTest, EachRowHasItsOwnDate) {
+  for (const std::int32_t days : {Day(1999, 3, 1), Day(1999, 3, 1), Day(1999, 3, 2), 0, Day(1999, 3, 1)}) {
+    MV_RECORD r = Payment(-1);
+    r.date = days;
+    AddRecord(data_, r);
+  }
+  SetColumns(list_, {column::kDate});
+  EXPECT_EQ(Exported(data_, state_, list_),
+            "\"Date\"\r\n\"3/1/99\"\r\n\"3/1/99\"\r\n\"3/2/99\"\r\n\"NA\"\r\n\"3/1/99\"\r\n");
+}
+
 TEST_F(ExportTest, RowsAreTheListsRows) {
   MV_RECORD cleared = Payment(-1, "cleared");
   cleared.cleared = 1;
