@@ -116,10 +116,10 @@ constexpr std::array<double, kMaxPrecision + 1> kPowersOfTenAsDoubles = [] {
 bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
   const double x = magnitude * kPowersOfTenAsDoubles[static_cast<std::size_t>(p)];
   if (!(x < 1e15)) return false;
-  const double whole = std::floor(x);
-  const double fraction = x - whole;  // exact below 2^52
+  const auto whole = static_cast<std::uint64_t>(x);  // x >= 0: truncation is floor
+  const double fraction = x - static_cast<double>(whole);  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= 1e-15 * x) return false;
-  scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  scaled = whole + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -152,18 +152,25 @@ void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
   end = std::fill_n(end, trailing_zeros, '0');
   const int digits = static_cast<int>(end - text);
 
-  if (negative && scaled != 0) out.push_back('-');
+  // Sign, integer part ("0" for none), separator and exactly p decimals,
+  // leading zeros first where the digits are fewer.
+  const bool minus = negative && scaled != 0;
   const int integer_digits = digits - p;
+  const std::size_t size = (minus ? 1 : 0) + static_cast<std::size_t>(std::max(integer_digits, 1)) +
+                           (p > 0 ? decimal_separator.size() + static_cast<std::size_t>(p) : 0);
+  char* o = out.Room(size);
+  if (minus) *o++ = '-';
   if (integer_digits > 0) {
-    out.append(text, text + integer_digits);
+    o = std::copy(text, text + integer_digits, o);
   } else {
-    out.push_back('0');
+    *o++ = '0';
   }
   if (p > 0) {
-    out.append(decimal_separator);
-    if (integer_digits < 0) out.append(static_cast<std::size_t>(-integer_digits), '0');
-    out.append(integer_digits > 0 ? text + integer_digits : text, end);
+    o = std::copy(decimal_separator.begin(), decimal_separator.end(), o);
+    if (integer_digits < 0) o = std::fill_n(o, -integer_digits, '0');
+    std::copy(integer_digits > 0 ? text + integer_digits : text, end, o);
   }
+  out.Filled(size);
 }
 
 }  // namespace viewer_view

@@ -32,6 +32,14 @@ class TextBuffer {
     std::memset(end_, c, count);
     end_ += count;
   }
+  // Room for `n` more bytes, to be written in place and kept by Filled:
+  // a text of several pieces then costs one capacity check and no copies.
+  char* Room(std::size_t n) {
+    if (n > static_cast<std::size_t>(limit_ - end_)) Grow(n);
+    return end_;
+  }
+  // Keeps the first `n` bytes written at the last Room (at most its `n`).
+  void Filled(std::size_t n) { end_ += n; }
   void push_back(char c) {
     if (end_ == limit_) Grow(1);
     *end_++ = c;
