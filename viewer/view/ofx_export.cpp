@@ -16,6 +16,7 @@ constexpr std::size_t kAccountIdLength = 22;
 
 // The longest start of the UTF-8 text `text` with at most `count` characters.
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  if (text.size() <= count) return text;  // no more characters than bytes
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     if (starts_character && count-- == 0) return text.substr(0, i);
@@ -23,10 +24,23 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   return text;
 }
 
+// Whether `text` holds no byte that element content must not hold as it
+// stands. A pass without early exit, which the compiler turns into vector
+// compares: nearly every text takes it and is copied whole.
+bool IsPlainContent(std::string_view text) {
+  unsigned char other = 0;  // not bool: GCC vectorizes no reduction of bools
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    other |= static_cast<unsigned char>((c < 0x20) | (c == '&') | (c == '<') | (c == '>'));
+  }
+  return other == 0;
+}
+
 // Element content: markup characters as entities; control characters,
 // which XML 1.0 does not allow (and line breaks, which readers of the
 // format would not keep), as blanks.
 void AppendEscaped(TextBuffer& out, std::string_view text) {
+  if (IsPlainContent(text)) return out.append(text);
   for (const char c : text) {
     switch (c) {
       case '&': out.append("&amp;"); break;
@@ -37,12 +51,25 @@ void AppendEscaped(TextBuffer& out, std::string_view text) {
   }
 }
 
-void AppendDate(TextBuffer& out, std::int32_t days) {
-  const handheld::CalendarDate date = handheld::DaysToDate(days);
-  AppendZeroPadded(out, date.year, 4);
-  AppendZeroPadded(out, date.month, 2);
-  AppendZeroPadded(out, date.day, 2);
-}
+// The date as YYYYMMDD; rows in date order share it, so the last one is kept.
+class DateDigits {
+ public:
+  void Append(TextBuffer& out, std::int32_t days) {
+    if (days != days_ || digits_.empty()) {
+      days_ = days;
+      digits_.clear();
+      const handheld::CalendarDate date = handheld::DaysToDate(days);
+      AppendZeroPadded(digits_, date.year, 4);
+      AppendZeroPadded(digits_, date.month, 2);
+      AppendZeroPadded(digits_, date.day, 2);
+    }
+    out.append(digits_.view());
+  }
+
+ private:
+  std::int32_t days_ = 0;
+  TextBuffer digits_;
+};
 
 // Elements one to a line, indented by their depth.
 class OfxWriter {
@@ -68,9 +95,31 @@ class OfxWriter {
     AppendEscaped(out_, text);
     EndTag(tag);
   }
+  // An element whose content `write(out)` appends, escaped as it needs.
+  template <typename Write>
+  void WrittenElement(std::string_view tag, Write write) {
+    StartTag(tag);
+    write(out_);
+    EndTag(tag);
+  }
+  // The same, left out when `write` writes nothing.
+  template <typename Write>
+  void ElementUnlessEmpty(std::string_view tag, Write write) {
+    const std::size_t start = out_.size();
+    StartTag(tag);
+    const std::size_t content = out_.size();
+    write(out_);
+    if (out_.size() == content) return out_.truncate(start);
+    EndTag(tag);
+  }
+  void NumberElement(std::string_view tag, std::int32_t value) {
+    StartTag(tag);
+    AppendZeroPadded(out_, value, 1);
+    EndTag(tag);
+  }
   void DateElement(std::string_view tag, std::int32_t days) {
     StartTag(tag);
-    AppendDate(out_, days);
+    date_.Append(out_, days);
     EndTag(tag);
   }
   void Status() {
@@ -96,13 +145,10 @@ class OfxWriter {
 
   TextBuffer& out_;
   int depth_ = 0;
+  DateDigits date_;
 };
 
-struct Texts {
-  TextBuffer memo, field;
-};
-
-void WriteTransaction(OfxWriter& ofx, Texts& t, const StatementEntry& e, std::int32_t account_id,
+void WriteTransaction(OfxWriter& ofx, const StatementEntry& e, std::int32_t account_id,
                       std::string_view currency_in_memo, std::int32_t serial) {
   ofx.Open("STMTTRN");
   ofx.Element("TRNTYPE", e.row_class == RowClass::Transfer ? "XFER"
@@ -110,24 +156,25 @@ void WriteTransaction(OfxWriter& ofx, Texts& t, const StatementEntry& e, std::in
                                                            : "CREDIT");
   ofx.DateElement("DTPOSTED", e.date);
   ofx.Element("TRNAMT", e.amount);
-  t.field.clear();
-  AppendZeroPadded(t.field, account_id, 1);
-  t.field.push_back('-');
-  AppendZeroPadded(t.field, serial, 1);
-  ofx.Element("FITID", t.field.view());
+  ofx.WrittenElement("FITID", [&](TextBuffer& out) {
+    AppendZeroPadded(out, account_id, 1);
+    out.push_back('-');
+    AppendZeroPadded(out, serial, 1);
+  });
   std::string_view name = FirstCharacters(e.description, kNameLength);
   const bool cut = name.size() < e.description.size();
   if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
   if (!name.empty()) ofx.Element("NAME", name);
-  t.memo.clear();
-  if (cut) AppendMemoPart(t.memo, "", e.description);
-  AppendMemoPart(t.memo, "", e.note);
-  AppendMemoPart(t.memo, "Category: ", e.category);
-  AppendMemoPart(t.memo, "Transfer: ", e.transfer_to);
-  AppendMemoPart(t.memo, "Project: ", e.project);
-  AppendMarkWords(t.memo, e);
-  AppendMemoPart(t.memo, "Currency: ", currency_in_memo);
-  if (!t.memo.empty()) ofx.Element("MEMO", t.memo.view());
+  ofx.ElementUnlessEmpty("MEMO", [&](TextBuffer& out) {
+    Memo<AppendEscaped> memo(out);
+    if (cut) memo.Add("", e.description);
+    memo.Add("", e.note);
+    memo.Add("Category: ", e.category);
+    memo.Add("Transfer: ", e.transfer_to);
+    memo.Add("Project: ", e.project);
+    memo.AddMarkWords(e);
+    memo.Add("Currency: ", currency_in_memo);
+  });
   ofx.Close("STMTTRN");
 }
 
@@ -160,24 +207,22 @@ bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view de
   ofx.Close("SONRS");
   ofx.Close("SIGNONMSGSRSV1");
   if (!statements.empty()) ofx.Open("BANKMSGSRSV1");
-  Texts texts;
+  TextBuffer account_id;
   std::int32_t transaction_uid = 0;
   for (const auto& statement : statements) {
     const bool coded = IsCurrencyCode(statement->currency_name());
     ofx.Open("STMTTRNRS");
-    texts.field.clear();
-    AppendZeroPadded(texts.field, ++transaction_uid, 1);
-    ofx.Element("TRNUID", texts.field.view());
+    ofx.NumberElement("TRNUID", ++transaction_uid);
     ofx.Status();
     ofx.Open("STMTRS");
     ofx.Element("CURDEF", coded ? statement->currency_name() : default_currency);
     ofx.Open("BANKACCTFROM");
     ofx.Element("BANKID", "RUV");
-    texts.field.clear();
-    AppendZeroPadded(texts.field, statement->account_id(), 1);
-    texts.field.push_back(' ');
-    texts.field.append(statement->account_name());
-    ofx.Element("ACCTID", FirstCharacters(texts.field.view(), kAccountIdLength));
+    account_id.clear();
+    AppendZeroPadded(account_id, statement->account_id(), 1);
+    account_id.push_back(' ');
+    account_id.append(statement->account_name());
+    ofx.Element("ACCTID", FirstCharacters(account_id.view(), kAccountIdLength));
     ofx.Element("ACCTTYPE", "CHECKING");
     ofx.Close("BANKACCTFROM");
     ofx.Open("BANKTRANLIST");
@@ -186,7 +231,7 @@ bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view de
     StatementEntry entry;
     while (statement->Next(entry)) {
       const MV_RECORD& r = data.records[entry.row];
-      WriteTransaction(ofx, texts, entry, r.account, coded ? "" : statement->currency_name(), r.serial);
+      WriteTransaction(ofx, entry, r.account, coded ? "" : statement->currency_name(), r.serial);
       if (!pieces.Flush()) return false;
     }
     ofx.Close("BANKTRANLIST");
