@@ -105,7 +105,13 @@ void AccountStatement::Consider(std::int32_t index) {
   rows_.push_back({index, c});
 }
 
-std::string AccountStatement::Balance() const { return UpdateBalance(texts_.data(), state_).text; }
+// A hidden record adds +0.0 to the list's total, which changes no sum that
+// starts at +0.0: the rows alone give it.
+std::string AccountStatement::Balance() const {
+  double total = 0.0;
+  for (const Row& r : rows_) total += texts_.RowAmount(r.index, r.row_class);
+  return BalanceOfTotal(texts_, total).text;
+}
 
 bool AccountStatement::Next(StatementEntry& entry) {
   if (next_ == rows_.size()) return false;

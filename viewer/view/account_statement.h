@@ -105,11 +105,16 @@ class Memo {
     out_.append(label);
     AppendText(out_, text);
   }
+  // A word of our own, which stands as it is.
+  void AddWord(std::string_view word) {
+    if (!empty()) out_.append("; ");
+    out_.append(word);
+  }
   // The marks a finance program has no field for: "Trip: NAME", "Receipt", "Billable".
   void AddMarkWords(const StatementEntry& entry) {
     Add("Trip: ", entry.trip);
-    if (entry.receipt) Add("", "Receipt");
-    if (entry.billable) Add("", "Billable");
+    if (entry.receipt) AddWord("Receipt");
+    if (entry.billable) AddWord("Billable");
   }
 
  private:
@@ -119,5 +124,10 @@ class Memo {
 
 // `value` in decimal digits, with leading zeros up to `width` digits.
 void AppendZeroPadded(TextBuffer& out, std::int32_t value, int width);
+// The same at `at`, for 0 <= `value` < 10^`width`: exactly `width` digits.
+// Lets a fixed-layout text (a date) be composed in place and appended once.
+inline void PutDigits(char* at, std::int32_t value, int width) {
+  for (int i = width; i-- > 0; value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
 
 }  // namespace viewer_view

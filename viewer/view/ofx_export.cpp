@@ -25,15 +25,14 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
 }
 
 // Whether `text` holds no byte that element content must not hold as it
-// stands. A pass without early exit, which the compiler turns into vector
-// compares: nearly every text takes it and is copied whole.
+// stands, as nearly every text: it is then copied whole. Texts here are
+// short; a plain loop beats a vectorized one's setup.
 bool IsPlainContent(std::string_view text) {
-  unsigned char other = 0;  // not bool: GCC vectorizes no reduction of bools
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    other |= static_cast<unsigned char>((c < 0x20) | (c == '&') | (c == '<') | (c == '>'));
+    if (c < 0x20 || c == '&' || c == '<' || c == '>') return false;
   }
-  return other == 0;
+  return true;
 }
 
 // Element content: markup characters as entities; control characters,
@@ -59,9 +58,17 @@ class DateDigits {
       days_ = days;
       digits_.clear();
       const handheld::CalendarDate date = handheld::DaysToDate(days);
-      AppendZeroPadded(digits_, date.year, 4);
-      AppendZeroPadded(digits_, date.month, 2);
-      AppendZeroPadded(digits_, date.day, 2);
+      if (date.year >= 0 && date.year <= 9999) {
+        char digits[8];
+        PutDigits(digits, date.year, 4);
+        PutDigits(digits + 4, date.month, 2);
+        PutDigits(digits + 6, date.day, 2);
+        digits_.append(std::string_view(digits, sizeof digits));
+      } else {
+        AppendZeroPadded(digits_, date.year, 4);
+        AppendZeroPadded(digits_, date.month, 2);
+        AppendZeroPadded(digits_, date.day, 2);
+      }
     }
     out.append(digits_.view());
   }
@@ -93,6 +100,12 @@ class OfxWriter {
   void Element(std::string_view tag, std::string_view text) {
     StartTag(tag);
     AppendEscaped(out_, text);
+    EndTag(tag);
+  }
+  // A text of our own without markup characters: a word, a number.
+  void PlainElement(std::string_view tag, std::string_view text) {
+    StartTag(tag);
+    out_.append(text);
     EndTag(tag);
   }
   // An element whose content `write(out)` appends, escaped as it needs.
@@ -151,11 +164,11 @@ class OfxWriter {
 void WriteTransaction(OfxWriter& ofx, const StatementEntry& e, std::int32_t account_id,
                       std::string_view currency_in_memo, std::int32_t serial) {
   ofx.Open("STMTTRN");
-  ofx.Element("TRNTYPE", e.row_class == RowClass::Transfer ? "XFER"
-                         : e.amount.starts_with('-')       ? "DEBIT"
-                                                           : "CREDIT");
+  ofx.PlainElement("TRNTYPE", e.row_class == RowClass::Transfer ? "XFER"
+                              : e.amount.starts_with('-')       ? "DEBIT"
+                                                                : "CREDIT");
   ofx.DateElement("DTPOSTED", e.date);
-  ofx.Element("TRNAMT", e.amount);
+  ofx.PlainElement("TRNAMT", e.amount);
   ofx.WrittenElement("FITID", [&](TextBuffer& out) {
     AppendZeroPadded(out, account_id, 1);
     out.push_back('-');

@@ -20,13 +20,21 @@ class DateLine {
       days_ = days;
       line_.clear();
       const handheld::CalendarDate date = handheld::DaysToDate(days);
-      line_.push_back('D');
-      AppendZeroPadded(line_, date.month, 2);
-      line_.push_back('/');
-      AppendZeroPadded(line_, date.day, 2);
-      line_.push_back('/');
-      AppendZeroPadded(line_, date.year, 4);
-      line_.append("\r\n");
+      if (date.year >= 0 && date.year <= 9999) {
+        char line[] = "DMM/DD/YYYY\r\n";
+        PutDigits(line + 1, date.month, 2);
+        PutDigits(line + 4, date.day, 2);
+        PutDigits(line + 7, date.year, 4);
+        line_.append(std::string_view(line, sizeof line - 1));
+      } else {
+        line_.push_back('D');
+        AppendZeroPadded(line_, date.month, 2);
+        line_.push_back('/');
+        AppendZeroPadded(line_, date.day, 2);
+        line_.push_back('/');
+        AppendZeroPadded(line_, date.year, 4);
+        line_.append("\r\n");
+      }
     }
     out.append(line_.view());
   }
