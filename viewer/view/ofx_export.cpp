@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "handheld/day_count.h"
@@ -81,7 +83,9 @@ class DateDigits {
 // Elements one to a line, indented by their depth.
 class OfxWriter {
  public:
-  explicit OfxWriter(TextBuffer& out) : out_(out) {}
+  explicit OfxWriter(TextBuffer& out, int depth = 0) : out_(out), depth_(depth) {}
+
+  int depth() const { return depth_; }
 
   void Open(std::string_view tag) {
     StartLine();
@@ -102,29 +106,6 @@ class OfxWriter {
     AppendEscaped(out_, text);
     EndTag(tag);
   }
-  // A text of our own without markup characters: a word, a number.
-  void PlainElement(std::string_view tag, std::string_view text) {
-    StartTag(tag);
-    out_.append(text);
-    EndTag(tag);
-  }
-  // An element whose content `write(out)` appends, escaped as it needs.
-  template <typename Write>
-  void WrittenElement(std::string_view tag, Write write) {
-    StartTag(tag);
-    write(out_);
-    EndTag(tag);
-  }
-  // The same, left out when `write` writes nothing.
-  template <typename Write>
-  void ElementUnlessEmpty(std::string_view tag, Write write) {
-    const std::size_t start = out_.size();
-    StartTag(tag);
-    const std::size_t content = out_.size();
-    write(out_);
-    if (out_.size() == content) return out_.truncate(start);
-    EndTag(tag);
-  }
   void NumberElement(std::string_view tag, std::int32_t value) {
     StartTag(tag);
     AppendZeroPadded(out_, value, 1);
@@ -141,9 +122,7 @@ class OfxWriter {
     Element("SEVERITY", "INFO");
     Close("STATUS");
   }
-
- private:
-  void StartLine() { out_.append(static_cast<std::size_t>(2 * depth_), ' '); }
+  // An element's line up to its content, and from its content on.
   void StartTag(std::string_view tag) {
     StartLine();
     out_.push_back('<');
@@ -156,29 +135,75 @@ class OfxWriter {
     out_.append(">\r\n");
   }
 
+ private:
+  void StartLine() { out_.append(static_cast<std::size_t>(2 * depth_), ' '); }
+
   TextBuffer& out_;
   int depth_ = 0;
   DateDigits date_;
 };
 
-void WriteTransaction(OfxWriter& ofx, const StatementEntry& e, std::int32_t account_id,
-                      std::string_view currency_in_memo, std::int32_t serial) {
-  ofx.Open("STMTTRN");
-  ofx.PlainElement("TRNTYPE", e.row_class == RowClass::Transfer ? "XFER"
-                              : e.amount.starts_with('-')       ? "DEBIT"
-                                                                : "CREDIT");
-  ofx.DateElement("DTPOSTED", e.date);
-  ofx.PlainElement("TRNAMT", e.amount);
-  ofx.WrittenElement("FITID", [&](TextBuffer& out) {
+// The STMTTRN elements of the rows. Their markup is the same for every row
+// but for the elements left out, so it is written by OfxWriter once, at the
+// rows' depth, and each row's texts are placed between its pieces.
+class TransactionWriter {
+ public:
+  explicit TransactionWriter(int depth) {
+    TextBuffer piece;
+    OfxWriter ofx(piece, depth);
+    const auto take = [&piece](std::string& text) {
+      text = piece.str();
+      piece.clear();
+    };
+    ofx.Open("STMTTRN");
+    ofx.StartTag("TRNTYPE");
+    take(to_type_);
+    ofx.EndTag("TRNTYPE");
+    ofx.StartTag("DTPOSTED");
+    take(to_date_);
+    ofx.EndTag("DTPOSTED");
+    ofx.StartTag("TRNAMT");
+    take(to_amount_);
+    ofx.EndTag("TRNAMT");
+    ofx.StartTag("FITID");
+    take(to_id_);
+    ofx.EndTag("FITID");
+    take(after_id_);
+    ofx.StartTag("NAME");
+    take(name_start_);
+    ofx.EndTag("NAME");
+    take(name_end_);
+    ofx.StartTag("MEMO");
+    take(memo_start_);
+    ofx.EndTag("MEMO");
+    take(memo_end_);
+    ofx.Close("STMTTRN");
+    take(close_);
+  }
+
+  void Write(TextBuffer& out, const StatementEntry& e, std::int32_t account_id, std::string_view currency_in_memo,
+             std::int32_t serial) {
+    out.append(to_type_);
+    out.append(e.row_class == RowClass::Transfer ? "XFER" : e.amount.starts_with('-') ? "DEBIT" : "CREDIT");
+    out.append(to_date_);
+    date_.Append(out, e.date);
+    out.append(to_amount_);
+    out.append(e.amount);  // digits, sign and point
+    out.append(to_id_);
     AppendZeroPadded(out, account_id, 1);
     out.push_back('-');
     AppendZeroPadded(out, serial, 1);
-  });
-  std::string_view name = FirstCharacters(e.description, kNameLength);
-  const bool cut = name.size() < e.description.size();
-  if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
-  if (!name.empty()) ofx.Element("NAME", name);
-  ofx.ElementUnlessEmpty("MEMO", [&](TextBuffer& out) {
+    out.append(after_id_);
+    std::string_view name = FirstCharacters(e.description, kNameLength);
+    const bool cut = name.size() < e.description.size();
+    if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
+    if (!name.empty()) {
+      out.append(name_start_);
+      AppendEscaped(out, name);
+      out.append(name_end_);
+    }
+    const std::size_t memo_line = out.size();
+    out.append(memo_start_);
     Memo<AppendEscaped> memo(out);
     if (cut) memo.Add("", e.description);
     memo.Add("", e.note);
@@ -187,9 +212,19 @@ void WriteTransaction(OfxWriter& ofx, const StatementEntry& e, std::int32_t acco
     memo.Add("Project: ", e.project);
     memo.AddMarkWords(e);
     memo.Add("Currency: ", currency_in_memo);
-  });
-  ofx.Close("STMTTRN");
-}
+    if (memo.empty()) {
+      out.truncate(memo_line);
+    } else {
+      out.append(memo_end_);
+    }
+    out.append(close_);
+  }
+
+ private:
+  std::string to_type_, to_date_, to_amount_, to_id_, after_id_, name_start_, name_end_, memo_start_, memo_end_,
+      close_;
+  DateDigits date_;
+};
 
 }  // namespace
 
@@ -221,6 +256,7 @@ bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view de
   ofx.Close("SIGNONMSGSRSV1");
   if (!statements.empty()) ofx.Open("BANKMSGSRSV1");
   TextBuffer account_id;
+  std::optional<TransactionWriter> transactions;  // made at the depth of the rows, the same in every statement
   std::int32_t transaction_uid = 0;
   for (const auto& statement : statements) {
     const bool coded = IsCurrencyCode(statement->currency_name());
@@ -241,10 +277,11 @@ bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view de
     ofx.Open("BANKTRANLIST");
     ofx.DateElement("DTSTART", statement->first_day());
     ofx.DateElement("DTEND", statement->last_day());
+    if (!transactions) transactions.emplace(ofx.depth());
     StatementEntry entry;
     while (statement->Next(entry)) {
       const MV_RECORD& r = data.records[entry.row];
-      WriteTransaction(ofx, entry, r.account, coded ? "" : statement->currency_name(), r.serial);
+      transactions->Write(pieces.out(), entry, r.account, coded ? "" : statement->currency_name(), r.serial);
       if (!pieces.Flush()) return false;
     }
     ofx.Close("BANKTRANLIST");
