@@ -1,6 +1,7 @@
 #include "viewer/view/ofx_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -190,9 +191,11 @@ class TransactionWriter {
     out.append(to_amount_);
     out.append(e.amount);  // digits, sign and point
     out.append(to_id_);
-    AppendZeroPadded(out, account_id, 1);
-    out.push_back('-');
-    AppendZeroPadded(out, serial, 1);
+    char id[24];  // two 32-bit numbers and the hyphen
+    char* end = std::to_chars(id, id + 11, account_id).ptr;
+    *end++ = '-';
+    end = std::to_chars(end, id + sizeof id, serial).ptr;
+    out.append(id, end);
     out.append(after_id_);
     std::string_view name = FirstCharacters(e.description, kNameLength);
     const bool cut = name.size() < e.description.size();
