@@ -189,7 +189,7 @@ class TransactionWriter {
     out.append(to_date_);
     date_.Append(out, e.date);
     out.append(to_amount_);
-    out.append(e.amount);  // digits, sign and point
+    out.append(e.amount);  // an amount text holds no markup
     out.append(to_id_);
     char id[24];  // two 32-bit numbers and the hyphen
     char* end = std::to_chars(id, id + 11, account_id).ptr;
