@@ -32,6 +32,18 @@ std::size_t FindLineBreak(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Whether handheld text `text` is already one line of UTF-8: ASCII without
+// CR or LF, as nearly every text is. A pass without early exit, which the
+// compiler turns into vector compares.
+bool IsOneLineAscii(std::string_view text) {
+  unsigned char other = 0;  // not bool: GCC vectorizes no reduction of bools
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    other |= static_cast<unsigned char>((c >= 0x80) | (c == '\r') | (c == '\n'));
+  }
+  return other == 0;
+}
+
 // A list's names in UTF-8, each line break a blank: made once, not each row.
 template <typename Entry>
 NameTable OneLineNames(const Array<Entry>& list, const TextFormat& format, std::string_view absent) {
@@ -93,7 +105,13 @@ void AccountStatement::Consider(std::int32_t index) {
   rows_.push_back({index, c});
 }
 
-std::string AccountStatement::Balance() const { return UpdateBalance(texts_.data(), state_).text; }
+// A hidden record adds +0.0 to the list's total, which changes no sum that
+// starts at +0.0: the rows alone give it.
+std::string AccountStatement::Balance() const {
+  double total = 0.0;
+  for (const Row& r : rows_) total += texts_.RowAmount(r.index, r.row_class);
+  return BalanceOfTotal(texts_, total).text;
+}
 
 bool AccountStatement::Next(StatementEntry& entry) {
   if (next_ == rows_.size()) return false;
@@ -110,18 +128,16 @@ bool AccountStatement::Next(StatementEntry& entry) {
 #endif
   amount_.clear();
   texts_.AppendCellText(amount_, row, column::kTotalAmount, c, true);
-  description_.clear();
-  AppendOneLine(description_, r.description, " ");
-  note_.clear();
-  if (r.note != nullptr) AppendOneLine(note_, r.note, delimiter_);
+  const std::string_view description = OneLine(description_, r.description, " ");
+  const std::string_view note = r.note != nullptr ? OneLine(note_, r.note, delimiter_) : std::string_view();
   std::string_view transfer_to;
   if (c == RowClass::Transfer) transfer_to = accounts_[IsTransferInto(r, account_id()) ? r.account : r.transfer];
   entry = {.row = row,
            .row_class = c,
            .date = r.date,
            .amount = amount_.view(),
-           .description = description_.view(),
-           .note = note_.view(),
+           .description = description,
+           .note = note,
            .category = categories_[r.category],
            .transfer_to = transfer_to,
            .project = projects_[r.project],
@@ -134,28 +150,17 @@ bool AccountStatement::Next(StatementEntry& entry) {
 
 // Unlike the list's full form of a note, a carriage return breaks a line
 // here too.
-void AccountStatement::AppendOneLine(TextBuffer& out, std::string_view text, std::string_view joint) const {
+std::string_view AccountStatement::OneLine(TextBuffer& buffer, std::string_view text, std::string_view joint) const {
+  if (IsOneLineAscii(text)) return text;
+  buffer.clear();
   for (;;) {
     const std::size_t line_break = FindLineBreak(text);
-    texts_.format().AppendHandheldText(out, text.substr(0, line_break));
-    if (line_break == std::string_view::npos) return;
-    out.append(joint);
+    texts_.format().AppendHandheldText(buffer, text.substr(0, line_break));
+    if (line_break == std::string_view::npos) return buffer.view();
+    buffer.append(joint);
     const bool crlf = text[line_break] == '\r' && line_break + 1 < text.size() && text[line_break + 1] == '\n';
     text.remove_prefix(line_break + (crlf ? 2 : 1));
   }
-}
-
-void AppendMemoPart(TextBuffer& memo, std::string_view label, std::string_view text) {
-  if (text.empty()) return;
-  if (!memo.empty()) memo.append("; ");
-  memo.append(label);
-  memo.append(text);
-}
-
-void AppendMarkWords(TextBuffer& memo, const StatementEntry& entry) {
-  AppendMemoPart(memo, "Trip: ", entry.trip);
-  if (entry.receipt) AppendMemoPart(memo, "", "Receipt");
-  if (entry.billable) AppendMemoPart(memo, "", "Billable");
 }
 
 void AppendZeroPadded(TextBuffer& out, std::int32_t value, int width) {

@@ -19,7 +19,8 @@
 namespace viewer_view {
 
 
-// One row; its texts live until the next AccountStatement::Next. No text
+// One row; its texts live until the next AccountStatement::Next (those that
+// need no rewriting are the data set's own bytes, not copied). No text
 // holds a line break: QIF has no way to keep one inside a field, and OFX
 // readers would not keep it either.
 struct StatementEntry {
@@ -65,8 +66,9 @@ class AccountStatement {
   friend std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData&, const ViewState&);
   // Takes record `index` when it is a row of the list.
   void Consider(std::int32_t index);
-  // Appends handheld text `text` with each line break replaced by `joint`.
-  void AppendOneLine(TextBuffer& out, std::string_view text, std::string_view joint) const;
+  // Handheld text `text` in UTF-8 with each line break replaced by `joint`:
+  // the text itself when that changes nothing, else rewritten into `buffer`.
+  std::string_view OneLine(TextBuffer& buffer, std::string_view text, std::string_view joint) const;
 
   ViewState state_;
   CellTexts texts_;
@@ -86,12 +88,46 @@ class AccountStatement {
 // without rows. Their rows are found in one pass over the records.
 std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data, const ViewState& state);
 
-// Memo parts joined by "; "; an empty part adds nothing.
-void AppendMemoPart(TextBuffer& memo, std::string_view label, std::string_view text);
-// The marks a finance program has no field for: "Trip: NAME", "Receipt", "Billable".
-void AppendMarkWords(TextBuffer& memo, const StatementEntry& entry);
+// A memo written straight at the end of `out`: parts joined by "; ", an
+// empty part adding nothing. `AppendText` writes each part's text (labels
+// and words stand as they are), so that a format can escape it on the way.
+inline void AppendAsItStands(TextBuffer& out, std::string_view text) { out.append(text); }
+
+template <void (*AppendText)(TextBuffer&, std::string_view) = AppendAsItStands>
+class Memo {
+ public:
+  explicit Memo(TextBuffer& out) : out_(out), start_(out.size()) {}
+
+  bool empty() const { return out_.size() == start_; }
+  void Add(std::string_view label, std::string_view text) {
+    if (text.empty()) return;
+    if (!empty()) out_.append("; ");
+    out_.append(label);
+    AppendText(out_, text);
+  }
+  // A word of our own, which stands as it is.
+  void AddWord(std::string_view word) {
+    if (!empty()) out_.append("; ");
+    out_.append(word);
+  }
+  // The marks a finance program has no field for: "Trip: NAME", "Receipt", "Billable".
+  void AddMarkWords(const StatementEntry& entry) {
+    Add("Trip: ", entry.trip);
+    if (entry.receipt) AddWord("Receipt");
+    if (entry.billable) AddWord("Billable");
+  }
+
+ private:
+  TextBuffer& out_;
+  std::size_t start_;  // where the memo begins in out_
+};
 
 // `value` in decimal digits, with leading zeros up to `width` digits.
 void AppendZeroPadded(TextBuffer& out, std::int32_t value, int width);
+// The same at `at`, for 0 <= `value` < 10^`width`: exactly `width` digits.
+// Lets a fixed-layout text (a date) be composed in place and appended once.
+inline void PutDigits(char* at, std::int32_t value, int width) {
+  for (int i = width; i-- > 0; value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
 
 }  // namespace viewer_view

@@ -20,13 +20,21 @@ class DateLine {
       days_ = days;
       line_.clear();
       const handheld::CalendarDate date = handheld::DaysToDate(days);
-      line_.push_back('D');
-      AppendZeroPadded(line_, date.month, 2);
-      line_.push_back('/');
-      AppendZeroPadded(line_, date.day, 2);
-      line_.push_back('/');
-      AppendZeroPadded(line_, date.year, 4);
-      line_.append("\r\n");
+      if (date.year >= 0 && date.year <= 9999) {
+        char line[] = "DMM/DD/YYYY\r\n";
+        PutDigits(line + 1, date.month, 2);
+        PutDigits(line + 4, date.day, 2);
+        PutDigits(line + 7, date.year, 4);
+        line_.append(std::string_view(line, sizeof line - 1));
+      } else {
+        line_.push_back('D');
+        AppendZeroPadded(line_, date.month, 2);
+        line_.push_back('/');
+        AppendZeroPadded(line_, date.day, 2);
+        line_.push_back('/');
+        AppendZeroPadded(line_, date.year, 4);
+        line_.append("\r\n");
+      }
     }
     out.append(line_.view());
   }
@@ -53,16 +61,20 @@ void AppendCategory(TextBuffer& out, const StatementEntry& e) {
   out.append("\r\n");
 }
 
-void AppendEntry(TextBuffer& out, DateLine& date, TextBuffer& memo, const StatementEntry& e) {
+void AppendEntry(TextBuffer& out, DateLine& date, const StatementEntry& e) {
   date.Append(out, e.date);
-  out.push_back('T');
-  out.append(e.amount);
-  out.append("\r\n");
+  AppendField(out, 'T', e.amount);
   AppendField(out, 'P', e.description);
-  memo.clear();
-  AppendMemoPart(memo, "", e.note);
-  AppendMarkWords(memo, e);
-  if (!memo.empty()) AppendField(out, 'M', memo.view());
+  const std::size_t memo_line = out.size();
+  out.push_back('M');
+  Memo memo(out);
+  memo.Add("", e.note);
+  memo.AddMarkWords(e);
+  if (memo.empty()) {
+    out.truncate(memo_line);
+  } else {
+    out.append("\r\n");
+  }
   AppendCategory(out, e);
   if (e.cleared) out.append("C*\r\n");
   out.append("^\r\n");
@@ -73,7 +85,6 @@ void AppendEntry(TextBuffer& out, DateLine& date, TextBuffer& memo, const Statem
 bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink) {
   ExportPieces pieces(sink);
   TextBuffer& out = pieces.out();
-  TextBuffer memo;
   DateLine date;
   for (const auto& statement : AccountStatements(data, state)) {
     if (statement->row_count() == 0) continue;
@@ -82,7 +93,7 @@ bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& s
     out.append("TBank\r\n^\r\n!Type:Bank\r\n");
     StatementEntry entry;
     while (statement->Next(entry)) {
-      AppendEntry(out, date, memo, entry);
+      AppendEntry(out, date, entry);
       if (!pieces.Flush()) return false;
     }
   }

@@ -39,6 +39,11 @@ Balance UpdateBalance(const MoneyData& data, const ViewState& state) {
   const CellTexts texts(data, state);
   double total = 0.0;
   for (std::int32_t i = 0; i < data.records.count(); ++i) total += texts.RowAmount(i);
+  return BalanceOfTotal(texts, total);
+}
+
+Balance BalanceOfTotal(const CellTexts& texts, double total) {
+  const ViewState& state = texts.state();
   if (state.BalanceCurrencyId != -1) {
     if (state.AccountId != -1) {
       const auto ac = texts.SelectedAccountCurrency();

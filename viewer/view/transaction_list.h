@@ -14,6 +14,8 @@
 
 namespace viewer_view {
 
+class CellTexts;
+
 struct ListRow {
   std::int32_t serial;  // finds the record again (MoneyData::RecordIndexBySerial)
   RowClass row_class;
@@ -41,6 +43,9 @@ struct Balance {
 };
 // The total of the rows of the list, filter included, as UpdateBalance shows it.
 Balance UpdateBalance(const MoneyData& data, const ViewState& state);
+// The same from `total`, the sum in data-set order of the RowAmount of the
+// list's rows, for a caller that has found them already.
+Balance BalanceOfTotal(const CellTexts& texts, double total);
 
 struct ListContents {
   std::vector<ListRow> rows;  // the window selects the first one
