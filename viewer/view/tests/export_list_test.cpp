@@ -101,11 +101,7 @@ TEST_F(ExportTest, QuotesFromNamesAndTheNoteDelimiterAreDoubledToo) {
 // Runs of rows with one date share its text; a date met again later and no
 // date at all are written as such.
 TEST_F(ExportTest, EachRowHasItsOwnDate) {
-  for (const std::int32_t days : {Day(1999, 3, 1), Day(1999, 3, 1), Day(1999, 3, 2), 0, Day(1999, 3, 1)}) {
-    MV_RECORD r = Payment(-1);
-    r.date = days;
-    AddRecord(data_, r);
-  }
+  AddPaymentsOn(data_, {Day(1999, 3, 1), Day(1999, 3, 1), Day(1999, 3, 2), 0, Day(1999, 3, 1)});
   SetColumns(list_, {column::kDate});
   EXPECT_EQ(Exported(data_, state_, list_),
             "\"Date\"\r\n\"3/1/99\"\r\n\"3/1/99\"\r\n\"3/2/99\"\r\n\"NA\"\r\n\"3/1/99\"\r\n");

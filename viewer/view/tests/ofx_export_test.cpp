@@ -229,11 +229,7 @@ TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
 TEST_F(OfxTest, DatesAtTheEndsOfFourDigitYears) {
   MoneyData data;
   Household(data);
-  for (const std::int32_t day : {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0}) {
-    MV_RECORD r = Payment(-1, "x");
-    r.date = day;
-    AddRecord(data, r);
-  }
+  AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
   std::string dates;
   const std::string ofx = Ofx(data, state_);
   for (std::size_t at = ofx.find("<DT"); at != std::string::npos; at = ofx.find("<DT", at + 1)) {

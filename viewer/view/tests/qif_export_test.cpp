@@ -130,11 +130,7 @@ TEST_F(QifTest, LineBreaksInsideTextsNeverStartAField) {
 TEST_F(QifTest, DatesAtTheEndsOfFourDigitYears) {
   MoneyData data;
   Household(data);
-  for (const std::int32_t day : {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0}) {
-    MV_RECORD r = Payment(-1, "x");
-    r.date = day;
-    AddRecord(data, r);
-  }
+  AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
   std::string dates;
   const std::string qif = Qif(data, state_);
   for (std::size_t at = qif.find("\r\nD"); at != std::string::npos; at = qif.find("\r\nD", at + 1)) {

@@ -75,6 +75,14 @@ MV_RECORD Payment(double amount, const char* description) {
   return r;
 }
 
+void AddPaymentsOn(MoneyData& data, std::initializer_list<std::int32_t> days) {
+  for (const std::int32_t day : days) {
+    MV_RECORD r = Payment(-1, "x");
+    r.date = day;
+    AddRecord(data, r);
+  }
+}
+
 viewer_view::ViewState UsState() {
   viewer_view::ViewState state;
   state.locale = QLocale(QLocale::English, QLocale::UnitedStates);

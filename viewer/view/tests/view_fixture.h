@@ -27,6 +27,8 @@ std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr)
 
 // An ordinary transaction of `amount` USD on Checking, dated 1 March 1999.
 MV_RECORD Payment(double amount, const char* description = "Payment");
+// A payment of -1 described "x" on each of `days`, in that order.
+void AddPaymentsOn(MoneyData& data, std::initializer_list<std::int32_t> days);
 
 // Household, plus the category "Cafés" (3, in Windows-1252) and four records:
 // a cleared payment with a two-line note, a transfer from Checking to Euro
