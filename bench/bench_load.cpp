@@ -13,7 +13,7 @@
 #include <new>
 
 #include "bench/bench_support.h"
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "testing/sample_backup.h"
 #include "viewer/data/MoneyData.h"
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "handheld/atomic_file.h"
+#include "formats/export/export_list.h"
+#include "formats/export/ofx_export.h"
+#include "formats/export/qif_export.h"
+#include "safe_write/atomic_file.h"
 #include "testing/sample_backup.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"
-#include "viewer/view/export_list.h"
-#include "viewer/view/ofx_export.h"
-#include "viewer/view/qif_export.h"
 #include "viewer/view/transaction_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "conduit/transaction_dump.h"
-#include "handheld/day_count.h"
+#include "formats/pdb/day_count.h"
 #include "platform/cdk/hotsync_log.h"
 
 namespace ruv_conduit {

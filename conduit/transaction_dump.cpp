@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "handheld/big_endian.h"
-#include "handheld/database_files.h"
-#include "handheld/pdb.h"
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/pdb.h"
 #include "platform/cdk/hotsync_log.h"
 
 namespace ruv_conduit {

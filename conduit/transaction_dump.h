@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "conduit/transaction_file.h"
-#include "handheld/atomic_file.h"
-#include "handheld/database_files.h"
-#include "handheld/record_layouts.h"
+#include "formats/dump/transaction_file.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/record_layouts.h"
 #include "platform/cdk/conduit_api.h"
 #include "platform/cdk/sync_manager.h"
+#include "safe_write/atomic_file.h"
 
 namespace ruv_conduit {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "handheld/pdb.h"
+#include "formats/pdb/pdb.h"
 #include "testing/fixtures.h"
 
 namespace conduit_fuzz {

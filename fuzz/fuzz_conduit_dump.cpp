@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "conduit/transaction_dump.h"
+#include "formats/pdb/database_files.h"
 #include "fuzz/conduit_fuzz_input.h"
-#include "handheld/database_files.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/pdb/database_files.h"
 #include "fuzz/load_input.h"
-#include "handheld/database_files.h"
 #include "viewer/data/MoneyData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

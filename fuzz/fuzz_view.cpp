@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/backup/backup_file.h"
+#include "formats/export/export_list.h"
 #include "viewer/data/MoneyData.h"
-#include "viewer/data/backup_file.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/column_widths.h"
 #include "viewer/view/columns.h"
-#include "viewer/view/export_list.h"
 #include "viewer/view/settings_key.h"
 #include "viewer/view/transaction_details.h"
 #include "viewer/view/transaction_list.h"

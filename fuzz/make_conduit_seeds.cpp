@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/pdb.h"
 #include "fuzz/conduit_fuzz_input.h"
-#include "handheld/big_endian.h"
-#include "handheld/pdb.h"
 #include "testing/fixtures.h"
 #include "testing/sample_backup.h"
 

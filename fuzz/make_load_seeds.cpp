@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/pdb.h"
 #include "fuzz/load_input.h"
-#include "handheld/big_endian.h"
-#include "handheld/database_files.h"
-#include "handheld/pdb.h"
 #include "testing/fixtures.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "handheld/big_endian.h"
-#include "handheld/database_files.h"
-#include "handheld/record_layouts.h"
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/record_layouts.h"
 
 namespace fixtures {
 namespace {

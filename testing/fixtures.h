@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "handheld/pdb.h"
+#include "formats/pdb/pdb.h"
 
 namespace fixtures {
 

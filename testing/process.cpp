@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "testing/fixtures.h"
 
 extern char** environ;

@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "handheld/day_count.h"
-#include "handheld/record_layouts.h"
+#include "formats/pdb/day_count.h"
+#include "formats/pdb/record_layouts.h"
 
 namespace fixtures {
 namespace {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "conduit/transaction_dump.h"
-#include "handheld/atomic_file_faults.h"
-#include "handheld/database_files.h"
-#include "handheld/day_count.h"
-#include "handheld/pdb.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/day_count.h"
+#include "formats/pdb/pdb.h"
 #include "platform/cdk/call_control.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"
+#include "safe_write/atomic_file_faults.h"
 #include "testing/fixtures.h"
 
 namespace ruv_conduit {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conduit/transaction_dump.h"
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"

@@ -11,9 +11,9 @@
 #include <span>
 #include <string>
 
-#include "handheld/big_endian.h"
-#include "handheld/database_files.h"
-#include "handheld/pdb.h"
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/pdb.h"
 #include "platform/cdk/call_hooks.h"
 #include "platform/cdk/handheld.h"
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "handheld/atomic_file.h"
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
+#include "safe_write/atomic_file.h"
 
 namespace condmgr {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
 #include "platform/condmgr/conduit_registry.h"
 

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <system_error>
 
-#include "handheld/atomic_file.h"
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/hotsync/regular_file.h"
+#include "safe_write/atomic_file.h"
 
 namespace hotsync {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/cdk/action_dialog.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"

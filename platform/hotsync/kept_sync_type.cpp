@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "handheld/atomic_file.h"
+#include "safe_write/atomic_file.h"
 
 #include "platform/cdk/conduit_api.h"
 #include "platform/hotsync/regular_file.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <set>
 
+#include "formats/backup/first_generation.h"
 #include "testing/sample_backup.h"
 #include "viewer/data/MoneyData.h"
-#include "viewer/data/first_generation.h"
 
 namespace {
 

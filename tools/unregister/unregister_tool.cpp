@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
 
 int main(int argc, char** argv) {

@@ -8,18 +8,18 @@
 
 #include <QCoreApplication>
 
-#include "handheld/atomic_file.h"
-#include "handheld/database_files.h"
+#include "formats/backup/backup_file.h"
+#include "formats/export/export_list.h"
+#include "formats/export/ofx_export.h"
+#include "formats/export/qif_export.h"
+#include "formats/pdb/database_files.h"
+#include "safe_write/atomic_file.h"
 #include "viewer/cli/argument_bytes.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
 #include "viewer/cli/output_guard.h"
 #include "viewer/cli/selection.h"
-#include "viewer/data/backup_file.h"
-#include "viewer/view/export_list.h"
 #include "viewer/view/text_format.h"
-#include "viewer/view/ofx_export.h"
-#include "viewer/view/qif_export.h"
 #include "viewer/view/transaction_list.h"
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include "viewer/view/ofx_export.h"
+#include "formats/export/ofx_export.h"
 #include "viewer/view/text_encoding.h"
 
 namespace ruvexport {

@@ -3,8 +3,8 @@
 #include <span>
 #include <system_error>
 
-#include "handheld/database_files.h"
-#include "viewer/data/backup_file.h"
+#include "formats/backup/backup_file.h"
+#include "formats/pdb/database_files.h"
 
 namespace ruvexport {
 

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "handheld/day_count.h"
+#include "formats/pdb/day_count.h"
 #include "viewer/view/filter.h"
 #include "viewer/view/text_encoding.h"
 

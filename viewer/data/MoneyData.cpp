@@ -3,10 +3,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "handheld/database_files.h"
-#include "viewer/data/first_generation.h"
-#include "viewer/data/load_target.h"
-#include "viewer/data/second_generation.h"
+#include "formats/backup/first_generation.h"
+#include "formats/backup/load_target.h"
+#include "formats/backup/second_generation.h"
+#include "formats/pdb/database_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "handheld/database_files.h"
-#include "viewer/data/backup_file.h"
+#include "formats/backup/backup_file.h"
+#include "formats/pdb/database_files.h"
 
 namespace viewer_ui {
 namespace {

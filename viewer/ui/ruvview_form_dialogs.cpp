@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QFileInfo>
 
+#include "formats/export/export_list.h"
 #include "viewer/ui/about_form.h"
 #include "viewer/ui/cfg_form.h"
 #include "viewer/ui/colsetup_form.h"
 #include "viewer/ui/filter_form.h"
 #include "viewer/ui/ruvview_form.h"
-#include "viewer/view/export_list.h"
 
 namespace viewer_ui {
 

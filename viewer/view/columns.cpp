@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "handheld/ascii_case.h"
+#include "formats/pdb/ascii_case.h"
 #include "viewer/view/little_endian.h"
 #include "viewer/view/settings_key.h"
 

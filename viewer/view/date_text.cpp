@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "handheld/day_count.h"
+#include "formats/pdb/day_count.h"
 
 namespace viewer_view {
 namespace {

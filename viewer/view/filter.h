@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handheld/day_count.h"
+#include "formats/pdb/day_count.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 

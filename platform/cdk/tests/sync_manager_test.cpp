@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "handheld/big_endian.h"
-#include "handheld/database_files.h"
-#include "handheld/pdb.h"
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/pdb.h"
 #include "platform/cdk/call_control.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/sync_manager.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
 #include "testing/fixtures.h"
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "handheld/database_files.h"
-#include "handheld/day_count.h"
-#include "handheld/pdb.h"
+#include "formats/pdb/database_files.h"
+#include "formats/pdb/day_count.h"
+#include "formats/pdb/pdb.h"
 #include "testing/fixtures.h"
 
 namespace {

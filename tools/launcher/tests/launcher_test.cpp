@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
 #include "platform/condmgr/conduit_registry.h"
 #include "testing/fixtures.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/conduit_registry.h"
 #include "testing/fixtures.h"
 #include "testing/process.h"

@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "handheld/day_count.h"
-#include "handheld/record_layouts.h"
+#include "formats/pdb/day_count.h"
+#include "formats/pdb/record_layouts.h"
 #include "testing/fixtures.h"
 #include "viewer/cli/tests/run_ruvexport.h"
 #include "viewer/data/MoneyData.h"

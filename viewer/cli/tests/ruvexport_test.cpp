@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
-#include "handheld/day_count.h"
-#include "handheld/record_layouts.h"
+#include "formats/export/export_list.h"
+#include "formats/pdb/day_count.h"
+#include "formats/pdb/record_layouts.h"
 #include "testing/fixtures.h"
 #include "testing/process.h"
 #include "viewer/cli/tests/run_ruvexport.h"
 #include "viewer/view/columns.h"
-#include "viewer/view/export_list.h"
 
 namespace {
 

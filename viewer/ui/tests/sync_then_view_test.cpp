@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "handheld/database_files.h"
+#include "formats/pdb/database_files.h"
 #include "platform/condmgr/conduit_registry.h"
 #include "testing/process.h"
 #include "testing/sample_backup.h"

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTableView>
 
-#include "handheld/record_layouts.h"
+#include "formats/pdb/record_layouts.h"
 
 namespace window_testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/view_fixture.h"
 #include "viewer/view/columns.h"
-#include "viewer/view/tests/view_fixture.h"
 
 namespace viewer_view {
 namespace {

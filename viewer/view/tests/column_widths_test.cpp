@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "viewer/view/tests/view_fixture.h"
+#include "testing/view_fixture.h"
 
 namespace viewer_view {
 namespace {

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
-#include "handheld/day_count.h"
+#include "formats/pdb/day_count.h"
+#include "testing/view_fixture.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/date_text.h"
 #include "viewer/view/text_encoding.h"
-#include "viewer/view/tests/view_fixture.h"
 
 namespace viewer_view {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/view/tests/view_fixture.h"
+#include "testing/view_fixture.h"
 
 namespace viewer_view {
 namespace {

@@ -1,0 +1,107 @@
+#include "formats/backup/backup_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "formats/pdb/database_files.h"
+
+namespace viewer_data {
+namespace {
+
+constexpr char kOutOfMemory[] = "There is not enough memory to load it.";
+
+bool HasSignature(handheld::SourceFile& file, std::string_view signature) {
+  std::uint8_t start[handheld::kPdbNameSize];
+  const std::size_t n = signature.size();
+  return n <= sizeof start && file.size() >= n && file.ReadAt(0, std::span(start, n)) &&
+         std::memcmp(start, signature.data(), n) == 0;
+}
+
+// At most as many entries as the records' bytes can hold: a header that
+// claims more records than the file has bytes for reserves no more.
+std::size_t RoomFor(const handheld::RecordFile& file, std::size_t fixed_size) {
+  const std::size_t data = file.bytes.size() - file.list.entries.front().offset;
+  return std::min(file.size(), data / std::max<std::size_t>(fixed_size, 1));
+}
+
+std::int32_t ReadStep(const handheld::FileSource& files, const std::filesystem::path& path, const FileStep& step,
+                      LoadTarget& target, std::string& reason, std::size_t& count) {
+  const std::unique_ptr<handheld::SourceFile> source = files.Open(path);
+  if (source == nullptr) return kCannotOpen;
+  if (step.signature != nullptr && !HasSignature(*source, step.signature)) return kNoSignature;
+  handheld::RecordFile file;
+  handheld::ContainerError error;
+  switch (handheld::ReadRecordFile(*source, file, &error)) {
+    case handheld::ReadStatus::kRead: break;
+    case handheld::ReadStatus::kUnreadable: return kCannotOpen;
+    case handheld::ReadStatus::kDamaged: reason = error.reason; return kDamaged;
+  }
+  target.Reserve(step.list, RoomFor(file, step.fixed_size));
+  if (const std::int32_t status = step.read(file, step.list, target, reason); status != kRead) return status;
+  count = file.size();
+  return kRead;
+}
+
+}  // namespace
+
+std::string CouldNotOpenMessage(const std::filesystem::path& path) {
+  return "Could not open file\r\n" + path.string();
+}
+
+std::string FileFailureMessage(std::int32_t status, const std::filesystem::path& path,
+                               const std::string& reason) {
+  switch (status) {
+    case kCannotOpen: return CouldNotOpenMessage(path);
+    case kUniqueIdZero: return kOldHotSyncMessage;
+    case kNoSignature: return kSignatureMessage;
+    default: return "Damaged file\r\n" + path.string() + "\r\n" + reason;
+  }
+}
+
+std::string RecordReason(std::size_t index, std::string_view what) {
+  return "Record " + std::to_string(index + 1) + " " + std::string(what);
+}
+
+std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem::path& folder,
+                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
+                       std::size_t* read_counts) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const FileStep& step = steps[i];
+    std::string reason;
+    std::size_t count = 0;
+    std::int32_t status;
+    std::filesystem::path path;
+    try {
+      path = files.Find(folder, step.file);
+      status = ReadStep(files, path, step, target, reason, count);
+    } catch (const std::bad_alloc&) {
+      status = kDamaged;
+      reason = kOutOfMemory;
+    } catch (const std::length_error&) {
+      status = kDamaged;
+      reason = kOutOfMemory;
+    }
+    if (read_counts != nullptr) read_counts[i] = count;
+    if (status == kCannotOpen && step.optional) continue;
+    if (status != kRead) {
+      // Nothing was read before the first file opened and showed its signature.
+      if (i > 0 || status == kDamaged || status == kUniqueIdZero) target.Discard();
+      message = FileFailureMessage(status, path, reason);
+      return kLoadFailed;
+    }
+  }
+  return kLoaded;
+}
+
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id) {
+  if (name.empty()) return;
+  MV_CAT entry{};
+  CopyField(entry.name, name);
+  entry.id = id;
+  target.AddName(list, entry);
+}
+
+}  // namespace viewer_data

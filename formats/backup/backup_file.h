@@ -1,0 +1,157 @@
+// The pieces every reader of both generations' backup files shares: the file
+// names, the reader statuses and their messages, and reading a folder's files
+// record by record through one table of steps.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "formats/backup/load_target.h"
+#include "formats/pdb/pdb.h"
+#include "formats/pdb/record_layouts.h"
+
+namespace handheld {
+class FileSource;
+}
+
+namespace viewer_data {
+
+// Backup file names of the two generations, in loading order.
+inline constexpr char kRegularFile[] = "ruv_w_db.pdb";
+inline constexpr char kRepeatingFile[] = "ruv_m_db.pdb";
+inline constexpr char kAccountFile[] = "ruv_w_account.pdb";
+inline constexpr char kCurrencyFile[] = "ruv_w_currency.pdb";
+inline constexpr char kCategoryFile[] = "ruv_w_category.pdb";
+inline constexpr char kTripFile[] = "ruv_w_trip.pdb";
+inline constexpr char kProjectFile[] = "ruv_w_project.pdb";
+
+inline constexpr char kFirstTransactionFile[] = "ruvdb.pdb";
+inline constexpr char kFirstAccountFile[] = "ruvaccount.pdb";
+inline constexpr char kFirstCurrencyFile[] = "ruvcurrency.pdb";
+inline constexpr char kFirstCategoryFile[] = "ruvcategory.pdb";
+inline constexpr char kFirstTripFile[] = "ruvtrip.pdb";
+inline constexpr char kFirstProjectFile[] = "ruvproject.pdb";
+
+// Reader statuses.
+inline constexpr std::int32_t kRead = 0;
+inline constexpr std::int32_t kCannotOpen = 1;
+inline constexpr std::int32_t kUniqueIdZero = 2;
+inline constexpr std::int32_t kDamaged = 3;
+inline constexpr std::int32_t kNoSignature = 4;
+
+inline constexpr char kSignatureMessage[] = "Not valid signature!";
+inline constexpr char kOldHotSyncMessage[] =
+    "Probably you are using an old, not supported version of 3Com HotSync manager.\r\n"
+    "Only HotSync manager 3.0 and later is supported.";
+
+std::string CouldNotOpenMessage(const std::filesystem::path& path);
+// The text for a reader status other than kRead.
+std::string FileFailureMessage(std::int32_t status, const std::filesystem::path& path,
+                               const std::string& reason);
+
+// A text with bytes but no terminator inside its record.
+inline bool IsUnterminated(const handheld::RecordText& t) { return !t.terminated && !t.text.empty(); }
+std::string RecordReason(std::size_t index, std::string_view what);
+
+inline constexpr char kShortRecord[] = "is shorter than its fixed fields.";
+inline constexpr char kUnterminatedText[] = "has a text without its terminator.";
+
+// Reads the records of `file` into `target` in list order, or returns the
+// status of the first that fails (with `reason` for kDamaged).
+using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, List list, LoadTarget& target,
+                                      std::string& reason);
+
+// Calls read(i) for each record in list order until it returns a status
+// other than kRead, and returns that status. Readers loop through this, so
+// that the per-record work is inlined.
+template <typename ReadOne>
+std::int32_t ForEachRecord(const handheld::RecordFile& file, ReadOne read) {
+  const std::size_t count = file.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const std::int32_t status = read(i); status != kRead) return status;
+  }
+  return kRead;
+}
+
+// One file of a load.
+struct FileStep {
+  const char* file;
+  List list;                 // what its records fill
+  std::size_t fixed_size;    // the least bytes a record can have
+  RecordReader read;
+  const char* signature = nullptr;  // what its database name must begin with, if anything
+  bool optional = false;     // a missing file is no failure
+};
+
+// Reads each step's file in `folder` in order. The first failure discards
+// what was read (unless nothing was) and gives kLoadFailed with its message
+// in `message`; otherwise kLoaded. A step's file that runs out of memory is
+// reported as damaged. `read_counts`, when given, receives each step's
+// number of records read.
+std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem::path& folder,
+                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
+                       std::size_t* read_counts = nullptr);
+
+// Reads a transaction file through decode(i, record), which sets every
+// field of the record but its serial and returns nullptr, or what is wrong
+// with record i. The records up to the first one shorter than `fixed_size`
+// (those alone can be read) are added to `target` in one piece.
+template <typename Decode>
+std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixed_size, LoadTarget& target,
+                              std::string& reason, Decode decode) {
+  const std::size_t count = file.size();
+  const auto& entries = file.list.entries;
+  std::size_t whole = 0;
+  while (whole < count && entries[whole + 1].offset - entries[whole].offset >= fixed_size) ++whole;
+  const LoadTarget::AddedRecords added = target.AddRecords(whole);
+  for (std::size_t i = 0; i < whole; ++i) {
+    MV_RECORD& record = added.records[i];
+    if (const char* what = decode(i, record)) {
+      reason = RecordReason(i, what);
+      return kDamaged;
+    }
+    record.serial = added.first_serial + static_cast<std::int32_t>(i);
+  }
+  if (whole < count) {
+    reason = RecordReason(whole, kShortRecord);
+    return kDamaged;
+  }
+  return kRead;
+}
+
+// A RecordReader from a reader of one record.
+using OneRecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
+                                         LoadTarget& target, std::string& reason);
+template <OneRecordReader ReadOne>
+std::int32_t EachRecord(const handheld::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
+  return ForEachRecord(file, [&](std::size_t i) { return ReadOne(file, i, list, target, reason); });
+}
+
+// Copies `text` into a fixed field, cut to fit with its terminator.
+template <std::size_t N>
+void CopyField(char (&field)[N], std::string_view text) {
+  const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  text.copy(field, n);
+  field[n] = '\0';
+}
+
+// The same, with the rest of the field zeroed. The field is zeroed in
+// 64-byte pieces of fixed size, which compilers write with a few vector
+// stores, and the text copied by the library's memmove: inlined as `rep
+// stos` and `rep movs`, a variable fill and copy took a quarter of a load.
+template <std::size_t N>
+void CopyPaddedField(char (&field)[N], std::string_view text) {
+  static_assert(N % 64 == 0, "fields of whole 64-byte pieces");
+  for (std::size_t at = 0; at < N; at += 64) std::memset(field + at, 0, 64);
+  const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  if (n > 0) std::memmove(field, text.data(), n);
+}
+
+// Adds a name-list entry unless its name is empty.
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id);
+
+}  // namespace viewer_data

@@ -1,0 +1,151 @@
+#include "formats/export/export_list.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/view/cell_text.h"
+
+namespace viewer_view {
+namespace {
+
+// Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
+void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    out.append(text.substr(0, quote + 1));
+    out.push_back('"');
+    text.remove_prefix(quote + 1);
+  }
+  out.append(text);
+}
+
+// Fields are joined by quote, comma, quote; the line opens with a quote and
+// ends with one and CR LF.
+template <typename Fields, typename AppendField>
+void AppendLine(TextBuffer& out, const Fields& fields, AppendField append_field) {
+  out.push_back('"');
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!first) out.append("\",\"");
+    first = false;
+    append_field(field);
+  }
+  out.append("\"\r\n");
+}
+
+void AppendHeaderLine(TextBuffer& out, const ColumnList& list) {
+  AppendLine(out, list, [&](const COLUMN_DATA& entry) {
+    const std::int32_t row = FindColumn(entry.column_id);
+    out.append(row < 0 ? "" : ColumnCatalogue[row].export_header);
+  });
+}
+
+template <typename Entry>
+bool AnyNameHoldsQuote(const Array<Entry>& list) {
+  for (const Entry& e : list) {
+    if (std::strchr(e.name, '"') != nullptr) return true;
+  }
+  return false;
+}
+
+// Whether the cell texts of a column can hold a quote at all: amounts only
+// through the locale's decimal separator, names only when one of their list
+// has one, marks never.
+bool MayHoldQuotes(const CellTexts& texts, std::int32_t column_id) {
+  const MoneyData& data = texts.data();
+  switch (column_id) {
+    case column::kAmount:
+    case column::kRate:
+    case column::kTotalAmount: return texts.format().AmountText(0.5).find('"') != std::string::npos;
+    case column::kCurrency: return AnyNameHoldsQuote(data.currencies);
+    case column::kAccount:
+    case column::kTransfer: return AnyNameHoldsQuote(data.accounts);
+    case column::kCategory: return AnyNameHoldsQuote(data.categories);
+    case column::kTrip: return AnyNameHoldsQuote(data.trips);
+    case column::kProject: return AnyNameHoldsQuote(data.projects);
+    case column::kCleared:
+    case column::kReceipt:
+    case column::kBillable: return false;
+    default: return FindColumn(column_id) >= 0;
+  }
+}
+
+// The record lines of one export, the columns looked at once for all rows.
+// Only a field that may hold a quote is searched for one, and the date's
+// text, which depends on the record's date alone, is made once for a run of
+// rows with the same date.
+class RecordLines {
+ public:
+  RecordLines(const CellTexts& texts, const ColumnList& list) : texts_(texts) {
+    for (const COLUMN_DATA& entry : list) fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id)});
+  }
+
+  void Append(TextBuffer& out, std::int32_t row, RowClass row_class) {
+    AppendLine(out, fields_, [&](const Field& field) {
+      if (field.column_id == column::kDate) return AppendDate(out, row, row_class);
+      const std::size_t start = out.size();
+      texts_.AppendCellText(out, row, field.column_id, row_class, true);
+      if (field.may_hold_quotes) DoubleQuotesFrom(out, start);
+    });
+  }
+
+ private:
+  struct Field {
+    std::int32_t column_id;
+    bool may_hold_quotes;
+  };
+
+  void AppendDate(TextBuffer& out, std::int32_t row, RowClass row_class) {
+    const std::int32_t days = texts_.data().records[row].date;
+    if (!date_ready_ || days != date_days_) {
+      date_.clear();
+      texts_.AppendCellText(date_, row, column::kDate, row_class, true);
+      DoubleQuotesFrom(date_, 0);
+      date_days_ = days;
+      date_ready_ = true;
+    }
+    out.append(date_.view());
+  }
+
+  // Doubles the quotes of the field that starts at `start`.
+  void DoubleQuotesFrom(TextBuffer& out, std::size_t start) {
+    const std::string_view field = out.view().substr(start);
+    if (field.find('"') == std::string_view::npos) return;
+    quoted_.clear();
+    quoted_.append(field);
+    out.truncate(start);
+    AppendDoublingQuotes(out, quoted_.view());
+  }
+
+  const CellTexts& texts_;
+  std::vector<Field> fields_;
+  TextBuffer date_;
+  std::int32_t date_days_ = 0;
+  bool date_ready_ = false;
+  TextBuffer quoted_;
+};
+
+}  // namespace
+
+bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink) {
+  if (list.count() == 0) return true;
+  ExportPieces pieces(sink);
+  AppendHeaderLine(pieces.out(), list);
+  const CellTexts texts(data, state);
+  RecordLines lines(texts, list);
+  for (std::int32_t i = 0; i < data.records.count(); ++i) {
+    const RowClass c = texts.ClassifyRow(i);
+    if (c == RowClass::Hidden) continue;
+    lines.Append(pieces.out(), i, c);
+    if (!pieces.Flush()) return false;
+  }
+  return pieces.Finish();
+}
+
+std::string ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+                       const ColumnList& list) {
+  return ExportToFile(path, [&](const ExportSink& sink) { return WriteExport(data, state, list, sink); });
+}
+
+}  // namespace viewer_view

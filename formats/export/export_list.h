@@ -1,0 +1,27 @@
+// The export file: a header line of the columns' export headers, then one
+// line per row of the list, in data-set order, each field the full-form
+// cell text in double quotes (a quote inside doubled), separated by commas;
+// every line ends in CR LF. An empty column list gives an empty file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "formats/export/export_file.h"
+#include "viewer/data/MoneyData.h"
+#include "viewer/view/columns.h"
+#include "viewer/view/view_state.h"
+
+namespace viewer_view {
+
+// Writes the export of the rows `state` selects with the columns of `list`.
+// False when the sink stopped it.
+bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink);
+
+// Writes the export to `path`, replacing the file there only once every byte
+// is written; a failure leaves whatever was at `path` untouched. Returns the
+// failure's text (CR LF between its lines), empty on success.
+std::string ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+                       const ColumnList& list);
+
+}  // namespace viewer_view

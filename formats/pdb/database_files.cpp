@@ -1,0 +1,159 @@
+#include "formats/pdb/database_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+#include "formats/pdb/ascii_case.h"
+#include "safe_write/atomic_file.h"
+
+namespace handheld {
+namespace {
+
+class DiskFile final : public SourceFile {
+ public:
+  DiskFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  ~DiskFile() override { ::close(fd_); }
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+
+  std::uint64_t size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > size_ || out.size() > size_ - offset) return false;
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // an error, or the file became shorter
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+};
+
+class DiskFiles final : public FileSource {
+ public:
+  std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override {
+    std::filesystem::path exact = folder / std::filesystem::path(std::string(name));
+    std::error_code ec;
+    if (std::filesystem::exists(exact, ec)) return exact;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string candidate = it->path().filename().string();
+      if (EqualsIgnoringCase(candidate, name)) return it->path();
+    }
+    return exact;
+  }
+
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const override {
+    // Only regular files: a folder or a pipe of the same name is no database
+    // (and a pipe would block the open).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
+  }
+
+  std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+    return WriteFileAtomically(path, {bytes.begin(), bytes.end()});
+  }
+};
+
+class MemoryFile final : public SourceFile {
+ public:
+  explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+FileSource& FileSystem() {
+  static DiskFiles files;
+  return files;
+}
+
+void MemoryFiles::Put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  files_[path.native()].assign(bytes.begin(), bytes.end());
+}
+
+void MemoryFiles::Remove(const std::filesystem::path& path) {
+  if (const auto it = files_.find(path.native()); it != files_.end()) files_.erase(it);
+}
+
+const std::vector<std::uint8_t>* MemoryFiles::Get(const std::filesystem::path& path) const {
+  const auto it = files_.find(path.native());
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std::string_view name) const {
+  // folder / name, built as a text: a path built from pieces parses each.
+  std::string wanted = folder.native();
+  if (!wanted.empty() && wanted.back() != '/') wanted += '/';
+  wanted += name;
+  if (files_.contains(wanted)) return wanted;
+  // Another file of the same folder whose name differs only in case.
+  const std::size_t name_at = wanted.size() - name.size();
+  for (const auto& [path, bytes] : files_) {
+    if (path.size() == wanted.size() && path.compare(0, name_at, wanted, 0, name_at) == 0 &&
+        EqualsIgnoringCase(std::string_view(path).substr(name_at), name)) {
+      return path;
+    }
+  }
+  return wanted;
+}
+
+std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path) const {
+  const auto* bytes = Get(path);
+  return bytes == nullptr ? nullptr : std::make_unique<MemoryFile>(*bytes);
+}
+
+std::string MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  Put(path, bytes);
+  return {};
+}
+
+std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {
+  if (file.size() > std::vector<std::uint8_t>().max_size()) throw std::bad_alloc();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+  if (!file.ReadAt(0, bytes)) return std::nullopt;
+  return bytes;
+}
+
+std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std::string_view name) {
+  return FileSystem().Find(folder, name);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+  const auto file = FileSystem().Open(path);
+  if (file == nullptr) return std::nullopt;
+  try {
+    return ReadAll(*file);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // too large to hold: as unreadable
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace handheld

@@ -1,0 +1,165 @@
+#include "formats/pdb/pdb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "formats/pdb/big_endian.h"
+#include "formats/pdb/database_files.h"
+#include "testing/fixtures.h"
+
+namespace handheld {
+namespace {
+
+PdbDatabase ThreeRecords() {
+  PdbDatabase db = fixtures::Database("RUV_W_DB");
+  db.records = {{{1, 2, 3}, 0x81, 0x000102}, {{}, 0x02, 7}, {{4, 5}, 0x40, 0xFFFFFF}};
+  return db;
+}
+
+TEST(Pdb, RecordListEndsWithTheFilesLength) {
+  const auto file = WritePdb(ThreeRecords());
+  const auto list = ReadRecordList(file);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ(list->entries.back().offset, file.size());
+  EXPECT_EQ(list->entries[0].attributes, 0x81);
+  EXPECT_EQ(list->entries[2].unique_id, 0xFFFFFFu);
+  EXPECT_EQ(list->Record(file, 0).size(), 3u);
+  EXPECT_EQ(list->Record(file, 1).size(), 0u);
+  EXPECT_EQ(list->Record(file, 2)[1], 5);
+}
+
+TEST(Pdb, ParseIsTheWritersInverse) {
+  const PdbDatabase db = ThreeRecords();
+  const auto parsed = ParsePdb(WritePdb(db));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->name, "RUV_W_DB");
+  EXPECT_EQ(parsed->creator, FourCC("RUV2"));
+  ASSERT_EQ(parsed->records.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(parsed->records[i].data, db.records[i].data);
+    EXPECT_EQ(parsed->records[i].attributes, db.records[i].attributes);
+    EXPECT_EQ(parsed->records[i].unique_id, db.records[i].unique_id);
+  }
+  EXPECT_EQ(WritePdb(*parsed), WritePdb(db));
+}
+
+TEST(Pdb, ResourceDatabasesRoundTrip) {
+  const PdbDatabase prc = fixtures::SavedPreferences(fixtures::ConduitPreference(1), 3);
+  const auto parsed = ParsePdb(WritePdb(prc));
+  ASSERT_TRUE(parsed);
+  ASSERT_TRUE(parsed->IsResourceDatabase());
+  ASSERT_EQ(parsed->resources.size(), 1u);
+  EXPECT_EQ(parsed->resources[0].type, FourCC("RUV2"));
+  EXPECT_EQ(parsed->resources[0].id, 3);
+  EXPECT_EQ(parsed->resources[0].data[54], 1);
+}
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(std::vector<std::uint8_t>& file);
+  const char* reason;
+};
+
+class DamagedContainer : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedContainer, IsRefusedWithItsReason) {
+  auto file = WritePdb(ThreeRecords());
+  GetParam().damage(file);
+  ContainerError error;
+  EXPECT_FALSE(ReadRecordList(file, &error));
+  EXPECT_EQ(error.reason, GetParam().reason);
+  EXPECT_FALSE(ParsePdb(file));
+  // Read from a file piece by piece, the same reason.
+  MemoryFiles files;
+  files.Put("db.pdb", file);
+  RecordFile read;
+  ContainerError piecewise;
+  EXPECT_EQ(ReadRecordFile(*files.Open("db.pdb"), read, &piecewise), ReadStatus::kDamaged);
+  EXPECT_EQ(piecewise.reason, GetParam().reason);
+}
+
+// A file that is all zeros past a header claiming every record its size
+// allows, as a sparse file is; it counts what is read of it.
+class SparseFile final : public SourceFile {
+ public:
+  explicit SparseFile(std::uint64_t size) : size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::fill(out.begin(), out.end(), 0);
+    if (offset < kPdbHeaderSize) {
+      std::uint8_t header[kPdbHeaderSize] = {};
+      WriteBE32(header + kPdbCountOffset, static_cast<std::uint32_t>((size_ - kPdbHeaderSize) / 8));
+      std::copy_n(header + offset, std::min<std::uint64_t>(out.size(), kPdbHeaderSize - offset), out.begin());
+    }
+    read_ += out.size();
+    return true;
+  }
+  std::uint64_t read() const { return read_; }
+
+ private:
+  std::uint64_t size_;
+  std::uint64_t read_ = 0;
+};
+
+TEST(Pdb, AHugeDamagedListIsRefusedHavingReadLittleOfIt) {
+  SparseFile file(1100u * 1000 * 1000);
+  RecordFile read;
+  ContainerError error;
+  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
+  EXPECT_EQ(error.reason, "Record 1 starts inside the database header or its record list.");
+  EXPECT_LT(file.read(), 100u * 1000);
+  EXPECT_LT(read.bytes.capacity(), 200u * 1000);
+}
+
+TEST(Pdb, ReadingAFileGivesTheBytesAndTheListOfTheWholeFile) {
+  const auto bytes = WritePdb(ThreeRecords());
+  MemoryFiles files;
+  files.Put("a/db.pdb", bytes);
+  RecordFile read;
+  ASSERT_EQ(ReadRecordFile(*files.Open("a/db.pdb"), read), ReadStatus::kRead);
+  EXPECT_TRUE(std::ranges::equal(read.bytes, bytes));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read.Record(2)[1], 5);
+  EXPECT_EQ(read.UniqueId(2), 0xFFFFFFu);
+  EXPECT_EQ(read.Category(0), 1);
+  EXPECT_EQ(read.Attributes(0), 0x81);
+}
+
+TEST(Pdb, LargerThanOffsetsCanReachIsDamage) {
+  SparseFile file(std::uint64_t{1} << 33);
+  RecordFile read;
+  ContainerError error;
+  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
+  EXPECT_EQ(error.reason, "The file is larger than a database can be.");
+  EXPECT_EQ(file.read(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedContainer,
+    ::testing::Values(
+        DamageCase{"ShortHeader", [](auto& f) { f.resize(77); },
+                   "The file is shorter than a database header."},
+        DamageCase{"CountBeyondFile", [](auto& f) { WriteBE32(&f[kPdbCountOffset], 0x10000); },
+                   "The header announces 65536 records but the file has room for the list of only 3."},
+        DamageCase{"CountLowHalfSet", [](auto& f) { f[74] = 1; },
+                   "The header announces 16777219 records but the file has room for the list of only 3."},
+        DamageCase{"OffsetPastEnd", [](auto& f) { WriteBE32(&f[kPdbHeaderSize + 8], 0x7FFFFFFF); },
+                   "Record 2 starts past the end of the file."},
+        DamageCase{"OffsetsDescend", [](auto& f) { WriteBE32(&f[kPdbHeaderSize + 16], 10); },
+                   "Record 3 starts before the record above it."},
+        DamageCase{"OffsetIntoTheHeader", [](auto& f) { WriteBE32(&f[kPdbHeaderSize], 40); },
+                   "Record 1 starts inside the database header or its record list."},
+        DamageCase{"OffsetIntoTheList", [](auto& f) { WriteBE32(&f[kPdbHeaderSize], kPdbHeaderSize + 23); },
+                   "Record 1 starts inside the database header or its record list."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pdb, EmptyDatabaseHasAnEmptyList) {
+  const auto list = ReadRecordList(WritePdb(fixtures::Database("RUV_W_DB")));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->size(), 0u);
+}
+
+}  // namespace
+}  // namespace handheld
