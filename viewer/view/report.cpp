@@ -237,7 +237,8 @@ ReportTable MakeReportTable(const Report& report, const TextFormat& format) {
   const bool claims = HasClaimTotals(report.kind);
   table.header = {NamesOf(report.kind).title, "Count", "Total" + in};
   if (claims) {
-    for (const char* column : {"Billable", "With receipt", "Without receipt"}) table.header.push_back(column + in);
+    // In the total's currency too, which its header names.
+    for (const char* column : {"Billable", "With receipt", "Without receipt"}) table.header.push_back(column);
   }
   const auto line = [&](const std::string& name, const GroupTotals& t) {
     std::vector<std::string> cells = {name, std::to_string(t.count), format.AmountText(t.total)};

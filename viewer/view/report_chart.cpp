@@ -37,15 +37,36 @@ ChartValues Largest(std::vector<ChartValue> values, std::size_t max) {
 
 const char* PeriodWord(ReportKind kind) { return kind == ReportKind::Year ? "years" : "months"; }
 
+// Whether the chart leaves out the rows without a group: undated rows have
+// no place on a time line, and beside a few trips or projects the rest of
+// the books would dwarf them (the table keeps them all).
+bool LeavesOutNone(const Report& report) {
+  if (IsPeriodReport(report.kind)) return true;
+  return HasClaimTotals(report.kind) && report.groups.size() > 1;
+}
+
+std::vector<ChartValue> Values(const Report& report, bool money_out) {
+  std::vector<ChartValue> values;
+  const bool leave_out_none = LeavesOutNone(report);
+  for (const ReportGroup& g : report.groups) {
+    if (leave_out_none && g.name == kNoGroupName) continue;
+    values.push_back({g.name, money_out ? -g.totals.total : g.totals.total});
+  }
+  return values;
+}
+
 }  // namespace
 
 ChartValues BarValues(const Report& report, std::size_t max) {
-  std::vector<ChartValue> values;
-  for (const ReportGroup& g : report.groups) {
-    if (IsPeriodReport(report.kind) && g.name == kNoGroupName) continue;
-    values.push_back({g.name, g.totals.total});
+  std::vector<ChartValue> values = Values(report, false);
+  if (!IsPeriodReport(report.kind)) {
+    ChartValues chart = Largest(std::move(values), max);
+    if (LeavesOutNone(report)) {
+      chart.note = chart.note.empty() ? std::string("without \"") + kNoGroupName + "\""
+                                      : chart.note + ", without \"" + kNoGroupName + "\"";
+    }
+    return chart;
   }
-  if (!IsPeriodReport(report.kind)) return Largest(std::move(values), max);
   ChartValues chart;
   if (values.size() > max) {
     chart.note = "the last " + std::to_string(max) + " of " + std::to_string(values.size()) + " " +
@@ -58,12 +79,11 @@ ChartValues BarValues(const Report& report, std::size_t max) {
 
 PieValues MakePieValues(const Report& report, std::size_t max) {
   PieValues pie;
-  pie.money_out = std::any_of(report.groups.begin(), report.groups.end(),
-                              [](const ReportGroup& g) { return g.totals.total < 0; });
+  const std::vector<ChartValue> all = Values(report, false);
+  pie.money_out = std::any_of(all.begin(), all.end(), [](const ChartValue& v) { return v.value < 0; });
   std::vector<ChartValue> values;
-  for (const ReportGroup& g : report.groups) {
-    const double value = pie.money_out ? -g.totals.total : g.totals.total;
-    if (value > 0) values.push_back({g.name, value});
+  for (ChartValue& v : Values(report, pie.money_out)) {
+    if (v.value > 0) values.push_back(std::move(v));
   }
   static_cast<ChartValues&>(pie) = Largest(std::move(values), max);
   return pie;

@@ -25,14 +25,16 @@ struct ChartValues {
 inline constexpr char kOtherGroupsName[] = "Other";
 
 // The groups' totals as at most `max` bars: all of them when they fit; else,
-// for periods, the latest ones (undated rows never fit a time line); for
-// names, the largest totals (by magnitude) in their order and the rest as
-// "Other".
+// for periods, the latest ones; for names, the largest totals (by
+// magnitude) in their order and the rest as "Other". Rows without a date
+// never fit a time line, and beside a few trips or projects the rest of the
+// books (their "None") would dwarf them: those stay in the table only.
 ChartValues BarValues(const Report& report, std::size_t max);
 
 // A pie has no negative slices: it shows the money out (the magnitudes of
 // the groups whose total is below zero), or the money in when nothing went
-// out; at most `max` slices, the smallest merged into "Other".
+// out; at most `max` slices, the smallest merged into "Other". The groups
+// the bars leave out, it leaves out too.
 struct PieValues : ChartValues {
   bool money_out = true;
 };

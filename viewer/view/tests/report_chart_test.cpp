@@ -38,12 +38,26 @@ TEST(ReportChartTest, BarsOfPeriodsAreTheLatestWithoutUndatedRows) {
   EXPECT_EQ(two.note, "the last 2 of 3 months");
 }
 
+// The rest of the books would dwarf a few trips; alone, "None" is shown.
+TEST(ReportChartTest, TripsAndProjectsLeaveOutTheRowsWithoutOne) {
+  const Report trips = GroupsReport(ReportKind::Trip, {{"Paris", -800}, {"Boston", -300}, {"None", 100000}});
+  const ChartValues bars = BarValues(trips, 24);
+  EXPECT_EQ(Of(bars), (Values{{"Paris", -800}, {"Boston", -300}}));
+  EXPECT_EQ(bars.note, "without \"None\"");
+  const PieValues pie = MakePieValues(trips, 8);
+  EXPECT_TRUE(pie.money_out);
+  EXPECT_EQ(Of(pie), (Values{{"Paris", 800}, {"Boston", 300}}));
+  EXPECT_EQ(Of(BarValues(GroupsReport(ReportKind::Project, {{"None", 5}}), 24)), (Values{{"None", 5}}));
+  EXPECT_EQ(Of(BarValues(GroupsReport(ReportKind::Category, {{"Food", -5}, {"None", 9}}), 24)),
+            (Values{{"Food", -5}, {"None", 9}}));
+}
+
 TEST(ReportChartTest, PieShowsTheMoneyOutElseTheMoneyIn) {
   const PieValues out =
       MakePieValues(GroupsReport(ReportKind::Category, {{"Pay", 900}, {"Rent", -500}, {"Food", -120}, {"Zero", 0}}), 8);
   EXPECT_TRUE(out.money_out);
   EXPECT_EQ(Of(out), (Values{{"Rent", 500}, {"Food", 120}}));
-  const PieValues in = MakePieValues(GroupsReport(ReportKind::Trip, {{"Pay", 900}, {"Gift", 100}}), 8);
+  const PieValues in = MakePieValues(GroupsReport(ReportKind::Category, {{"Pay", 900}, {"Gift", 100}}), 8);
   EXPECT_FALSE(in.money_out);
   EXPECT_EQ(Of(in), (Values{{"Pay", 900}, {"Gift", 100}}));
   const PieValues merged =

@@ -252,8 +252,8 @@ TEST_F(ReportTest, TableTextsAsTheWindowAndTheCsvShowThem) {
   state_.BalanceCurrencyId = kUsd;
   const TextFormat format(state_);
   const ReportTable trips = MakeReportTable(MakeReport(data_, state_, ReportKind::Trip), format);
-  EXPECT_EQ(trips.header, (std::vector<std::string>{"Trip", "Count", "Total (USD)", "Billable (USD)",
-                                                    "With receipt (USD)", "Without receipt (USD)"}));
+  EXPECT_EQ(trips.header, (std::vector<std::string>{"Trip", "Count", "Total (USD)", "Billable", "With receipt",
+                                                    "Without receipt"}));
   EXPECT_EQ(trips.lines, (std::vector<std::vector<std::string>>{
                              {"Paris", "1", "-200.00", "0.00", "-200.00", "0.00"},
                              {"None", "1", "12.35", "0.00", "0.00", "12.35"},
