@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,6 +122,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   layout->addWidget(splitter_, 1);
   resize(1100, 640);
 
+  if (parent != nullptr) parent->installEventFilter(this);
   connect(Grouping, &QComboBox::activated, this, [this] { GroupingChange(); });
   connect(ChartKind, &QComboBox::activated, this, [this] { ChartKindChange(); });
   connect(SaveCsvBtn, &QPushButton::clicked, this, [this] { SaveCsvBtnClick(); });
@@ -143,6 +145,11 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
 void TReportsForm::showEvent(QShowEvent* event) {
   if (stale_) Refresh();
   QWidget::showEvent(event);
+}
+
+bool TReportsForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::Close) close();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TReportsForm::Refresh() {

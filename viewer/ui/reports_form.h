@@ -27,7 +27,7 @@ class ReportTableModel;
 
 class TReportsForm final : public QWidget {
  public:
-  // `data` must outlive the window; the main window owns both.
+  // `data` must outlive the window; the main window, `parent`, owns both.
   TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent);
 
   QComboBox* Grouping;   // the report kinds, Category first, "Balance over time" last
@@ -56,6 +56,8 @@ class TReportsForm final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Closing the main window closes this one, which reports on its list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Refresh();

@@ -114,6 +114,10 @@ TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
 
   // The designed form has no control more: the command is an action, not a widget.
   EXPECT_EQ(form->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).size(), 6);
+
+  // It is the main window's: closing that one takes it along.
+  form->close();
+  EXPECT_FALSE(reports.isVisible());
 }
 
 TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
