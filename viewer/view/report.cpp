@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "formats/pdb/day_count.h"
 #include "viewer/view/cell_text.h"
@@ -74,19 +75,19 @@ class PeriodGroups {
     // Rows of one date come together: their period is looked up once.
     if (last_ == nullptr || r.date != last_date_) {
       const handheld::CalendarDate d = handheld::DaysToDate(r.date);
-      last_ = &periods_[by_year_ ? d.year * 100 : d.year * 100 + d.month];
+      last_ = &periods_[{d.year, by_year_ ? 0 : d.month}];
       last_date_ = r.date;
     }
     return *last_;
   }
 
   void Emit(const CellTexts& texts, std::vector<ReportGroup>& groups) const {
-    char name[16];
-    for (const auto& [key, sums] : periods_) {
+    char name[32];
+    for (const auto& [period, sums] : periods_) {
       if (by_year_) {
-        std::snprintf(name, sizeof name, "%04d", key / 100);
+        std::snprintf(name, sizeof name, "%04d", period.first);
       } else {
-        std::snprintf(name, sizeof name, "%04d-%02d", key / 100, key % 100);
+        std::snprintf(name, sizeof name, "%04d-%02d", period.first, period.second);
       }
       groups.push_back({name, Converted(texts, sums)});
     }
@@ -95,7 +96,7 @@ class PeriodGroups {
 
  private:
   bool by_year_;
-  std::map<std::int32_t, GroupTotals> periods_;  // year * 100 + month (0 by year), in date order
+  std::map<std::pair<int, int>, GroupTotals> periods_;  // year and month (0 by year), in date order
   GroupTotals none_;
   GroupTotals* last_ = nullptr;
   std::int32_t last_date_ = 0;
