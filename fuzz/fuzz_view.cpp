@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/column_widths.h"
+#include "viewer/view/report_chart.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/settings_key.h"
 #include "viewer/view/transaction_details.h"
@@ -107,6 +109,25 @@ ViewState State(Input& in) {
   return s;
 }
 
+// Every report over the same rows: its grand total is the balance to the
+// bit, its running balance ends on it, and what the charts draw stays
+// within their bounds.
+void CheckReports(const MoneyData& data, ViewState state, std::uint8_t columns) {
+  state.RepeatMode = false;
+  const double balance = UpdateBalance(data, state).total;
+  const TextFormat format(state);
+  for (const ReportKindNames& names : kReportKinds) {
+    const Report report = MakeReport(data, state, names.kind);
+    MakeReportTable(report, format);
+    if (std::memcmp(&report.grand.total, &balance, sizeof balance) != 0) std::abort();
+    if (!report.balance.empty() && std::memcmp(&report.balance.back().balance, &balance, sizeof balance) != 0) {
+      std::abort();
+    }
+    if (BarValues(report, 5).values.size() > 5 || MakePieValues(report, 4).values.size() > 4) std::abort();
+    if (columns > 0 && ThinBalance(report.balance, columns).size() > columns) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -128,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const ListRow& row : contents.rows) ShowTransactionDetails(data, state, row.serial);
   ShowTransactionDetails(data, state, in.Int32());
   UpdateBalance(data, state);
+  CheckReports(data, state, in.Byte());
   return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release and shows the bundled sample
-# backup through ruvexport: what it holds, the balances, a filtered export;
-# then opens it in the window ruvview2 where there is a display (closed after
-# RUV_WINDOW_SECONDS, default 10, when not run from a terminal).
+# backup through ruvexport: what it holds, the balances, the totals by
+# category, a filtered export; then opens it in the window ruvview2 where
+# there is a display (closed after RUV_WINDOW_SECONDS, default 10, when not
+# run from a terminal).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -22,6 +23,10 @@ for account in Checking Savings Cash "Euro Account" "Visa Card"; do
   printf '%-16s' "$account"
   "$ruvexport" --balance --precision 2 --account "$account" "$sample"
 done
+
+echo
+echo "== ruvexport --report category --precision 2: where the money went"
+"$ruvexport" --report category --precision 2 "$sample"
 
 echo
 echo "== ruvexport --trip 'Paris 2001' --precision 2 --columns Date,Description,Amount,Currency,Account,Note"

@@ -2,7 +2,8 @@
 # Renders the real main window on the bundled sample backup into docs/:
 # ruvview2.png at the size of a first start, ruvview2-narrow.png at the
 # narrowest width, ruvview2-maximised.png maximised; and the four dialogs,
-# filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png.
+# filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png;
+# the Reports window, report.png (totals by category) and report-balance.png.
 # Offscreen: no display needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +29,7 @@ grab "$root/docs/ruvview2-maximised.png" maximised
 echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png"
 env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample" "$root/docs"
 echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"
+reports() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-reports" "$sample" "$@"; }
+reports "$root/docs/report.png" category
+reports "$root/docs/report-balance.png" balance
+echo "wrote $root/docs/report.png, report-balance.png"

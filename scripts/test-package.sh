@@ -83,6 +83,16 @@ lintian_clean() {
 }
 check "lintian reports no error" lintian_clean
 
+# The viewer's charts and SVG files come from Qt modules of their own.
+depends_on_qt_modules() {
+  local depends lib
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in libqt6charts6 libqt6svg6; do
+    grep -q "\b$lib\b" <<<"$depends" || { echo "Depends lacks $lib: $depends"; return 1; }
+  done
+}
+[ $has_viewer = 1 ] && check "the package depends on Qt Charts and Qt SVG" depends_on_qt_modules
+
 echo "== bash completion"
 # complete LINE: what the completion offers for the last word of LINE.
 complete_line() {
@@ -108,6 +118,8 @@ while IFS='|' read -r line expected; do
 done <<'EOF'
 ruvexport --form|--format
 ruvexport --format |csv ofx qif
+ruvexport --report |account balance category month project trip year
+ruvexport --report m|month
 ruvexport --format q|qif
 ruvexport --generation |1 2
 ruvexport --cleared |no yes

@@ -12,6 +12,15 @@ bool ExportPieces::HandOn() {
   return taken;
 }
 
+void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    out.append(text.substr(0, quote + 1));
+    out.push_back('"');
+    text.remove_prefix(quote + 1);
+  }
+  out.append(text);
+}
+
 std::string ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
   handheld::AtomicFile file(path);
   write([&](std::string_view bytes) { return file.Write(bytes); });

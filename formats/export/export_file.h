@@ -35,6 +35,9 @@ class ExportPieces {
   TextBuffer out_;
 };
 
+// Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
+void AppendDoublingQuotes(TextBuffer& out, std::string_view text);
+
 // Runs `write` on a sink into a temporary file that replaces `path` only
 // once every byte is written. Returns the failure's text (CR LF between its
 // lines), empty on success.

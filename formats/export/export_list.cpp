@@ -10,16 +10,6 @@
 namespace viewer_view {
 namespace {
 
-// Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
-void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
-  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
-    out.append(text.substr(0, quote + 1));
-    out.push_back('"');
-    text.remove_prefix(quote + 1);
-  }
-  out.append(text);
-}
-
 // Fields are joined by quote, comma, quote; the line opens with a quote and
 // ends with one and CR LF.
 template <typename Fields, typename AppendField>

@@ -12,6 +12,7 @@
 #include "formats/export/export_list.h"
 #include "formats/export/ofx_export.h"
 #include "formats/export/qif_export.h"
+#include "formats/export/report_csv.h"
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file.h"
 #include "viewer/cli/argument_bytes.h"
@@ -90,13 +91,14 @@ std::int32_t Generation(const Options& o) {
   return 2;  // the load then names the current generation's file it misses
 }
 
-int PrintBalance(const Options& o, const MoneyData& data, viewer_view::ViewState state) {
+// The currency of the balance and the report: the list's own (as FillList
+// resets it), or --currency. Returns what is wrong with --currency.
+QString ChooseCurrency(const Options& o, const MoneyData& data, viewer_view::ViewState& state) {
   state.BalanceCurrencyId = viewer_view::ResetBalanceCurrency(data, state.AccountId).balance_currency_id;
-  if (o.currency) {
-    if (const QString problem = FindCurrency(data, *o.currency, state.BalanceCurrencyId); !problem.isEmpty()) {
-      return Fail(kBadUsage, problem);
-    }
-  }
+  return o.currency ? FindCurrency(data, *o.currency, state.BalanceCurrencyId) : QString();
+}
+
+int PrintBalance(const Options& o, const MoneyData& data, const viewer_view::ViewState& state) {
   const viewer_view::Balance balance = viewer_view::UpdateBalance(data, state);
   std::string line = balance.text;
   if (balance.available && state.BalanceCurrencyId != -1) {
@@ -110,6 +112,10 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
            const viewer_view::ColumnList& columns) {
   const std::string currency_default = o.currency_default.toStdString();
   const auto write = [&](const viewer_view::ExportSink& sink) {
+    if (o.report) {
+      const viewer_view::Report report = viewer_view::MakeReport(data, state, *o.report);
+      return viewer_view::WriteReportCsv(viewer_view::MakeReportTable(report, viewer_view::TextFormat(state)), sink);
+    }
     switch (o.format) {
       case Format::Qif: return viewer_view::WriteQif(data, state, sink);
       case Format::Ofx: return viewer_view::WriteOfx(data, state, currency_default, sink);
@@ -145,6 +151,9 @@ int Run(const Options& o) {
   viewer_view::ColumnList columns;
   if (const QString problem = SelectRows(o, data, state, columns); !problem.isEmpty()) {
     return Fail(kBadUsage, problem);
+  }
+  if (o.balance || o.report) {
+    if (const QString problem = ChooseCurrency(o, data, state); !problem.isEmpty()) return Fail(kBadUsage, problem);
   }
   // QIF and OFX write their own fixed forms, whatever the locale.
   if (o.format == Format::Csv && viewer_view::TextFormat(state).IsoFormsStandIn()) {

@@ -15,7 +15,8 @@ const char kDescription[] =
     "Writes the transactions of a RUV backup folder as the viewer's export does: a quoted,\n"
     "comma-separated file with CR LF line ends; --format qif or ofx writes the same rows for a\n"
     "finance program instead. --balance prints the balance the viewer shows under the same list\n"
-    "instead, --list what the folder holds.\n"
+    "instead, --report its totals by category, trip, project, account, month or year (or the\n"
+    "running balance) as CSV, --list what the folder holds.\n"
     "\n"
     "Exit codes: 0 success, 1 the folder could not be loaded or the output not written,\n"
     "2 bad usage, a name the folder does not have or that several entries share (#ID chooses\n"
@@ -45,7 +46,11 @@ struct Parser {
   QCommandLineOption locale{"locale", "Locale of dates and the decimal separator (default: yours).", "NAME"};
   QCommandLineOption utf8{"utf8", "Write texts as UTF-8 instead of the handheld's Windows-1252 bytes."};
   QCommandLineOption balance{"balance", "Print the balance of the list instead of exporting it."};
-  QCommandLineOption currency{"currency", "With --balance: the currency to show it in.", "NAME"};
+  QCommandLineOption report{"report",
+                            "Write the list's totals by KIND as CSV (category, trip, project, account, month or "
+                            "year), or its running balance (balance).",
+                            "KIND"};
+  QCommandLineOption currency{"currency", "With --balance or --report: the currency to show it in.", "NAME"};
   QCommandLineOption list{"list", "Print the accounts, currencies, categories, trips, projects and the base currency."};
   QCommandLineOption format{"format",
                             "csv (the viewer's export), qif or ofx (each account's list for a finance program; "
@@ -59,7 +64,7 @@ struct Parser {
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addPositionalArgument("FOLDER", "The backup folder.");
     parser.addOptions({generation, output, account, repeating, columns, category, project, trip, cleared, receipt,
-                       billable, from, to, precision, delimiter, locale, utf8, balance, currency, list, format,
+                       billable, from, to, precision, delimiter, locale, utf8, balance, report, currency, list, format,
                        currency_default});
   }
 };
@@ -143,10 +148,27 @@ Problem FormatOptions(const Parser& p, Options& o) {
   }
   if (o.format == Format::Csv) return std::nullopt;
   for (const auto& [refused, name] : {std::pair(o.repeating, "--repeating"), std::pair(o.columns.has_value(), "--columns"),
-                                      std::pair(o.balance, "--balance"), std::pair(o.list, "--list")}) {
+                                      std::pair(o.balance, "--balance"), std::pair(o.list, "--list"),
+                                      std::pair(o.report.has_value(), "--report")}) {
     if (refused) return QString("--format %1 does not take %2").arg(format, name);
   }
   if (!p.parser.isSet(p.precision)) o.precision = 2;
+  return std::nullopt;
+}
+
+// --report KIND: after the options it excludes are read.
+Problem Report(const Parser& p, Options& o) {
+  const auto kind = Value(p.parser, p.report);
+  if (!kind) return std::nullopt;
+  o.report = viewer_view::ReportKindNamed(kind->toStdString());
+  if (!o.report) {
+    return QString("--report takes category, trip, project, account, month, year or balance, not \"%1\"").arg(*kind);
+  }
+  for (const auto& [refused, name] : {std::pair(o.balance, "--balance"), std::pair(o.list, "--list"),
+                                      std::pair(o.repeating, "--repeating"),
+                                      std::pair(o.columns.has_value(), "--columns")}) {
+    if (refused) return QString("--report does not take %1").arg(name);
+  }
   return std::nullopt;
 }
 
@@ -167,7 +189,8 @@ Problem Fill(const Parser& p, Options& o) {
   o.currency = Value(parser, p.currency);
   o.list = parser.isSet(p.list);
   if (o.balance && o.list) return QString("--balance and --list exclude each other");
-  if (o.currency && !o.balance) return QString("--currency goes with --balance");
+  if (const Problem problem = Report(p, o)) return problem;
+  if (o.currency && !o.balance && !o.report) return QString("--currency goes with --balance or --report");
   for (const Problem& problem :
        {YesNo(parser, p.cleared, o.cleared), YesNo(parser, p.receipt, o.receipt),
         YesNo(parser, p.billable, o.billable), Date(parser, p.from, o.from), Date(parser, p.to, o.to),

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "viewer/view/report.h"
+
 namespace ruvexport {
 
 // Exit codes.
@@ -35,6 +37,7 @@ struct Options {
   QLocale locale;
   bool utf8 = false;
   bool balance = false;
+  std::optional<viewer_view::ReportKind> report;  // the totals (or the running balance) as CSV
   std::optional<QString> currency;
   bool list = false;
 };

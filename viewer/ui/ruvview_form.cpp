@@ -182,6 +182,7 @@ void TMVForm::BuildControls() {
 
   SetTabOrder();
   ConnectHandlers();
+  AddReportsCommand();
 }
 
 void TMVForm::SetTabOrder() {
@@ -335,6 +336,7 @@ void TMVForm::ShowBalance(const viewer_view::Balance& balance) {
   Balance->setText(viewer_view::QStringFromCp1252(balance.text));
   Currency->setVisible(balance.available);
   Balance->setVisible(balance.available);
+  ReportsFollow();
 }
 
 std::optional<std::int32_t> TMVForm::SelectedSerial() const {

@@ -19,6 +19,7 @@
 #include "viewer/view/columns.h"
 #include "viewer/view/view_state.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -40,6 +41,7 @@ class TFilterForm;
 class TAboutForm;
 class TConfigForm;
 class TColumnsSetupForm;
+class TReportsForm;
 
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
@@ -117,6 +119,11 @@ class TMVForm final : public QWidget {
   TConfigForm* ConfigForm = nullptr;
   TColumnsSetupForm* ColumnsSetupForm = nullptr;
 
+  // The Reports window on this list, made at its first use, and the command
+  // that opens it: Ctrl+R, and in the list's context menu.
+  TReportsForm* ReportsForm = nullptr;
+  QAction* ReportsAction = nullptr;
+
   // ---- state ---------------------------------------------------------------
   // AccountId, RepeatMode, the filter fields, BalanceCurrencyId and the
   // program-wide Precision and ExportDelimiter. Its FilterActive follows the
@@ -183,6 +190,8 @@ class TMVForm final : public QWidget {
   void ShowRepeatClick();
   void CurrencyChange();
   void ShowDetailsClick();
+  // Opens the Reports window, or raises it when it is open.
+  void ShowReports();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -202,6 +211,9 @@ class TMVForm final : public QWidget {
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
   void ShowBalance(const viewer_view::Balance& balance);
+  void AddReportsCommand();
+  // The list or its balance changed: the Reports window follows.
+  void ReportsFollow();
 
   UiHost& host_;
   FormOptions options_;

@@ -43,18 +43,21 @@ Balance UpdateBalance(const MoneyData& data, const ViewState& state) {
 }
 
 Balance BalanceOfTotal(const CellTexts& texts, double total) {
-  const ViewState& state = texts.state();
-  if (state.BalanceCurrencyId != -1) {
-    if (state.AccountId != -1) {
-      const auto ac = texts.SelectedAccountCurrency();
-      if (ac && *ac != state.BalanceCurrencyId) {
-        total = total * texts.CurrencyRate(*ac) / texts.CurrencyRate(state.BalanceCurrencyId);
-      }
-    } else {
-      total /= texts.CurrencyRate(state.BalanceCurrencyId);
-    }
-  }
+  total = ConvertTotal(texts, total);
   return {true, total, texts.format().AmountText(total)};
+}
+
+double ConvertTotal(const CellTexts& texts, double total) {
+  const ViewState& state = texts.state();
+  if (state.BalanceCurrencyId == -1) return total;
+  if (state.AccountId != -1) {
+    const auto ac = texts.SelectedAccountCurrency();
+    if (ac && *ac != state.BalanceCurrencyId) {
+      total = total * texts.CurrencyRate(*ac) / texts.CurrencyRate(state.BalanceCurrencyId);
+    }
+    return total;
+  }
+  return total / texts.CurrencyRate(state.BalanceCurrencyId);
 }
 
 ListContents FillList(const MoneyData& data, const ViewState& state, const ColumnList& columns) {

@@ -46,6 +46,9 @@ Balance UpdateBalance(const MoneyData& data, const ViewState& state);
 // The same from `total`, the sum in data-set order of the RowAmount of the
 // list's rows, for a caller that has found them already.
 Balance BalanceOfTotal(const CellTexts& texts, double total);
+// A sum of RowAmounts (in the account's currency, or the base currency for
+// all accounts) in the state's BalanceCurrencyId, as the balance converts it.
+double ConvertTotal(const CellTexts& texts, double total);
 
 struct ListContents {
   std::vector<ListRow> rows;  // the window selects the first one

@@ -1,0 +1,22 @@
+// A report's table as the export writes its file: every field in double
+// quotes (a quote inside doubled), separated by commas, each line ending in
+// CR LF; the header first. Texts go as the report holds them, in the
+// encoding of the state it was made with.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "formats/export/export_file.h"
+#include "viewer/view/report.h"
+
+namespace viewer_view {
+
+// False when the sink stopped it.
+bool WriteReportCsv(const ReportTable& table, const ExportSink& sink);
+
+// Writes the file `path`, replacing it only once every byte is written.
+// Returns the failure's text (CR LF between its lines), empty on success.
+std::string ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table);
+
+}  // namespace viewer_view

@@ -1,0 +1,62 @@
+#include "formats/export/report_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "testing/fixtures.h"
+#include "testing/view_fixture.h"
+
+namespace viewer_view {
+namespace {
+
+using namespace view_testing;
+
+std::string Written(const ReportTable& table) {
+  std::string out;
+  EXPECT_TRUE(WriteReportCsv(table, [&](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  }));
+  return out;
+}
+
+TEST(ReportCsvTest, QuotedFieldsQuotesDoubledLinesEndingInCrLf) {
+  MoneyData data;
+  Household(data);
+  AddName(data.categories, 3, "Caf\xE9 \"Chez Nous\", Paris");
+  MV_RECORD coffee = Payment(-3.5);
+  coffee.category = 3;
+  AddRecord(data, coffee);
+  AddRecord(data, Payment(1000));
+  ViewState state = UsState();
+  state.BalanceCurrencyId = kUsd;
+  EXPECT_EQ(Written(MakeReportTable(MakeReport(data, state, ReportKind::Category), TextFormat(state))),
+            "\"Category\",\"Count\",\"Total (USD)\"\r\n"
+            "\"Caf\xE9 \"\"Chez Nous\"\", Paris\",\"1\",\"-3.50\"\r\n"
+            "\"None\",\"1\",\"1000.00\"\r\n"
+            "\"Total\",\"2\",\"996.50\"\r\n");
+  state.encoding = TextEncoding::Utf8;
+  EXPECT_NE(Written(MakeReportTable(MakeReport(data, state, ReportKind::Category), TextFormat(state)))
+                .find("\r\n\"Caf\xC3\xA9 \"\"Chez Nous\"\", Paris\",\"1\""),
+            std::string::npos);
+  EXPECT_EQ(Written(MakeReportTable(MakeReport(data, state, ReportKind::Balance), TextFormat(state))),
+            "\"Date\",\"Balance (USD)\"\r\n\"3/1/99\",\"996.50\"\r\n");
+}
+
+TEST(ReportCsvTest, AFailedWriteLeavesTheFileThere) {
+  fixtures::TempFolder folder;
+  const auto path = folder / "report.csv";
+  fixtures::WriteBytes(path, {'o', 'l', 'd'});
+  const ReportTable table{{"Year", "Count", "Total"}, {{"2001", "1", "2.0"}}};
+  EXPECT_EQ(ReportCsvToFile(path, table), "");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "\"Year\",\"Count\",\"Total\"\r\n\"2001\",\"1\",\"2.0\"\r\n");
+  const std::string error = ReportCsvToFile(folder / "missing" / "report.csv", table);
+  EXPECT_EQ(error.rfind("Could not write file\r\n", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace viewer_view

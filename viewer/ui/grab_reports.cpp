@@ -1,0 +1,74 @@
+// grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]]: renders the
+// Reports window over FOLDER, all accounts, into a PNG, for the README's
+// picture (run it with QT_QPA_PLATFORM=offscreen). KIND is a report's name
+// as ruvexport --report takes it (default category). OUT ending in .pdf or
+// .svg saves the report or its chart as the window's buttons do instead.
+#include <cstdio>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "viewer/ui/reports_form.h"
+#include "viewer/ui/ruvview_form.h"
+#include "viewer/view/settings_key.h"
+
+namespace {
+
+class SilentHost final : public viewer_ui::UiHost {
+ public:
+  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
+  void ShowMessage(QWidget*, const QString& caption, const QString& text, viewer_ui::MessageKind) override {
+    std::fprintf(stderr, "grab-reports: %s: %s\n", qPrintable(caption), qPrintable(text));
+    failed = true;
+  }
+  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return save_as; }
+
+  std::optional<QString> save_as;
+  bool failed = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QStringList args = application.arguments();
+  if (args.size() < 3 || args.size() > 6) {
+    std::fprintf(stderr, "usage: grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]]\n");
+    return 2;
+  }
+  const auto kind = viewer_view::ReportKindNamed(args.size() > 3 ? args[3].toStdString() : "category");
+  if (!kind) {
+    std::fprintf(stderr, "grab-reports: no report named %s\n", qPrintable(args[3]));
+    return 2;
+  }
+  SilentHost host;
+  viewer_view::MemorySettingsKey settings;
+  settings.WriteText("LastAccount", viewer_ui::kAllName);
+  viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}, .start_path = args[1]});
+  form.ShowReports();
+  viewer_ui::TReportsForm& reports = *form.ReportsForm;
+  reports.Grouping->setCurrentIndex(static_cast<int>(*kind));
+  reports.GroupingChange();
+  if (args.size() > 4 && args[4] == QLatin1String("pie")) {
+    reports.ChartKind->setCurrentIndex(1);
+    reports.ChartKindChange();
+  }
+  if (args.size() > 5) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(args[5]);
+    if (m.hasMatch()) reports.resize(m.captured(1).toInt(), m.captured(2).toInt());
+  }
+  QApplication::processEvents();
+  if (args[2].endsWith(QLatin1String(".pdf")) || args[2].endsWith(QLatin1String(".svg"))) {
+    host.save_as = args[2];
+    (args[2].endsWith(QLatin1String(".pdf")) ? reports.SavePdfBtn : reports.SaveSvgBtn)->click();
+    return host.failed ? 1 : 0;
+  }
+  if (!reports.grab().save(args[2])) {
+    std::fprintf(stderr, "grab-reports: could not write %s\n", qPrintable(args[2]));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,269 @@
+// The Reports window as a user works it: opened with Ctrl+R or from the
+// list's context menu, following the main window's account, filter and
+// currency, its table beside ruvexport --report's CSV, its files saved.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "testing/report_recompute.h"
+#include "testing/sample_backup.h"
+#include "viewer/ui/report_table_model.h"
+#include "viewer/ui/reports_form.h"
+#include "viewer/ui/tests/window_fixture.h"
+#include "viewer/view/text_encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace window_testing;
+using viewer_ui::TReportsForm;
+
+std::string ReadFile(const fs::path& path) {
+  QFile file(Q(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+class ReportsTest : public testing::Test, public WindowTest {
+ protected:
+  static void Pick(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  TReportsForm& OpenReports() {
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->List, Qt::Key_R, Qt::ControlModifier);
+    if (form->ReportsForm == nullptr) throw std::runtime_error("Ctrl+R opened no Reports window");
+    return *form->ReportsForm;
+  }
+
+  void PickReport(viewer_view::ReportKind kind) { Pick(form->ReportsForm->Grouping, static_cast<int>(kind)); }
+
+  // The table's texts as the window shows them, the header first.
+  std::vector<std::vector<QString>> Shown() const {
+    const QAbstractItemModel* model = form->ReportsForm->Table->model();
+    std::vector<std::vector<QString>> lines(1);
+    for (int c = 0; c < model->columnCount(); ++c) lines[0].push_back(model->headerData(c, Qt::Horizontal).toString());
+    for (int r = 0; r < model->rowCount(); ++r) {
+      lines.emplace_back();
+      for (int c = 0; c < model->columnCount(); ++c) lines.back().push_back(model->index(r, c).data().toString());
+    }
+    return lines;
+  }
+
+  // The grand total's text, as the table shows it.
+  std::string ShownTotal() const { return Shown().back().at(2).toStdString(); }
+
+  // ruvexport --report over the same folder, as the window's texts.
+  std::vector<std::vector<QString>> FromCli(const fs::path& folder, QStringList options) const {
+    QProcess process;
+    process.start(RUVEXPORT, options << "--locale" << "en_US" << Q(folder));
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    std::vector<std::vector<QString>> lines;
+    for (QByteArray line : process.readAllStandardOutput().split('\n')) {
+      if (line.isEmpty()) continue;
+      EXPECT_TRUE(line.endsWith("\"\r"));
+      line.chop(2);
+      lines.emplace_back();
+      for (const QByteArray& field : line.mid(1).split(',')) {
+        QByteArray text = field;
+        if (text.endsWith('"')) text.chop(1);
+        if (text.startsWith('"')) text.remove(0, 1);
+        lines.back().push_back(viewer_view::QStringFromCp1252(text.toStdString()));
+      }
+    }
+    return lines;
+  }
+};
+
+TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
+  OpenSmall();
+  EXPECT_EQ(form->ReportsForm, nullptr);  // made at its first use
+  TReportsForm& reports = OpenReports();
+  EXPECT_TRUE(reports.isVisible());
+  EXPECT_FALSE(reports.isModal());
+  EXPECT_TRUE(reports.isWindow());
+  EXPECT_EQ(reports.windowTitle(), "RUV Viewer - Reports");
+  EXPECT_TRUE(form->isEnabled());  // the main window goes on taking input
+
+  // The list's context menu offers the same command; it raises the window it made.
+  EXPECT_EQ(form->List->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(form->List->actions().contains(form->ReportsAction));
+  EXPECT_EQ(form->ReportsAction->text(), "&Reports...");
+  reports.close();
+  EXPECT_FALSE(reports.isVisible());
+  form->ReportsAction->trigger();
+  EXPECT_EQ(form->ReportsForm, &reports);
+  EXPECT_TRUE(reports.isVisible());
+
+  // The designed form has no control more: the command is an action, not a widget.
+  EXPECT_EQ(form->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).size(), 6);
+
+  // It is the main window's: closing that one takes it along.
+  form->close();
+  EXPECT_FALSE(reports.isVisible());
+}
+
+TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
+  OpenSmall();
+  TReportsForm& reports = OpenReports();
+  EXPECT_TRUE(reports.Heading->text().contains("Account: Checking"));
+  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  EXPECT_EQ(ShownTotal(), "-812.5");
+
+  Pick(form->Account, 2);  // the euro account: the transfer comes in
+  EXPECT_TRUE(reports.Heading->text().contains(QString::fromUtf8("Account: Épargne")));
+  EXPECT_EQ(Shown()[0][2].toStdString(), "Total (EUR)");
+  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+
+  Pick(form->Currency, 0);  // in dollars
+  EXPECT_EQ(Shown()[0][2].toStdString(), "Total (USD)");
+  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  EXPECT_EQ(ShownTotal(), "125.0");
+
+  Pick(form->Account, 0);
+  form->state.filter.FilterCleared = 0;
+  form->FilterActive->setChecked(false);
+  EXPECT_TRUE(reports.Heading->text().contains("Filter: Off"));
+  form->FilterActive->setChecked(true);  // runs its handler, as a click does
+  EXPECT_TRUE(reports.Heading->text().contains("Filter: Cl: Off"));
+  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  EXPECT_EQ(ShownTotal(), "-675.0");  // without the cleared lunch: the rent, 25 dollars of interest, the transfer 0
+
+  // While hidden it waits, and shows the list as it then stands.
+  reports.close();
+  Pick(form->Account, 1);
+  form->ReportsAction->trigger();
+  EXPECT_TRUE(reports.Heading->text().contains("Account: Checking"));
+  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+
+  // The repeating view has no balance: the report stays on the ordinary rows.
+  form->ShowRepeat->setChecked(true);
+  EXPECT_EQ(form->Balance->isVisible(), false);
+  EXPECT_EQ(Shown().back()[1].toStdString(), "2");  // the rent and the transfer, neither cleared
+}
+
+// Every grouping's table holds what ruvexport writes for the same list, and
+// its figures are the sums worked out from the backup's records.
+TEST_F(ReportsTest, TheTableIsRuvexportsCsvAndTheRecordsSums) {
+  const fs::path folder = WriteBackup("sample", fixtures::SampleBackup());
+  settings.WriteText("LastAccount", "Visa Card");
+  settings.WriteInteger("Precision", 2);
+  Open(folder);
+  Pick(form->Currency, 1);  // euros
+  TReportsForm& reports = OpenReports();
+  report_testing::Selection selection{.account = 5, .currency = 2};
+  for (const viewer_view::ReportKindNames& names : viewer_view::kReportKinds) {
+    PickReport(names.kind);
+    const std::vector<std::vector<QString>> shown = Shown();
+    EXPECT_EQ(shown, FromCli(folder, {"--report", names.name, "--account", "Visa Card", "--currency", "EUR",
+                                      "--precision", "2"}))
+        << names.name;
+    const report_testing::Expected expected = report_testing::Recompute(fixtures::SampleBackup(), selection, names.name);
+    if (names.kind == viewer_view::ReportKind::Balance) {
+      ASSERT_EQ(shown.size(), expected.balance.size() + 1);
+      EXPECT_NEAR(shown.back()[1].toDouble(), expected.balance.back().balance, 0.0051);
+      EXPECT_EQ(shown.back()[1].toStdString(), form->Balance->text().toStdString());
+      continue;
+    }
+    ASSERT_EQ(shown.size(), expected.groups.size() + 2) << names.name;
+    for (std::size_t g = 0; g < expected.groups.size(); ++g) {
+      EXPECT_EQ(shown[g + 1][0].toStdString(), expected.groups[g].name);
+      EXPECT_EQ(shown[g + 1][1].toInt(), expected.groups[g].totals.count);
+      EXPECT_NEAR(shown[g + 1][2].toDouble(), expected.groups[g].totals.total, 0.0051) << names.name;
+    }
+    EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString()) << names.name;
+  }
+  EXPECT_FALSE(reports.ChartKind->isEnabled());  // the balance is a line
+}
+
+TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
+  OpenSmall();
+  Pick(form->Account, 0);
+  TReportsForm& reports = OpenReports();
+  PickReport(viewer_view::ReportKind::Account);
+  const fs::path csv = folder / "report.csv", png = folder / "chart.png", svg = folder / "chart.svg",
+                 pdf = folder / "report.pdf";
+  for (const fs::path& path : {csv, png, svg, pdf}) host.save_answers.push_back(Q(path));
+  reports.SaveCsvBtn->click();
+  reports.SavePngBtn->click();
+  reports.SaveSvgBtn->click();
+  reports.SavePdfBtn->click();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+  ASSERT_EQ(host.save_requests.size(), 4u);
+  EXPECT_EQ(host.save_requests[0].filters, QStringList{"CSV files (*.csv)"});
+  EXPECT_EQ(host.save_requests[3].default_suffix, "pdf");
+
+  EXPECT_EQ(ReadFile(csv),
+            "\"Account\",\"Count\",\"Total (USD)\"\r\n\"Checking\",\"3\",\"-712.5\"\r\n"
+            "\"\xC9pargne\",\"1\",\"25.0\"\r\n\"Total\",\"4\",\"-687.5\"\r\n");
+  const QImage image(Q(png));
+  EXPECT_EQ(image.size(), reports.Chart->size() * reports.Chart->devicePixelRatio());
+  const std::string svg_text = ReadFile(svg);
+  EXPECT_NE(svg_text.find("<svg"), std::string::npos);
+  EXPECT_NE(svg_text.find("Checking"), std::string::npos);
+  EXPECT_EQ(ReadFile(pdf).rfind("%PDF-", 0), 0u);
+
+  // A reader nobody here wrote finds the heading and the totals in the PDF.
+  QProcess text;
+  text.start(PDFTOTEXT, {"-layout", Q(pdf), "-"});
+  ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+  const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* expected : {"Totals by account", "Account:", "All accounts", "Filter:", "Currency:", "USD",
+                               "Dates:", "3/1/99 to 3/4/99", "Transfers:", "Total (USD)", "-712.5", "25.0",
+                               "-687.5"}) {
+    EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
+  }
+  EXPECT_TRUE(pages.contains(QString::fromUtf8("Épargne"))) << pages.toStdString();
+
+  // A file that cannot be written is said so and leaves what was there.
+  host.save_answers.push_back(Q(folder / "missing" / "report.csv"));
+  reports.SaveCsvBtn->click();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Error!");
+  EXPECT_TRUE(host.messages[0].text.startsWith("Could not write file\n")) << host.messages[0].text.toStdString();
+  reports.SavePdfBtn->click();  // cancelled: nothing written, nothing said
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.save_requests.back().initial_name, "report.pdf");  // the last file chosen there
+}
+
+// 8,192 dates in a chart a few hundred pixels wide: one point per column.
+TEST_F(ReportsTest, TheBalanceLineHasOnePointPerPixelColumn) {
+  settings.WriteText("LastAccount", viewer_ui::kAllName);
+  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
+  TReportsForm& reports = OpenReports();
+  PickReport(viewer_view::ReportKind::Balance);
+  QApplication::processEvents();  // the chart lays out its plot
+  QChart* chart = reports.Chart->chart();
+  ASSERT_EQ(chart->series().size(), 1);
+  const auto* line = static_cast<QLineSeries*>(chart->series()[0]);
+  const int columns = static_cast<int>(chart->plotArea().width());
+  EXPECT_GT(columns, 100);
+  EXPECT_LE(line->count(), columns + 1);
+  EXPECT_GT(line->count(), columns / 2);
+  EXPECT_EQ(line->at(line->count() - 1).y(), reports.CurrentReport().grand.total);
+
+  reports.resize(reports.width() + 300, reports.height());
+  QApplication::processEvents();
+  EXPECT_GT(static_cast<int>(chart->plotArea().width()), columns);
+  EXPECT_GT(line->count(), columns + 1);  // thinned again for the wider plot
+  EXPECT_LE(line->count(), static_cast<int>(chart->plotArea().width()) + 1);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "viewer/view/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "formats/pdb/day_count.h"
+#include "viewer/view/cell_text.h"
+#include "viewer/view/transaction_list.h"
+
+namespace viewer_view {
+namespace {
+
+void Add(GroupTotals& totals, const MV_RECORD& r, double amount) {
+  ++totals.count;
+  totals.total += amount;
+  if (r.billable != 0) totals.billable += amount;
+  (r.receipt != 0 ? totals.with_receipt : totals.without_receipt) += amount;
+}
+
+// Sums of RowAmounts become figures in the balance currency.
+GroupTotals Converted(const CellTexts& texts, GroupTotals sums) {
+  for (double* sum : {&sums.total, &sums.billable, &sums.with_receipt, &sums.without_receipt}) {
+    *sum = ConvertTotal(texts, *sum);
+  }
+  return sums;
+}
+
+// Groups by an entry of a list: the first entry with the row's ID (as the
+// list's cells name it), else "None".
+template <typename Entry>
+class ListGroups {
+ public:
+  ListGroups(const Array<Entry>& list, std::int32_t MV_RECORD::* field)
+      : list_(list), field_(field), index_(Ids(list), Indices(list.count()), -1),
+        sums_(static_cast<std::size_t>(list.count()) + 1) {}
+
+  GroupTotals& Of(const MV_RECORD& r) {
+    const std::int32_t index = index_[r.*field_];
+    return sums_[index < 0 ? sums_.size() - 1 : static_cast<std::size_t>(index)];
+  }
+
+  // The groups with rows, in list order, then "None".
+  void Emit(const CellTexts& texts, std::vector<ReportGroup>& groups) const {
+    for (std::size_t i = 0; i < sums_.size(); ++i) {
+      if (sums_[i].count == 0) continue;
+      const bool none = i + 1 == sums_.size();
+      groups.push_back({none ? std::string(kNoGroupName) : texts.format().HandheldText(list_[static_cast<std::int32_t>(i)].name),
+                        Converted(texts, sums_[i])});
+    }
+  }
+
+ private:
+  static std::vector<std::int32_t> Indices(std::int32_t count) {
+    std::vector<std::int32_t> indices(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) indices[static_cast<std::size_t>(i)] = i;
+    return indices;
+  }
+
+  const Array<Entry>& list_;
+  std::int32_t MV_RECORD::* field_;
+  ById<std::int32_t> index_;
+  std::vector<GroupTotals> sums_;
+};
+
+// Groups by the calendar month or year of the row's date; rows without a
+// date go to "None".
+class PeriodGroups {
+ public:
+  explicit PeriodGroups(bool by_year) : by_year_(by_year) {}
+
+  GroupTotals& Of(const MV_RECORD& r) {
+    if (r.date == 0) return none_;
+    // Rows of one date come together: their period is looked up once.
+    if (last_ == nullptr || r.date != last_date_) {
+      const handheld::CalendarDate d = handheld::DaysToDate(r.date);
+      last_ = &periods_[{d.year, by_year_ ? 0 : d.month}];
+      last_date_ = r.date;
+    }
+    return *last_;
+  }
+
+  void Emit(const CellTexts& texts, std::vector<ReportGroup>& groups) const {
+    char name[32];
+    for (const auto& [period, sums] : periods_) {
+      if (by_year_) {
+        std::snprintf(name, sizeof name, "%04d", period.first);
+      } else {
+        std::snprintf(name, sizeof name, "%04d-%02d", period.first, period.second);
+      }
+      groups.push_back({name, Converted(texts, sums)});
+    }
+    if (none_.count > 0) groups.push_back({kNoGroupName, Converted(texts, none_)});
+  }
+
+ private:
+  bool by_year_;
+  std::map<std::pair<int, int>, GroupTotals> periods_;  // year and month (0 by year), in date order
+  GroupTotals none_;
+  GroupTotals* last_ = nullptr;
+  std::int32_t last_date_ = 0;
+};
+
+// The running balance: the rows' amounts by date (rows of one date in
+// data-set order), summed up in date order.
+std::vector<BalancePoint> RunningBalance(const CellTexts& texts, std::vector<BalancePoint> amounts,
+                                         double total) {
+  std::stable_sort(amounts.begin(), amounts.end(),
+                   [](const BalancePoint& a, const BalancePoint& b) { return a.date < b.date; });
+  std::vector<BalancePoint> points;
+  double sum = 0;
+  for (const BalancePoint& a : amounts) {
+    sum += a.balance;
+    if (points.empty() || points.back().date != a.date) points.push_back({a.date, 0});
+    points.back().balance = sum;
+  }
+  // The last point is the balance itself: the same sum in the balance's
+  // order, so that the two agree to the last bit even when the rows are not
+  // in date order.
+  if (!points.empty()) points.back().balance = total;
+  for (BalancePoint& p : points) p.balance = ConvertTotal(texts, p.balance);
+  return points;
+}
+
+std::vector<HeadingLine> Heading(const CellTexts& texts, const Report& report) {
+  const MoneyData& data = texts.data();
+  const ViewState& state = texts.state();
+  const TextFormat& format = texts.format();
+  std::vector<HeadingLine> heading;
+  heading.push_back(
+      {"Account", state.AccountId == -1 ? "All accounts" : format.HandheldText(data.AccountName(state.AccountId))});
+  std::string filter = "Off";
+  if (state.FilterActive) {
+    filter = FilterSummary(data, state);
+    for (std::size_t at = filter.find("\r\n"); at != std::string::npos; at = filter.find("\r\n", at)) {
+      filter.replace(at, 2, "; ");
+    }
+  }
+  heading.push_back({"Filter", filter});
+  heading.push_back({"Currency", report.currency.empty() ? "the base currency, unconverted" : report.currency});
+  heading.push_back({"Dates", report.first_date == 0 ? "no dated transactions"
+                                                     : format.DateText(report.first_date, false) + " to " +
+                                                           format.DateText(report.last_date, false)});
+  heading.push_back({"Transfers", state.AccountId == -1
+                                      ? "count 0: across all accounts a transfer leaves one and enters another"
+                                      : "count as money out of or into this account"});
+  return heading;
+}
+
+}  // namespace
+
+const ReportKindNames& NamesOf(ReportKind kind) {
+  for (const ReportKindNames& names : kReportKinds) {
+    if (names.kind == kind) return names;
+  }
+  return kReportKinds[0];
+}
+
+std::optional<ReportKind> ReportKindNamed(std::string_view name) {
+  for (const ReportKindNames& names : kReportKinds) {
+    const std::string_view candidate = names.name;
+    if (candidate.size() == name.size() &&
+        std::equal(candidate.begin(), candidate.end(), name.begin(),
+                   [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); })) {
+      return names.kind;
+    }
+  }
+  return std::nullopt;
+}
+
+Report MakeReport(const MoneyData& data, const ViewState& view_state, ReportKind kind) {
+  ViewState state = view_state;
+  state.RepeatMode = false;
+  const CellTexts texts(data, state);
+  Report report{.kind = kind};
+  report.title = kind == ReportKind::Balance ? NamesOf(kind).title : std::string("Totals by ") + NamesOf(kind).name;
+  if (state.BalanceCurrencyId != -1) report.currency = texts.format().HandheldText(data.CurrencyName(state.BalanceCurrencyId));
+
+  ListGroups<MV_CAT> categories(data.categories, &MV_RECORD::category);
+  ListGroups<MV_CAT> trips(data.trips, &MV_RECORD::trip);
+  ListGroups<MV_CAT> projects(data.projects, &MV_RECORD::project);
+  ListGroups<MV_ACC> accounts(data.accounts, &MV_RECORD::account);
+  PeriodGroups periods(kind == ReportKind::Year);
+  const auto group_of = [&](const MV_RECORD& r) -> GroupTotals* {
+    switch (kind) {
+      case ReportKind::Category: return &categories.Of(r);
+      case ReportKind::Trip: return &trips.Of(r);
+      case ReportKind::Project: return &projects.Of(r);
+      case ReportKind::Account: return &accounts.Of(r);
+      case ReportKind::Month:
+      case ReportKind::Year: return &periods.Of(r);
+      case ReportKind::Balance: break;
+    }
+    return nullptr;
+  };
+
+  GroupTotals grand;
+  std::vector<BalancePoint> amounts;  // by date, for the running balance
+  for (std::int32_t i = 0; i < data.records.count(); ++i) {
+    const RowClass c = texts.ClassifyRow(i);
+    if (c == RowClass::Hidden) continue;
+    const MV_RECORD& r = data.records[i];
+    const double amount = texts.RowAmount(i, c);
+    Add(grand, r, amount);
+    if (GroupTotals* group = group_of(r)) Add(*group, r, amount);
+    if (kind == ReportKind::Balance) amounts.push_back({r.date, amount});
+    if (r.date != 0) {
+      if (report.first_date == 0 || r.date < report.first_date) report.first_date = r.date;
+      report.last_date = std::max(report.last_date, r.date);
+    }
+  }
+
+  switch (kind) {
+    case ReportKind::Category: categories.Emit(texts, report.groups); break;
+    case ReportKind::Trip: trips.Emit(texts, report.groups); break;
+    case ReportKind::Project: projects.Emit(texts, report.groups); break;
+    case ReportKind::Account: accounts.Emit(texts, report.groups); break;
+    case ReportKind::Month:
+    case ReportKind::Year: periods.Emit(texts, report.groups); break;
+    case ReportKind::Balance: report.balance = RunningBalance(texts, std::move(amounts), grand.total); break;
+  }
+  report.grand = Converted(texts, grand);
+  report.heading = Heading(texts, report);
+  return report;
+}
+
+ReportTable MakeReportTable(const Report& report, const TextFormat& format) {
+  ReportTable table;
+  const std::string in = report.currency.empty() ? "" : " (" + report.currency + ")";
+  if (report.kind == ReportKind::Balance) {
+    table.header = {"Date", "Balance" + in};
+    for (const BalancePoint& p : report.balance) {
+      table.lines.push_back({format.DateText(p.date, false), format.AmountText(p.balance)});
+    }
+    return table;
+  }
+  const bool claims = HasClaimTotals(report.kind);
+  table.header = {NamesOf(report.kind).title, "Count", "Total" + in};
+  if (claims) {
+    // In the total's currency too, which its header names.
+    for (const char* column : {"Billable", "With receipt", "Without receipt"}) table.header.push_back(column);
+  }
+  const auto line = [&](const std::string& name, const GroupTotals& t) {
+    std::vector<std::string> cells = {name, std::to_string(t.count), format.AmountText(t.total)};
+    if (claims) {
+      for (double amount : {t.billable, t.with_receipt, t.without_receipt}) cells.push_back(format.AmountText(amount));
+    }
+    table.lines.push_back(std::move(cells));
+  };
+  for (const ReportGroup& group : report.groups) line(group.name, group.totals);
+  line(kGrandTotalName, report.grand);
+  return table;
+}
+
+}  // namespace viewer_view

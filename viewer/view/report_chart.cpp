@@ -1,0 +1,114 @@
+#include "viewer/view/report_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace viewer_view {
+namespace {
+
+// The values with the `max - 1` largest magnitudes, in their order, and the
+// rest summed as "Other"; all of them when there are at most `max`.
+ChartValues Largest(std::vector<ChartValue> values, std::size_t max) {
+  ChartValues chart;
+  if (values.size() <= max || max < 2) {
+    chart.values = std::move(values);
+    return chart;
+  }
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::fabs(values[a].value) > std::fabs(values[b].value);
+  });
+  std::vector<bool> kept(values.size(), false);
+  for (std::size_t i = 0; i + 1 < max; ++i) kept[order[i]] = true;
+  ChartValue other{kOtherGroupsName, 0};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (kept[i]) {
+      chart.values.push_back(std::move(values[i]));
+    } else {
+      other.value += values[i].value;
+    }
+  }
+  chart.note = std::to_string(values.size() - (max - 1)) + " smaller groups as \"" + kOtherGroupsName + "\"";
+  chart.values.push_back(std::move(other));
+  return chart;
+}
+
+const char* PeriodWord(ReportKind kind) { return kind == ReportKind::Year ? "years" : "months"; }
+
+// Whether the chart leaves out the rows without a group: undated rows have
+// no place on a time line, and beside a few trips or projects the rest of
+// the books would dwarf them (the table keeps them all).
+bool LeavesOutNone(const Report& report) {
+  if (IsPeriodReport(report.kind)) return true;
+  return HasClaimTotals(report.kind) && report.groups.size() > 1;
+}
+
+std::vector<ChartValue> Values(const Report& report, bool money_out) {
+  std::vector<ChartValue> values;
+  const bool leave_out_none = LeavesOutNone(report);
+  for (const ReportGroup& g : report.groups) {
+    if (leave_out_none && g.name == kNoGroupName) continue;
+    values.push_back({g.name, money_out ? -g.totals.total : g.totals.total});
+  }
+  return values;
+}
+
+}  // namespace
+
+ChartValues BarValues(const Report& report, std::size_t max) {
+  std::vector<ChartValue> values = Values(report, false);
+  if (!IsPeriodReport(report.kind)) {
+    ChartValues chart = Largest(std::move(values), max);
+    if (LeavesOutNone(report)) {
+      chart.note = chart.note.empty() ? std::string("without \"") + kNoGroupName + "\""
+                                      : chart.note + ", without \"" + kNoGroupName + "\"";
+    }
+    return chart;
+  }
+  ChartValues chart;
+  if (values.size() > max) {
+    chart.note = "the last " + std::to_string(max) + " of " + std::to_string(values.size()) + " " +
+                 PeriodWord(report.kind);
+    values.erase(values.begin(), values.end() - static_cast<std::ptrdiff_t>(max));
+  }
+  chart.values = std::move(values);
+  return chart;
+}
+
+PieValues MakePieValues(const Report& report, std::size_t max) {
+  PieValues pie;
+  const std::vector<ChartValue> all = Values(report, false);
+  pie.money_out = std::any_of(all.begin(), all.end(), [](const ChartValue& v) { return v.value < 0; });
+  std::vector<ChartValue> values;
+  for (ChartValue& v : Values(report, pie.money_out)) {
+    if (v.value > 0) values.push_back(std::move(v));
+  }
+  static_cast<ChartValues&>(pie) = Largest(std::move(values), max);
+  return pie;
+}
+
+std::vector<BalancePoint> ThinBalance(const std::vector<BalancePoint>& points, int columns) {
+  std::vector<BalancePoint> dated;
+  for (const BalancePoint& p : points) {
+    if (p.date != 0) dated.push_back(p);
+  }
+  if (columns < 1 || dated.size() <= static_cast<std::size_t>(columns)) return dated;
+  const double first = dated.front().date;
+  const double span = dated.back().date - first;
+  std::vector<BalancePoint> thinned;
+  long last_column = -1;
+  for (const BalancePoint& p : dated) {
+    const long column = std::lround((p.date - first) / span * (columns - 1));
+    if (column == last_column) {
+      thinned.back() = p;
+    } else {
+      thinned.push_back(p);
+      last_column = column;
+    }
+  }
+  return thinned;
+}
+
+}  // namespace viewer_view

@@ -1,0 +1,319 @@
+#include "viewer/view/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "testing/report_recompute.h"
+#include "testing/sample_backup.h"
+#include "testing/view_fixture.h"
+#include "viewer/view/transaction_list.h"
+
+namespace viewer_view {
+namespace {
+
+using report_testing::Expected;
+using report_testing::Selection;
+using report_testing::Totals;
+using namespace view_testing;
+
+constexpr const char* kKinds[] = {"category", "trip", "project", "account", "month", "year", "balance"};
+
+// Amounts are sums of a few hundred cents-exact values: equal to well
+// below a cent however the rounding of the two sums went.
+void ExpectNear(double actual, double expected, const std::string& what) {
+  EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected))) << what;
+}
+
+void ExpectTotals(const GroupTotals& actual, const Totals& expected, const std::string& what) {
+  EXPECT_EQ(actual.count, expected.count) << what;
+  ExpectNear(actual.total, expected.total, what + " total");
+  ExpectNear(actual.billable, expected.billable, what + " billable");
+  ExpectNear(actual.with_receipt, expected.with_receipt, what + " with receipt");
+  ExpectNear(actual.without_receipt, expected.without_receipt, what + " without receipt");
+}
+
+std::int32_t DesktopDay(const QDate& date) { return static_cast<std::int32_t>(QDate(1899, 12, 30).daysTo(date)); }
+
+// What the window holds after the same choices.
+ViewState StateOf(const MoneyData& data, const Selection& s) {
+  ViewState state = UsState();
+  state.AccountId = s.account;
+  state.BalanceCurrencyId =
+      s.currency != -1 ? s.currency : ResetBalanceCurrency(data, s.account).balance_currency_id;
+  FilterSettings& f = state.filter;
+  f.FilterCategory = s.category.value_or(-1);
+  f.FilterTrip = s.trip.value_or(-1);
+  f.FilterProject = s.project.value_or(-1);
+  const auto mark = [](const std::optional<bool>& m) { return m ? (*m ? 1 : 0) : -1; };
+  f.FilterCleared = mark(s.cleared);
+  f.FilterReceipt = mark(s.receipt);
+  f.FilterBillable = mark(s.billable);
+  if (s.from) {
+    f.FilterDateState |= kDateStartBit;
+    f.FilterDateStart = DesktopDay(*s.from);
+  }
+  if (s.to) {
+    f.FilterDateState |= kDateEndBit;
+    f.FilterDateEnd = DesktopDay(*s.to);
+  }
+  return state;
+}
+
+class SampleReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backup_.Write(folder_.path());
+    std::string message;
+    ASSERT_NE(data_.Load(folder_.path().string(), 2, message), kLoadFailed) << message;
+  }
+
+  fixtures::SecondGenerationBackup backup_ = fixtures::SampleBackup();
+  fixtures::TempFolder folder_;
+  MoneyData data_;
+};
+
+// Every grouping, for all accounts and for a dollar and the euro account,
+// in the list's own currency and in two chosen ones, with and without a
+// filter: each figure is the sum worked out from the backup's records.
+TEST_F(SampleReportTest, EveryFigureIsTheSumOfTheRecordsTheListShows) {
+  Selection filtered;
+  filtered.from = QDate(2001, 1, 1);
+  filtered.to = QDate(2002, 6, 30);
+  filtered.cleared = false;
+  Selection paris;
+  paris.trip = 1;
+  paris.receipt = true;
+  int checked = 0;
+  for (const int account : {-1, 1, 4, 5}) {            // all, Checking, Euro Account, Visa Card
+    for (const int currency : {-1, 1, 2, 3}) {         // the list's own, USD, EUR, GBP
+      for (Selection s : {Selection{}, filtered, paris}) {
+        s.account = account;
+        s.currency = currency;
+        const ViewState state = StateOf(data_, s);
+        const Balance balance = UpdateBalance(data_, state);
+        for (const char* by : kKinds) {
+          const std::string what = std::string(by) + ", account " + std::to_string(account) + ", currency " +
+                                   std::to_string(currency) + (s.trip ? ", Paris" : s.from ? ", filtered" : "");
+          const Expected expected = report_testing::Recompute(backup_, s, by);
+          const Report report = MakeReport(data_, state, *ReportKindNamed(by));
+          EXPECT_EQ(report.currency, expected.currency) << what;
+          ExpectTotals(report.grand, expected.grand, what + " grand");
+          // Not just near: the balance's own sum, to the last bit.
+          EXPECT_EQ(report.grand.total, balance.total) << what;
+          ASSERT_EQ(report.groups.size(), expected.groups.size()) << what;
+          for (std::size_t g = 0; g < expected.groups.size(); ++g) {
+            EXPECT_EQ(report.groups[g].name, expected.groups[g].name) << what;
+            ExpectTotals(report.groups[g].totals, expected.groups[g].totals, what + " " + expected.groups[g].name);
+          }
+          ASSERT_EQ(report.balance.size(), expected.balance.size()) << what;
+          for (std::size_t p = 0; p < expected.balance.size(); ++p) {
+            EXPECT_EQ(report.balance[p].date, expected.balance[p].date) << what;
+            ExpectNear(report.balance[p].balance, expected.balance[p].balance, what + " point");
+          }
+          if (!report.balance.empty()) {
+            EXPECT_EQ(report.balance.back().balance, balance.total) << what;
+          }
+          checked += static_cast<int>(expected.groups.size() + expected.balance.size());
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);  // the selections are not all empty
+}
+
+TEST_F(SampleReportTest, RepeatingTransactionsNeverCount) {
+  ViewState state = StateOf(data_, {});
+  const Report ordinary = MakeReport(data_, state, ReportKind::Category);
+  state.RepeatMode = true;  // the window may show them; the report stays on the ordinary rows
+  const Report report = MakeReport(data_, state, ReportKind::Category);
+  EXPECT_EQ(report.grand.count, ordinary.grand.count);
+  EXPECT_EQ(report.grand.count, static_cast<int>(backup_.transactions.size()));
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Household(data_); }
+
+  MV_RECORD Row(double amount, std::int32_t date, std::int32_t category = 0) {
+    MV_RECORD r = Payment(amount);
+    r.date = date;
+    r.category = category;
+    return r;
+  }
+
+  MoneyData data_;
+  ViewState state_ = UsState();
+};
+
+TEST_F(ReportTest, RowsWithoutAnEntryOrWithAnUnknownOneGoToNoneLast) {
+  AddName(data_.categories, 1, "Food again");  // an ID twice: the first entry names it
+  AddRecord(data_, Row(-1, Day(1999, 3, 1), 9));  // no such category
+  AddRecord(data_, Row(-2, Day(1999, 3, 1), 2));
+  AddRecord(data_, Row(-4, Day(1999, 3, 1), 0));
+  AddRecord(data_, Row(-8, Day(1999, 3, 1), 1));
+  const Report report = MakeReport(data_, state_, ReportKind::Category);
+  ASSERT_EQ(report.groups.size(), 3u);
+  EXPECT_EQ(report.groups[0].name, "Food");
+  EXPECT_EQ(report.groups[0].totals.total, -8);
+  EXPECT_EQ(report.groups[1].name, "Rent");
+  EXPECT_EQ(report.groups[2].name, "None");
+  EXPECT_EQ(report.groups[2].totals.count, 2);
+  EXPECT_EQ(report.groups[2].totals.total, -5);
+}
+
+TEST_F(ReportTest, PeriodsInDateOrderWhateverTheRecordsOrder) {
+  AddRecord(data_, Row(-1, Day(2001, 5, 31)));
+  AddRecord(data_, Row(-2, Day(1999, 12, 31)));
+  AddRecord(data_, Row(-4, 0));  // no date
+  AddRecord(data_, Row(-8, Day(2001, 5, 1)));
+  AddRecord(data_, Row(-16, Day(2000, 1, 1)));
+  const Report months = MakeReport(data_, state_, ReportKind::Month);
+  std::vector<std::pair<std::string, double>> got;
+  for (const ReportGroup& g : months.groups) got.emplace_back(g.name, g.totals.total);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{
+                     {"1999-12", -2}, {"2000-01", -16}, {"2001-05", -9}, {"None", -4}}));
+  const Report years = MakeReport(data_, state_, ReportKind::Year);
+  ASSERT_EQ(years.groups.size(), 4u);
+  EXPECT_EQ(years.groups[2].name, "2001");
+  EXPECT_EQ(months.first_date, Day(1999, 12, 31));
+  EXPECT_EQ(months.last_date, Day(2001, 5, 31));
+
+  const Report balance = MakeReport(data_, state_, ReportKind::Balance);
+  std::vector<std::pair<std::int32_t, double>> points;
+  for (const BalancePoint& p : balance.balance) points.emplace_back(p.date, p.balance);
+  EXPECT_EQ(points, (std::vector<std::pair<std::int32_t, double>>{{0, -4},
+                                                                   {Day(1999, 12, 31), -6},
+                                                                   {Day(2000, 1, 1), -22},
+                                                                   {Day(2001, 5, 1), -30},
+                                                                   {Day(2001, 5, 31), -31}}));
+}
+
+// Transfers: nothing across all accounts (still rows of the list), money in
+// or out of one account, as its balance has them.
+TEST_F(ReportTest, TransfersCountAsTheBalanceCountsThem) {
+  MV_RECORD saving = Row(-300, Day(1999, 3, 1));
+  saving.transfer = kSavings;
+  AddRecord(data_, saving);
+  AddRecord(data_, Row(-50, Day(1999, 3, 2), 1));
+  struct Case {
+    std::int32_t account;
+    double checking, savings;
+    const char* transfers;
+  } cases[] = {
+      {-1, -50, 0, "count 0: across all accounts a transfer leaves one and enters another"},
+      {kChecking, -350, 0, "count as money out of or into this account"},
+      {kSavings, 0, 300, "count as money out of or into this account"},
+  };
+  for (const Case& c : cases) {
+    state_.AccountId = c.account;
+    state_.BalanceCurrencyId = -1;
+    const Report report = MakeReport(data_, state_, ReportKind::Account);
+    ASSERT_FALSE(report.groups.empty());
+    // A transfer is booked on Checking: in the Savings list too its Account cell names Checking.
+    EXPECT_EQ(report.groups[0].name, "Checking");
+    EXPECT_EQ(report.groups[0].totals.total, c.account == kSavings ? c.savings : c.checking) << c.account;
+    EXPECT_EQ(report.grand.count, c.account == kSavings ? 1 : 2) << c.account;
+    EXPECT_EQ(report.heading.back().value, c.transfers);
+  }
+}
+
+TEST_F(ReportTest, ClaimTotalsSplitByTheMarks) {
+  MV_RECORD hotel = Row(-200, Day(1999, 3, 1));
+  hotel.trip = 1;
+  hotel.billable = 1;
+  hotel.receipt = 1;
+  AddRecord(data_, hotel);
+  MV_RECORD taxi = Row(-30, Day(1999, 3, 2));
+  taxi.trip = 1;
+  taxi.billable = 1;
+  AddRecord(data_, taxi);
+  MV_RECORD dinner = Row(-70, Day(1999, 3, 3));
+  dinner.trip = 1;
+  dinner.receipt = 1;
+  AddRecord(data_, dinner);
+  state_.BalanceCurrencyId = kEur;  // 1.25 dollars: every figure divided by it
+  const Report report = MakeReport(data_, state_, ReportKind::Trip);
+  ASSERT_EQ(report.groups.size(), 1u);
+  const GroupTotals& paris = report.groups[0].totals;
+  EXPECT_DOUBLE_EQ(paris.total, -240);
+  EXPECT_DOUBLE_EQ(paris.billable, -184);
+  EXPECT_DOUBLE_EQ(paris.with_receipt, -216);
+  EXPECT_DOUBLE_EQ(paris.without_receipt, -24);
+}
+
+TEST_F(ReportTest, TableTextsAsTheWindowAndTheCsvShowThem) {
+  MV_RECORD hotel = Row(-200, Day(1999, 3, 1));
+  hotel.trip = 1;
+  hotel.receipt = 1;
+  AddRecord(data_, hotel);
+  AddRecord(data_, Row(12.345, Day(1999, 3, 2)));
+  state_.BalanceCurrencyId = kUsd;
+  const TextFormat format(state_);
+  const ReportTable trips = MakeReportTable(MakeReport(data_, state_, ReportKind::Trip), format);
+  EXPECT_EQ(trips.header, (std::vector<std::string>{"Trip", "Count", "Total (USD)", "Billable", "With receipt",
+                                                    "Without receipt"}));
+  EXPECT_EQ(trips.lines, (std::vector<std::vector<std::string>>{
+                             {"Paris", "1", "-200.00", "0.00", "-200.00", "0.00"},
+                             {"None", "1", "12.35", "0.00", "0.00", "12.35"},
+                             {"Total", "2", "-187.66", "0.00", "-200.00", "12.35"}}));  // the rounded sum, not a sum of rounded texts
+
+  state_.BalanceCurrencyId = -1;
+  state_.Precision = 1;
+  state_.locale = QLocale(QLocale::German, QLocale::Germany);
+  const ReportTable categories = MakeReportTable(MakeReport(data_, state_, ReportKind::Category), TextFormat(state_));
+  EXPECT_EQ(categories.header, (std::vector<std::string>{"Category", "Count", "Total"}));
+  EXPECT_EQ(categories.lines.back(), (std::vector<std::string>{"Total", "2", "-187,7"}));
+  const ReportTable balance = MakeReportTable(MakeReport(data_, state_, ReportKind::Balance), TextFormat(state_));
+  EXPECT_EQ(balance.header, (std::vector<std::string>{"Date", "Balance"}));
+  EXPECT_EQ(balance.lines, (std::vector<std::vector<std::string>>{{"01.03.99", "-200,0"}, {"02.03.99", "-187,7"}}));
+}
+
+TEST_F(ReportTest, HeadingNamesTheListItCovers) {
+  AddName(data_.categories, 3, "Caf\xE9s");
+  AddRecord(data_, Row(-5, Day(1999, 3, 1), 3));
+  AddRecord(data_, Row(-7, Day(2000, 2, 29), 3));
+  state_.AccountId = kChecking;
+  state_.BalanceCurrencyId = kEur;
+  state_.filter.FilterCategory = 3;
+  state_.filter.FilterCleared = 0;
+  Report report = MakeReport(data_, state_, ReportKind::Balance);
+  EXPECT_EQ(report.title, "Balance over time");
+  std::vector<std::pair<std::string, std::string>> heading;
+  for (const HeadingLine& line : report.heading) heading.emplace_back(line.label, line.value);
+  EXPECT_EQ(heading, (std::vector<std::pair<std::string, std::string>>{
+                         {"Account", "Checking"},
+                         {"Filter", "C: Caf\xE9s; Cl: Off"},
+                         {"Currency", "EUR"},
+                         {"Dates", "3/1/99 to 2/29/00"},
+                         {"Transfers", "count as money out of or into this account"}}));
+  state_.FilterActive = false;
+  state_.AccountId = -1;
+  state_.BalanceCurrencyId = -1;
+  state_.encoding = TextEncoding::Utf8;
+  report = MakeReport(data_, state_, ReportKind::Category);
+  EXPECT_EQ(report.title, "Totals by category");
+  EXPECT_EQ(report.groups.at(0).name, "Caf\xC3\xA9s");
+  EXPECT_EQ(report.heading[0].value, "All accounts");
+  EXPECT_EQ(report.heading[1].value, "Off");
+  EXPECT_EQ(report.heading[2].value, "the base currency, unconverted");
+
+  MoneyData empty;
+  report = MakeReport(empty, UsState(), ReportKind::Month);
+  EXPECT_TRUE(report.groups.empty());
+  EXPECT_EQ(report.heading[3].value, "no dated transactions");
+  EXPECT_EQ(MakeReportTable(report, TextFormat(UsState())).lines,
+            (std::vector<std::vector<std::string>>{{"Total", "0", "0.00"}}));
+}
+
+TEST(ReportKindTest, NamesInAnyCase) {
+  EXPECT_EQ(ReportKindNamed("Category"), ReportKind::Category);
+  EXPECT_EQ(ReportKindNamed("BALANCE"), ReportKind::Balance);
+  EXPECT_EQ(ReportKindNamed("months"), std::nullopt);
+  EXPECT_EQ(ReportKindNamed(""), std::nullopt);
+  for (const ReportKindNames& names : kReportKinds) EXPECT_EQ(ReportKindNamed(names.name), names.kind);
+}
+
+}  // namespace
+}  // namespace viewer_view
