@@ -14,7 +14,7 @@
 #include "formats/export/qif_export.h"
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file.h"
-#include "viewer/cli/argument_bytes.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
 #include "viewer/cli/output_guard.h"
@@ -32,6 +32,10 @@
 namespace {
 
 using namespace ruvexport;
+using viewer_view::ArgumentsKeepingBytes;
+using viewer_view::MessageBytes;
+using viewer_view::PathOfArgument;
+using viewer_view::TextKeepingBytes;
 
 // The data layer's texts break lines with CR LF; a terminal wants its own.
 QString PlatformLineBreaks(QString text) {

@@ -1,8 +1,8 @@
-#include "viewer/cli/argument_bytes.h"
+#include "viewer/view/path_bytes.h"
 
 #include <QCoreApplication>
 
-namespace ruvexport {
+namespace viewer_view {
 namespace {
 
 constexpr char16_t kFirstKeptByte = 0xDC80;  // stands for the byte 0x80
@@ -106,4 +106,4 @@ std::filesystem::path PathOfArgument(const QString& text) {
 #endif
 }
 
-}  // namespace ruvexport
+}  // namespace viewer_view
