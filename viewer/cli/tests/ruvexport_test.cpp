@@ -171,23 +171,34 @@ TEST_F(SmallBackup, ListsWhatTheFolderHolds) {
             "Base currency: USD\n");
 }
 
-TEST_F(SmallBackup, AHeaderClaimingMillionsOfRecordsIsDamageNotACrash) {
-  // A sparse file of 1.1 GB (a few KB on disk) whose header claims every
-  // record its length could list.
+// Sparse files of a valid header and zeros, gigabytes long and a few KB on
+// disk: refused as damage having read their header and list only.
+TEST_F(SmallBackup, HugeFilesOfZerosAreDamageNotReadWhole) {
+  struct Case {
+    std::uint32_t count;
+    std::uint64_t size;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // the most records a handheld database can hold, listed as zeros
+      {65'535, 1'100'000'000, "Record 1 starts inside the database header or its record list."},
+      // no records, and 2 GiB after the list
+      {0, std::uint64_t{2} << 30,
+       "The file holds 2147483570 bytes outside its records, more than a database's application and sort blocks "
+       "can take."},
+  };
   const fs::path file = folder_ / "ruv_w_db.pdb";
-  fixtures::Bytes header(78, 0);
-  header[0] = 'R', header[1] = 'U', header[2] = 'V';
-  constexpr std::uint32_t kClaimed = 137'499'990;
-  for (int i = 0; i < 4; ++i) header[74 + i] = static_cast<std::uint8_t>(kClaimed >> (24 - 8 * i));
-  fixtures::WriteBytes(file, header);
-  fs::resize_file(file, 1'100'000'000);
-  const Result r = Export({"--list"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("Damaged file\n" + file.string() +
-                       "\nRecord 1 starts inside the database header or its record list."),
-            std::string::npos)
-      << r.err;
+  for (const Case& c : cases) {
+    fixtures::Bytes header(78, 0);
+    header[0] = 'R', header[1] = 'U', header[2] = 'V';
+    for (int i = 0; i < 4; ++i) header[74 + i] = static_cast<std::uint8_t>(c.count >> (24 - 8 * i));
+    fixtures::WriteBytes(file, header);
+    fs::resize_file(file, c.size);
+    const Result r = Export({"--list"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Damaged file\n" + file.string() + "\n" + c.reason), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
