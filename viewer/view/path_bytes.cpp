@@ -98,11 +98,19 @@ std::string MessageBytes(const QString& text) {
 #endif
 }
 
-std::filesystem::path PathOfArgument(const QString& text) {
+std::filesystem::path PathOfText(const QString& text) {
 #ifdef _WIN32
   return std::filesystem::path(text.toStdWString());
 #else
   return std::filesystem::path(BytesOfText(text));
+#endif
+}
+
+QString TextOfPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return TextKeepingBytes(path.native());
 #endif
 }
 

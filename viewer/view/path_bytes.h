@@ -26,7 +26,8 @@ std::string BytesOfText(const QString& text);
 // shows as it was given; the local code page on Windows.
 std::string MessageBytes(const QString& text);
 
-// The file an argument names.
-std::filesystem::path PathOfArgument(const QString& text);
+// The file a text names, and the text of a path: the inverses of each other.
+std::filesystem::path PathOfText(const QString& text);
+QString TextOfPath(const std::filesystem::path& path);
 
 }  // namespace viewer_view

@@ -1,0 +1,44 @@
+#include "viewer/cli/output_target.h"
+
+#include <cerrno>
+#include <charconv>
+#include <algorithm>
+#include <climits>
+
+#ifndef _WIN32
+#include <unistd.h>
+#else
+#include <io.h>
+#endif
+
+namespace ruvexport {
+
+std::optional<int> DescriptorNamed(std::string_view name) {
+  if (name == "-" || name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!name.starts_with(folder)) continue;
+    const std::string_view number = name.substr(folder.size());
+    int fd = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+    // Digits only: "/dev/fd/3/x" or "/dev/fd/+3" name something else.
+    if (error == std::errc() && end == number.data() + number.size() && !number.empty() && number[0] != '-') {
+      return fd;
+    }
+  }
+  return std::nullopt;
+}
+
+int WriteToDescriptor(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto size = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    const auto written = ::write(fd, bytes.data(), size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace ruvexport
