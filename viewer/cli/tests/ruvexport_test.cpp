@@ -529,10 +529,18 @@ TEST_F(SmallBackup, OutputsNamingADescriptorWriteToIt) {
   EXPECT_EQ(ReadFile(file), "head" + Export({"--balance"}).out + "tail");
 }
 
-TEST_F(SmallBackup, ADescriptorThatIsNotOpenIsReported) {
-  const fixtures::ProcessResult r = InShell("exec \"$0\" \"$@\" 7>&-", {"-o", "/dev/fd/7", folder_.path().string()});
+TEST_F(SmallBackup, DescriptorsThatCannotTakeTheOutputAreRefused) {
+  fixtures::ProcessResult r = InShell("exec \"$0\" \"$@\" 7>&-", {"-o", "/dev/fd/7", folder_.path().string()});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "ruvexport: Could not write file\n/dev/fd/7\nBad file descriptor\n");
+  // One that leads to a database file read, opened for appending.
+  const fs::path account = folder_ / "ruv_w_account.pdb";
+  const std::string before = ReadFile(account);
+  r = InShell("exec \"$0\" \"$@\" -o - >>\"" + account.string() + "\"", {"--list", folder_.path().string()});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("-o names " + account.string() + ", a database file this export reads"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(account), before);
 }
 
 // Over the file-size limit a write fails, and is reported as a full disk
