@@ -73,11 +73,13 @@ bool IsOpen(int fd) {
 
 void NoteDescriptorsAtStart(int argc, char** argv) {
   descriptors_at_start.emplace_back(1, IsOpen(1));
-  // Every form of the option ends in its value: "-o V", "-oV", "--output=V".
+  // The option's value, in each of its forms: "-o V", "-oV", "--output=V".
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    for (std::size_t start = 0; start < argument.size(); ++start) {
-      if (const auto fd = DescriptorNamed(argument.substr(start))) descriptors_at_start.emplace_back(*fd, IsOpen(*fd));
+    const std::size_t equals = argument.find('=');
+    for (const std::string_view value : {argument, argument.substr(equals == std::string_view::npos ? 0 : equals + 1),
+                                         argument.substr(argument.starts_with("-o") ? 2 : 0)}) {
+      if (const auto fd = DescriptorBehind(std::string(value))) descriptors_at_start.emplace_back(*fd, IsOpen(*fd));
     }
   }
 }
@@ -99,7 +101,7 @@ struct Output {
 
 Output OutputOf(const Options& o) {
   if (o.output.isEmpty()) return {1, {}, {}};
-  if (const auto fd = DescriptorNamed(viewer_view::BytesOfText(o.output))) return {*fd, {}, o.output};
+  if (const auto fd = DescriptorBehind(PathOfText(o.output))) return {*fd, {}, o.output};
   return {std::nullopt, PathOfText(o.output), o.output};
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <algorithm>
 #include <climits>
+#include <system_error>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -25,6 +26,19 @@ std::optional<int> DescriptorNamed(std::string_view name) {
     if (error == std::errc() && end == number.data() + number.size() && !number.empty() && number[0] != '-') {
       return fd;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> DescriptorBehind(std::filesystem::path path) {
+  constexpr int kMaxLinks = 40;  // as many as the system follows
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (const auto fd = DescriptorNamed(path.string())) return fd;
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return std::nullopt;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) return std::nullopt;
+    path = next.is_absolute() ? next : path.parent_path() / next;
   }
   return std::nullopt;
 }

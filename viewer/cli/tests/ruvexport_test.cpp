@@ -510,7 +510,9 @@ TEST_F(SmallBackup, OutputsNamingADescriptorWriteToIt) {
       {"exec \"$0\" \"$@\" -o /dev/fd/3 3>>\"$F\"", "--columns"},
       {"exec \"$0\" \"$@\" --output=/proc/self/fd/3 3>>\"$F\"", "--columns"},
       {"exec \"$0\" \"$@\" -o/dev/fd/4 4>>\"$F\"", "--list"},
+      {"exec \"$0\" \"$@\" -o \"$F.link\" >>\"$F\"", "--columns"},  // a link to /dev/stdout
   };
+  fs::create_symlink("/dev/stdout", folder_ / "log.txt.link");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     fixtures::WriteBytes(file, {'o', 'l', 'd', '\n'});
