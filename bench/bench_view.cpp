@@ -70,8 +70,8 @@ void BM_Export(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.txt";
   for (auto _ : s) {
-    const std::string error = ExportList(path, f.data, f.state, f.export_columns);
-    if (!error.empty()) s.SkipWithError(error.c_str());
+    const WriteResult failure = ExportList(path, f.data, f.state, f.export_columns);
+    if (failure) s.SkipWithError(failure->reason.c_str());
   }
 }
 
@@ -92,8 +92,8 @@ void BM_ExportQif(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.qif";
   for (auto _ : s) {
-    const std::string error = ExportQif(path, f.data, f.statement_state);
-    if (!error.empty()) s.SkipWithError(error.c_str());
+    const WriteResult failure = ExportQif(path, f.data, f.statement_state);
+    if (failure) s.SkipWithError(failure->reason.c_str());
   }
 }
 
@@ -103,8 +103,8 @@ void BM_ExportOfx(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.ofx";
   for (auto _ : s) {
-    const std::string error = ExportOfx(path, f.data, f.statement_state, kOfxDefaultCurrency);
-    if (!error.empty()) s.SkipWithError(error.c_str());
+    const WriteResult failure = ExportOfx(path, f.data, f.statement_state, kOfxDefaultCurrency);
+    if (failure) s.SkipWithError(failure->reason.c_str());
   }
 }
 

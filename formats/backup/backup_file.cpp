@@ -13,11 +13,29 @@ namespace {
 
 constexpr char kOutOfMemory[] = "There is not enough memory to load it.";
 
-bool HasSignature(handheld::SourceFile& file, std::string_view signature) {
+std::int32_t CheckSignature(handheld::SourceFile& file, std::string_view signature, std::string& reason) {
   std::uint8_t start[handheld::kPdbNameSize];
-  const std::size_t n = signature.size();
-  return n <= sizeof start && file.size() >= n && file.ReadAt(0, std::span(start, n)) &&
-         std::memcmp(start, signature.data(), n) == 0;
+  const std::size_t n = std::min(signature.size(), sizeof start);
+  if (file.size() < n) {
+    reason = "The file is too short to hold a database name.";
+    return kNoSignature;
+  }
+  if (!file.ReadAt(0, std::span(start, n))) {
+    reason = file.failure();
+    return kCannotOpen;
+  }
+  if (std::memcmp(start, signature.data(), n) != 0) {
+    reason = "Its database name does not begin with \"" + std::string(signature) + "\".";
+    return kNoSignature;
+  }
+  return kRead;
+}
+
+// The record a reader stopped at for want of a unique ID: the first without one.
+std::string RecordWithoutUniqueId(const handheld::RecordFile& file) {
+  std::size_t i = 0;
+  while (i < file.size() && file.UniqueId(i) != 0) ++i;
+  return RecordReason(i, "has no unique ID.");
 }
 
 // At most as many entries as the records' bytes can hold: a header that
@@ -29,36 +47,41 @@ std::size_t RoomFor(const handheld::RecordFile& file, std::size_t fixed_size) {
 
 std::int32_t ReadStep(const handheld::FileSource& files, const std::filesystem::path& path, const FileStep& step,
                       LoadTarget& target, std::string& reason, std::size_t& count) {
-  const std::unique_ptr<handheld::SourceFile> source = files.Open(path);
+  const std::unique_ptr<handheld::SourceFile> source = files.Open(path, &reason);
   if (source == nullptr) return kCannotOpen;
-  if (step.signature != nullptr && !HasSignature(*source, step.signature)) return kNoSignature;
+  if (step.signature != nullptr) {
+    if (const std::int32_t status = CheckSignature(*source, step.signature, reason); status != kRead) return status;
+  }
   handheld::RecordFile file;
   handheld::ContainerError error;
   switch (handheld::ReadRecordFile(*source, file, &error)) {
     case handheld::ReadStatus::kRead: break;
-    case handheld::ReadStatus::kUnreadable: return kCannotOpen;
+    case handheld::ReadStatus::kUnreadable: reason = source->failure(); return kCannotOpen;
     case handheld::ReadStatus::kDamaged: reason = error.reason; return kDamaged;
   }
   target.Reserve(step.list, RoomFor(file, step.fixed_size));
-  if (const std::int32_t status = step.read(file, step.list, target, reason); status != kRead) return status;
+  if (const std::int32_t status = step.read(file, step.list, target, reason); status != kRead) {
+    if (status == kUniqueIdZero && reason.empty()) reason = RecordWithoutUniqueId(file);
+    return status;
+  }
   count = file.size();
   return kRead;
 }
 
 }  // namespace
 
-std::string CouldNotOpenMessage(const std::filesystem::path& path) {
-  return "Could not open file\r\n" + path.string();
-}
-
 std::string FileFailureMessage(std::int32_t status, const std::filesystem::path& path,
                                const std::string& reason) {
+  std::string message;
   switch (status) {
-    case kCannotOpen: return CouldNotOpenMessage(path);
-    case kUniqueIdZero: return kOldHotSyncMessage;
-    case kNoSignature: return kSignatureMessage;
-    default: return "Damaged file\r\n" + path.string() + "\r\n" + reason;
+    case kCannotOpen: message = kCouldNotOpenMessage; break;
+    case kUniqueIdZero: message = kOldHotSyncMessage; break;
+    case kNoSignature: message = kSignatureMessage; break;
+    default: message = kDamagedMessage; break;
   }
+  message += "\r\n" + path.string();
+  if (!reason.empty()) message += "\r\n" + reason;
+  return message;
 }
 
 std::string RecordReason(std::size_t index, std::string_view what) {

@@ -43,13 +43,16 @@ inline constexpr std::int32_t kUniqueIdZero = 2;
 inline constexpr std::int32_t kDamaged = 3;
 inline constexpr std::int32_t kNoSignature = 4;
 
+inline constexpr char kCouldNotOpenMessage[] = "Could not open file";
 inline constexpr char kSignatureMessage[] = "Not valid signature!";
 inline constexpr char kOldHotSyncMessage[] =
     "Probably you are using an old, not supported version of 3Com HotSync manager.\r\n"
     "Only HotSync manager 3.0 and later is supported.";
+inline constexpr char kDamagedMessage[] = "Damaged file";
 
-std::string CouldNotOpenMessage(const std::filesystem::path& path);
-// The text for a reader status other than kRead.
+// The text for a reader status other than kRead: the status's own text, then
+// on lines of their own the file's path and, when known, what is wrong with
+// it (the system's reason, or what in the file is wrong).
 std::string FileFailureMessage(std::int32_t status, const std::filesystem::path& path,
                                const std::string& reason);
 

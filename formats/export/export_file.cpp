@@ -21,11 +21,11 @@ void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
   out.append(text);
 }
 
-std::string ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
+WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
   handheld::AtomicFile file(path);
   write([&](std::string_view bytes) { return file.Write(bytes); });
-  if (file.Commit().empty()) return {};
-  return "Could not write file\r\n" + path.string() + "\r\n" + file.reason();
+  if (file.Commit().empty()) return std::nullopt;
+  return WriteFailure{path, file.reason()};
 }
 
 }  // namespace viewer_view

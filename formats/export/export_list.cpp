@@ -133,7 +133,7 @@ bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList
   return pieces.Finish();
 }
 
-std::string ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
                        const ColumnList& list) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteExport(data, state, list, sink); });
 }

@@ -19,9 +19,8 @@ namespace viewer_view {
 bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink);
 
 // Writes the export to `path`, replacing the file there only once every byte
-// is written; a failure leaves whatever was at `path` untouched. Returns the
-// failure's text (CR LF between its lines), empty on success.
-std::string ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+// is written; a failure leaves whatever was at `path` untouched.
+WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
                        const ColumnList& list);
 
 }  // namespace viewer_view

@@ -300,7 +300,7 @@ bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view de
   return pieces.Finish();
 }
 
-std::string ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
                       std::string_view default_currency) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteOfx(data, state, default_currency, sink); });
 }

@@ -39,8 +39,8 @@ bool IsCurrencyCode(std::string_view name);
 bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view default_currency,
               const ExportSink& sink);
 
-// Writes the OFX to `path` as ExportToFile does; returns the failure's text.
-std::string ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+// Writes the OFX to `path` as ExportToFile does.
+WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
                       std::string_view default_currency);
 
 }  // namespace viewer_view

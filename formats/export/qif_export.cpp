@@ -100,7 +100,7 @@ bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& s
   return pieces.Finish();
 }
 
-std::string ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state) {
+WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteQif(data, state, sink); });
 }
 

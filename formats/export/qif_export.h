@@ -29,7 +29,7 @@ namespace viewer_view {
 // False when the sink stopped it.
 bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink);
 
-// Writes the QIF to `path` as ExportToFile does; returns the failure's text.
-std::string ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state);
+// Writes the QIF to `path` as ExportToFile does.
+WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state);
 
 }  // namespace viewer_view

@@ -24,7 +24,7 @@ bool WriteReportCsv(const ReportTable& table, const ExportSink& sink) {
   return pieces.Finish();
 }
 
-std::string ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table) {
+WriteResult ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteReportCsv(table, sink); });
 }
 

@@ -16,7 +16,6 @@ namespace viewer_view {
 bool WriteReportCsv(const ReportTable& table, const ExportSink& sink);
 
 // Writes the file `path`, replacing it only once every byte is written.
-// Returns the failure's text (CR LF between its lines), empty on success.
-std::string ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table);
+WriteResult ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table);
 
 }  // namespace viewer_view

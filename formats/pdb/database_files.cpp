@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -16,6 +17,8 @@
 namespace handheld {
 namespace {
 
+constexpr char kPastTheEnd[] = "The file is shorter than it was when it was opened.";
+
 class DiskFile final : public SourceFile {
  public:
   DiskFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
@@ -25,21 +28,41 @@ class DiskFile final : public SourceFile {
 
   std::uint64_t size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > size_ || out.size() > size_ - offset) return false;
+    if (offset > size_ || out.size() > size_ - offset) return Fail(kPastTheEnd);
     std::size_t done = 0;
     while (done < out.size()) {
       const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;  // an error, or the file became shorter
+      if (n < 0) return Fail(std::strerror(errno));
+      if (n == 0) return Fail(kPastTheEnd);
       done += static_cast<std::size_t>(n);
     }
     return true;
   }
 
  private:
+  bool Fail(const char* reason) {
+    failure_ = reason;
+    return false;
+  }
+
   int fd_;
   std::uint64_t size_;
 };
+
+// What a path names instead of a regular file.
+const char* NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "Is a folder";
+  if (S_ISFIFO(mode)) return "Is a FIFO (named pipe), not a file";
+  if (S_ISSOCK(mode)) return "Is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a file";
+  return "Is not a regular file";
+}
+
+std::unique_ptr<SourceFile> Refuse(std::string* reason, const char* why) {
+  if (reason != nullptr) *reason = why;
+  return nullptr;
+}
 
 class DiskFiles final : public FileSource {
  public:
@@ -54,15 +77,20 @@ class DiskFiles final : public FileSource {
     return exact;
   }
 
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const override {
-    // Only regular files: a folder or a pipe of the same name is no database
-    // (and a pipe would block the open).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason) const override {
+    // Only regular files: a folder, a pipe or a device of the same name is
+    // no database, and opening a pipe or a device could wait or act. Looked
+    // at first, then opened without waiting and looked at again, in case
+    // the name changed hands in between.
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Refuse(reason, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return Refuse(reason, NotAFile(st.st_mode));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return Refuse(reason, std::strerror(errno));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const char* why = NotAFile(st.st_mode);
       ::close(fd);
-      return nullptr;
+      return Refuse(reason, why);
     }
     return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
   }
@@ -77,7 +105,10 @@ class MemoryFile final : public SourceFile {
   explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t size() const override { return bytes_.size(); }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
+    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
+      failure_ = kPastTheEnd;
+      return false;
+    }
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
     return true;
   }
@@ -123,9 +154,10 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
   return wanted;
 }
 
-std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path) const {
+std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path, std::string* reason) const {
   const auto* bytes = Get(path);
-  return bytes == nullptr ? nullptr : std::make_unique<MemoryFile>(*bytes);
+  if (bytes == nullptr) return Refuse(reason, std::strerror(ENOENT));
+  return std::make_unique<MemoryFile>(*bytes);
 }
 
 std::string MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -32,8 +32,14 @@ class SourceFile {
  public:
   virtual ~SourceFile() = default;
   virtual std::uint64_t size() const = 0;
-  // Fills `out` from `offset`; false when the bytes cannot be read.
+  // Fills `out` from `offset`; false when the bytes cannot be read, with the
+  // reason in failure().
   virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // Why the last read failed, such as the system's "Input/output error".
+  const std::string& failure() const { return failure_; }
+
+ protected:
+  std::string failure_;
 };
 
 // Where the files of a handheld folder come from: the file system, or files
@@ -44,13 +50,17 @@ class FileSource {
   virtual ~FileSource() = default;
   // As FindDatabaseFile below.
   virtual std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const = 0;
-  // A regular file opened for reading; null when there is none or it cannot be opened.
-  virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const = 0;
+  // A regular file opened for reading; null when there is none or it cannot
+  // be opened, with the reason in `reason` when given (the system's, or what
+  // the path names instead of a file, such as "Is a folder").
+  virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const = 0;
   // Replaces the file's content as a whole. Returns an error text, empty on success.
   virtual std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// The real file system; replacing goes through WriteFileAtomically.
+// The real file system; replacing goes through WriteFileAtomically. A path
+// is looked at before it is opened, and opened without waiting: a FIFO, a
+// device or a folder of a database's name is refused, never opened.
 FileSource& FileSystem();
 
 // Files held in memory, by path; folders exist implicitly.
@@ -62,7 +72,7 @@ class MemoryFiles final : public FileSource {
   const std::vector<std::uint8_t>* Get(const std::filesystem::path& path) const;
 
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const override;
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const override;
   std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:

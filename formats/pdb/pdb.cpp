@@ -30,7 +30,7 @@ std::vector<std::uint8_t> ReadBlock(std::span<const std::uint8_t> file, std::siz
 }
 
 // Whether the file has room for `count` entries of `entry_size` bytes after
-// its header.
+// its header, and a handheld for that many records.
 bool CheckCount(std::uint64_t file_size, std::size_t entry_size, std::uint32_t count, ContainerError* error) {
   if (file_size < kPdbHeaderSize) {
     Fail(error, "The file is shorter than a database header.");
@@ -42,17 +42,24 @@ bool CheckCount(std::uint64_t file_size, std::size_t entry_size, std::uint32_t c
                     " records but the file has room for the list of only " + std::to_string(room) + ".");
     return false;
   }
+  if (count > kMaxRecords) {
+    Fail(error, "The header announces " + std::to_string(count) + " records, more than a handheld database can hold (" +
+                    std::to_string(kMaxRecords) + ").");
+    return false;
+  }
   return true;
 }
 
-// The checks of one entry's data offset, in list order. The test is inline
-// and the message built apart: a load runs it for every record.
+// The checks of one entry's data offset, in list order, then of the last
+// record's end. The test is inline and the message built apart: a load runs
+// it for every record.
 class OffsetCheck {
  public:
-  OffsetCheck(std::uint64_t file_size, std::uint64_t list_end) : file_size_(file_size), list_end_(list_end) {}
+  OffsetCheck(std::uint64_t file_size, std::uint64_t list_end)
+      : file_size_(file_size), list_end_(list_end), previous_(list_end) {}
 
   bool Next(std::uint32_t i, std::uint32_t offset, ContainerError* error) {
-    if (offset > file_size_ || offset < previous_ || offset < list_end_) [[unlikely]] {
+    if (offset > file_size_ || offset < previous_ || offset - previous_ > Room(i)) [[unlikely]] {
       Refuse(i, offset, error);
       return false;
     }
@@ -60,16 +67,42 @@ class OffsetCheck {
     return true;
   }
 
+  // After the `count` entries: the last record, or what follows an empty
+  // list, up to the end of the file.
+  bool Finish(std::uint32_t count, ContainerError* error) {
+    if (file_size_ - previous_ <= Room(count)) return true;
+    if (count == 0) TooMuchBeforeRecords(file_size_, error);
+    else Fail(error, RecordNumber(count - 1) + kTooLarge);
+    return false;
+  }
+
  private:
+  static constexpr char kTooLarge[] = " is larger than a handheld record can be.";
+
+  // The most bytes entry i may start after the one before it (after the list for the first).
+  static std::uint64_t Room(std::uint32_t i) { return i == 0 ? kMaxBytesBeforeRecords : kMaxRecordSize; }
+
+  void TooMuchBeforeRecords(std::uint64_t end, ContainerError* error) const {
+    Fail(error, "The file holds " + std::to_string(end - list_end_) +
+                    " bytes outside its records, more than a database's application and sort blocks can take.");
+  }
+
   [[gnu::noinline, gnu::cold]] void Refuse(std::uint32_t i, std::uint32_t offset, ContainerError* error) const {
-    if (offset > file_size_) Fail(error, RecordNumber(i) + " starts past the end of the file.");
-    else if (offset < previous_) Fail(error, RecordNumber(i) + " starts before the record above it.");
-    else Fail(error, RecordNumber(i) + " starts inside the database header or its record list.");
+    if (offset > file_size_) {
+      Fail(error, RecordNumber(i) + " starts past the end of the file.");
+    } else if (offset < previous_) {
+      Fail(error, RecordNumber(i) + (i == 0 ? " starts inside the database header or its record list."
+                                            : " starts before the record above it."));
+    } else if (i == 0) {
+      TooMuchBeforeRecords(offset, error);
+    } else {
+      Fail(error, RecordNumber(i - 1) + kTooLarge);
+    }
   }
 
   std::uint64_t file_size_;
   std::uint64_t list_end_;
-  std::uint32_t previous_ = 0;
+  std::uint64_t previous_;  // the last offset checked; the list's end before the first
 };
 
 // Entries of `entry_size` bytes from offset 78, each starting with a 32-bit
@@ -81,7 +114,7 @@ bool CheckList(std::span<const std::uint8_t> file, std::size_t entry_size, std::
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!check.Next(i, ReadBE32(file.data() + kPdbHeaderSize + i * entry_size + offset_at), error)) return false;
   }
-  return true;
+  return check.Finish(count, error);
 }
 
 RecordList ListOf(std::span<const std::uint8_t> file, std::uint32_t count) {
@@ -149,6 +182,7 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
     }
     first += n;
   }
+  if (!check.Finish(count, error)) return ReadStatus::kDamaged;
   entries.push_back({static_cast<std::uint32_t>(size), 0, 0});
   const std::size_t at = bytes.size();
   bytes.resize(static_cast<std::size_t>(size));

@@ -20,8 +20,14 @@ inline constexpr std::size_t kPdbCountOffset = 74;
 inline constexpr std::size_t kPdbRecordEntrySize = 8;
 inline constexpr std::size_t kPdbResourceEntrySize = 10;
 inline constexpr std::uint16_t kPdbResourceDatabase = 0x0001;
-// The largest record a handheld database can hold.
+// The largest record (or resource, or block) a handheld database can hold:
+// each is one memory chunk of the handheld.
 inline constexpr std::size_t kMaxRecordSize = 65536;
+// The most records a handheld database can hold (its count is 16 bits).
+inline constexpr std::uint32_t kMaxRecords = 0xFFFF;
+// What may lie between the record list and the first record: two bytes of
+// padding, the application block and the sort block.
+inline constexpr std::size_t kMaxBytesBeforeRecords = 2 + 2 * kMaxRecordSize;
 
 // Record attribute bits (upper half); the lower half is the handheld category.
 namespace record_attr {
@@ -54,8 +60,11 @@ struct ContainerError {
 };
 
 // The 32-bit count at offset 74 and the 8-byte entries after it. Refuses a
-// count the file cannot hold and offsets that lie past the end, descend, or
-// point into the header or the list itself.
+// count the file cannot hold or a handheld could not, offsets that lie past
+// the end, descend, or point into the header or the list itself, a record
+// larger than a handheld's, and more bytes before the first record (or after
+// the list of an empty database) than its blocks can take: a file is never
+// much larger than the records it holds.
 std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file,
                                          ContainerError* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,13 +21,15 @@ extern char** environ;
 
 namespace {
 
+constexpr char kInstallProgram[] = "ConduitInstall.exe";
+constexpr char kDeinstallProgram[] = "ConduitDeinstall.exe";
 #if RUV_DEINSTALL_LAUNCHER
 constexpr char kLauncherName[] = "deinstall-launcher";
-constexpr char kProgramName[] = "ConduitDeinstall.exe";
+constexpr const char* kProgramName = kDeinstallProgram;
 constexpr char kFailureMessage[] = "Call to ConduitDeinstall failled\n";
 #else
 constexpr char kLauncherName[] = "install-launcher";
-constexpr char kProgramName[] = "ConduitInstall.exe";
+constexpr const char* kProgramName = kInstallProgram;
 constexpr char kFailureMessage[] = "Call to ConduitInstall failled\n";
 #endif
 
@@ -38,6 +41,11 @@ const std::string kShippedConduitManager = kShippedFolder + kSeparator + kCondui
 // Sizes of the program path and of the core and library paths, terminator included.
 constexpr std::size_t kProgramPathSize = 260;
 constexpr std::size_t kCorePathSize = 512;
+// The longest starting folder: one whose path with a separator and the longer
+// of the two program names fits the program path, so that both launchers
+// take the same folders (a set-up folder that installs also deinstalls).
+constexpr std::size_t kStartingFolderLimit =
+    kProgramPathSize - 1 - 1 - std::max(sizeof kInstallProgram, sizeof kDeinstallProgram) + 1;
 
 constexpr int kCannotReadStartingFolder = 3;
 constexpr int kMissingCoreFolderQuery = 1;
@@ -47,9 +55,9 @@ constexpr int kUsage = 64;
 
 void* Load(const char* library) { return dlopen(library, RTLD_NOW | RTLD_LOCAL); }
 
-int RefuseLongPath(const char* what, std::size_t size, const std::string& path) {
-  std::fprintf(stderr, "%s: %s too long (at most %zu characters), nothing run: %s\n", kLauncherName, what,
-               size - 1, path.c_str());
+int RefuseLongPath(const char* what, std::size_t limit, const std::string& path) {
+  std::fprintf(stderr, "%s: %s too long (at most %zu characters), nothing run: %s\n", kLauncherName, what, limit,
+               path.c_str());
   return kPathTooLong;
 }
 
@@ -75,12 +83,12 @@ int UseCoreFolder(void* shipped, CmGetCorePathFunction get_core_path, int result
   }
   if (answer != 0) return result;
   if (std::memchr(core, '\0', sizeof core) == nullptr)
-    return RefuseLongPath("core path", kCorePathSize, std::string(core, sizeof core));
+    return RefuseLongPath("core path", kCorePathSize - 1, std::string(core, sizeof core));
   std::printf("path = \"%s\"\n", core);
   dlclose(shipped);
 
   const std::string library = std::string(core) + kSeparator + kConduitManager;
-  if (library.size() >= kCorePathSize) return RefuseLongPath("conduit manager path", kCorePathSize, library);
+  if (library.size() >= kCorePathSize) return RefuseLongPath("conduit manager path", kCorePathSize - 1, library);
   std::string folder;
   if (void* found = Load(library.c_str())) {
     std::printf("Found %s\n", library.c_str());
@@ -130,8 +138,8 @@ int Launch() {
   int result = 0;
   std::string program;
   if (const std::optional<std::string> folder = StartingFolder()) {
+    if (folder->size() > kStartingFolderLimit) return RefuseLongPath("starting folder", kStartingFolderLimit, *folder);
     program = *folder + kSeparator + kProgramName;
-    if (program.size() >= kProgramPathSize) return RefuseLongPath("program path", kProgramPathSize, program);
   } else {
     std::printf("_getcwd error\n");
     result = kCannotReadStartingFolder;

@@ -1,9 +1,11 @@
 // ruvexport [options] FOLDER: the viewer's export, balance and inventory of
 // a backup folder from the command line, computed by the viewer's own code.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <QCoreApplication>
@@ -15,10 +17,11 @@
 #include "formats/export/report_csv.h"
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file.h"
-#include "viewer/cli/argument_bytes.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
 #include "viewer/cli/output_guard.h"
+#include "viewer/cli/output_target.h"
 #include "viewer/cli/selection.h"
 #include "viewer/view/text_format.h"
 #include "viewer/view/transaction_list.h"
@@ -33,6 +36,10 @@
 namespace {
 
 using namespace ruvexport;
+using viewer_view::ArgumentsKeepingBytes;
+using viewer_view::MessageBytes;
+using viewer_view::PathOfText;
+using viewer_view::TextKeepingBytes;
 
 // The data layer's texts break lines with CR LF; a terminal wants its own.
 QString PlatformLineBreaks(QString text) {
@@ -52,37 +59,98 @@ int Fail(int code, const QString& text) {
   return code;
 }
 
-// Known before anything opens a file, which could then take its number.
-bool standard_output_closed = false;
+// Descriptors the command line may name as the output (-o /dev/fd/3), and
+// whether each was open when the program started: known before anything
+// opens a file, which could then take its number.
+std::vector<std::pair<int, bool>> descriptors_at_start;
 
-bool WriteStandardOutput(std::string_view bytes) {
-  if (standard_output_closed) return false;
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+bool IsOpen(int fd) {
+#ifdef _WIN32
+  return _get_osfhandle(fd) != -1;
+#else
+  return fcntl(fd, F_GETFD) != -1;
+#endif
 }
 
-int FinishStandardOutput() {
-  if (standard_output_closed) return Fail(kFailed, "could not write the output: the standard output is closed");
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return Fail(kFailed, QString("could not write the output: %1").arg(std::strerror(errno)));
+void NoteDescriptorsAtStart(int argc, char** argv) {
+  descriptors_at_start.emplace_back(1, IsOpen(1));
+  // The option's value, in each of its forms: "-o V", "-oV", "--output=V".
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    for (const std::string_view value : {argument, argument.substr(equals == std::string_view::npos ? 0 : equals + 1),
+                                         argument.substr(argument.starts_with("-o") ? 2 : 0)}) {
+      if (const auto fd = DescriptorBehind(std::string(value))) descriptors_at_start.emplace_back(*fd, IsOpen(*fd));
+    }
   }
-  return kSuccess;
 }
 
-// A text result (the balance, the inventory) to its destination.
-int WriteText(const Options& o, const std::string& text) {
-  if (o.output.isEmpty()) {
-    WriteStandardOutput(text);  // a failure shows in the stream's error state
-    return FinishStandardOutput();
+bool WasOpenAtStart(int fd) {
+  for (const auto& [number, open] : descriptors_at_start) {
+    if (number == fd) return open;
   }
-  handheld::AtomicFile file(PathOfArgument(o.output));
+  return false;
+}
+
+// Where the output goes: a descriptor (standard output, or one named by
+// -o), written as it is, or a file, replaced once complete.
+struct Output {
+  std::optional<int> descriptor;
+  std::filesystem::path file;
+  QString name;  // as given; empty for standard output
+};
+
+Output OutputOf(const Options& o) {
+  if (o.output.isEmpty()) return {1, {}, {}};
+  if (const auto fd = DescriptorBehind(PathOfText(o.output))) return {*fd, {}, o.output};
+  return {std::nullopt, PathOfText(o.output), o.output};
+}
+
+int CouldNotWrite(const Output& output, const QString& reason) {
+  if (output.descriptor == 1) return Fail(kFailed, "could not write the output: " + reason);
+  return Fail(kFailed, QString("Could not write file\n%1\n%2").arg(output.name, reason));
+}
+
+// Writes to a descriptor until the first failure, which Finish reports.
+class DescriptorWriter {
+ public:
+  explicit DescriptorWriter(const Output& output)
+      : output_(output), error_(WasOpenAtStart(*output.descriptor) ? 0 : EBADF) {}
+
+  bool Write(std::string_view bytes) {
+    if (error_ == 0) error_ = WriteToDescriptor(*output_.descriptor, bytes);
+    return error_ == 0;
+  }
+
+  int Finish() const {
+    if (error_ == 0) return kSuccess;
+    if (error_ == EBADF && output_.descriptor == 1 && !WasOpenAtStart(1)) {
+      return CouldNotWrite(output_, "the standard output is closed");
+    }
+    return CouldNotWrite(output_, TextKeepingBytes(std::strerror(error_)));
+  }
+
+ private:
+  const Output& output_;
+  int error_;
+};
+
+// A text result (the balance, the inventory, the help) to its destination.
+int WriteText(const Output& output, const std::string& text) {
+  if (output.descriptor) {
+    DescriptorWriter writer(output);
+    writer.Write(text);
+    return writer.Finish();
+  }
+  handheld::AtomicFile file(output.file);
   file.Write(text);
   if (file.Commit().empty()) return kSuccess;
-  return Fail(kFailed, QString("Could not write file\n%1\n%2").arg(o.output, TextKeepingBytes(file.reason())));
+  return CouldNotWrite(output, TextKeepingBytes(file.reason()));
 }
 
 std::int32_t Generation(const Options& o) {
   if (o.generation) return *o.generation;
-  const std::filesystem::path folder = PathOfArgument(o.folder);
+  const std::filesystem::path folder = PathOfText(o.folder);
   std::error_code ignored;
   if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kRegularFile), ignored)) return 2;
   if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kFirstTransactionFile), ignored)) {
@@ -105,7 +173,7 @@ int PrintBalance(const Options& o, const MoneyData& data, const viewer_view::Vie
     line += ' ';
     line += viewer_view::HandheldText(data.CurrencyName(state.BalanceCurrencyId), state.encoding);
   }
-  return WriteText(o, line + "\n");
+  return WriteText(OutputOf(o), line + "\n");
 }
 
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
@@ -123,29 +191,64 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
     }
     return viewer_view::WriteExport(data, state, columns, sink);
   };
-  if (!o.output.isEmpty()) {
-    const std::string error = viewer_view::ExportToFile(PathOfArgument(o.output), write);
-    return error.empty() ? kSuccess : Fail(kFailed, TextKeepingBytes(error));
+  const Output output = OutputOf(o);
+  if (!output.descriptor) {
+    const viewer_view::WriteResult failure = viewer_view::ExportToFile(output.file, write);
+    return failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
   }
-  write(WriteStandardOutput);
-  return FinishStandardOutput();
+  DescriptorWriter writer(output);
+  write([&](std::string_view bytes) { return writer.Write(bytes); });
+  return writer.Finish();
+}
+
+// A FOLDER that is no folder would be reported as its database file's
+// "FOLDER/ruv_w_db.pdb" missing.
+QString FolderProblem(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+  if (ec) return TextKeepingBytes(ec.message());
+  if (std::filesystem::is_directory(status)) return {};
+  if (std::filesystem::is_regular_file(status)) return "Is a file; FOLDER is the folder that holds the database files";
+  return "Not a folder";
+}
+
+// What is wrong with writing the output into the backup folder read.
+QString OutputProblem(const Output& output, const std::filesystem::path& folder, std::int32_t generation) {
+  // A descriptor is written as it is; through its name the system tells what file it is.
+  const std::filesystem::path path =
+      output.descriptor ? std::filesystem::path("/dev/fd/" + std::to_string(*output.descriptor)) : output.file;
+  if (const auto file = LoadedFileAt(path, folder, generation)) {
+    return QString("-o names %1, a database file this export reads; choose another output")
+        .arg(TextKeepingBytes(file->string()));
+  }
+  if (output.descriptor) return {};
+  if (const auto name = DatabaseNameAt(path, folder, generation)) {
+    return QString("-o names %1, the name of a database file of this backup folder (%2, in any case), which "
+                   "the next export would read; choose another output")
+        .arg(output.name, QString::fromLatin1(name->c_str()));
+  }
+  return {};
 }
 
 int Run(const Options& o) {
+  const std::filesystem::path folder = PathOfText(o.folder);
+  if (const QString problem = FolderProblem(folder); !problem.isEmpty()) {
+    return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
+  }
   MoneyData data;
   std::string message;
   const std::int32_t generation = Generation(o);
-  if (data.Load(PathOfArgument(o.folder).string(), generation, message) == kLoadFailed) {
+  if (data.Load(folder.string(), generation, message) == kLoadFailed) {
     return Fail(kFailed, TextKeepingBytes(message));
   }
   if (!o.output.isEmpty()) {
-    if (const auto file = LoadedFileAt(PathOfArgument(o.output), PathOfArgument(o.folder), generation)) {
-      return Fail(kBadUsage, QString("-o names %1, a database file this export reads; choose another output")
-                                 .arg(TextKeepingBytes(file->string())));
+    if (const QString problem = OutputProblem(OutputOf(o), folder, generation); !problem.isEmpty()) {
+      return Fail(kBadUsage, problem);
     }
   }
   if (o.list) {
-    return WriteText(o, Inventory(data, o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld));
+    return WriteText(OutputOf(o),
+                     Inventory(data, o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld));
   }
   viewer_view::ViewState state;
   viewer_view::ColumnList columns;
@@ -167,8 +270,11 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifndef _WIN32
-  standard_output_closed = fcntl(STDOUT_FILENO, F_GETFD) == -1;
+  NoteDescriptorsAtStart(argc, argv);
+#ifdef SIGXFSZ
+  // A write over the file-size limit then fails with EFBIG and is reported
+  // like a full disk, rather than ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("ruvexport");
@@ -179,11 +285,8 @@ int main(int argc, char** argv) {
   const ParsedCommandLine command = ParseCommandLine(ArgumentsKeepingBytes(argc, argv));
   switch (command.outcome) {
     case ParsedCommandLine::Outcome::Help:
-    case ParsedCommandLine::Outcome::Version: {
-      const QByteArray text = command.text.toLocal8Bit();
-      std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
-      return FinishStandardOutput();
-    }
+    case ParsedCommandLine::Outcome::Version:
+      return WriteText(Output{1, {}, {}}, command.text.toLocal8Bit().toStdString());
     case ParsedCommandLine::Outcome::BadUsage:
       return Fail(kBadUsage, command.text + "\nTry 'ruvexport --help'.");
     case ParsedCommandLine::Outcome::Run:

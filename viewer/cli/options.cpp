@@ -90,10 +90,20 @@ Problem YesNo(const QCommandLineParser& parser, const QCommandLineOption& option
   return std::nullopt;
 }
 
+// Exactly YYYY-MM-DD: Qt's ISO form would take what follows the day as well.
+bool IsIsoDateForm(const QString& text) {
+  if (text.size() != 10) return false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? text[i] != u'-' : (text[i] < u'0' || text[i] > u'9')) return false;
+  }
+  return true;
+}
+
 Problem Date(const QCommandLineParser& parser, const QCommandLineOption& option, std::optional<QDate>& into) {
   const auto value = Value(parser, option);
   if (!value) return std::nullopt;
-  const QDate date = QDate::fromString(*value, Qt::ISODate);
+  const QDate date = IsIsoDateForm(*value) ? QDate::fromString(*value, Qt::ISODate) : QDate();
   if (!date.isValid()) return QString("--%1 takes a date as YYYY-MM-DD, not \"%2\"").arg(option.names().first(), *value);
   // The handheld's days start there; the day before would be "no date" to the filter.
   if (date < QDate(1904, 1, 1)) {
@@ -178,6 +188,9 @@ Problem Fill(const Parser& p, Options& o) {
   if (folders.size() != 1) return QString(folders.empty() ? "no FOLDER given" : "more than one FOLDER given");
   o.folder = folders.first();
   o.output = parser.value(p.output);
+  if (parser.isSet(p.output) && o.output.isEmpty()) {
+    return QString("-o takes a file name (\"-\" for the standard output), not an empty one");
+  }
   o.account = Value(parser, p.account);
   o.repeating = parser.isSet(p.repeating);
   o.columns = Value(parser, p.columns);

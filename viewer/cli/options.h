@@ -21,7 +21,7 @@ inline constexpr int kBadUsage = 2;  // bad options, or a name the data set does
 enum class Format { Csv, Qif, Ofx };
 
 struct Options {
-  QString folder;  // paths keep bytes that are not UTF-8 (argument_bytes.h)
+  QString folder;  // paths keep bytes that are not UTF-8 (viewer/view/path_bytes.h)
   Format format = Format::Csv;
   QString currency_default = "USD";  // with Format::Ofx: the currency of accounts without a code
   std::optional<std::int32_t> generation;  // 1 or 2; detected when absent

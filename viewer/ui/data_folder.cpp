@@ -1,6 +1,9 @@
 #include "viewer/ui/data_folder.h"
 
 #include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
 #include <system_error>
 
 #include <QDir>
@@ -8,7 +11,10 @@
 #include <QSettings>
 
 #include "formats/backup/backup_file.h"
+#include "formats/pdb/ascii_case.h"
 #include "formats/pdb/database_files.h"
+#include "viewer/ui/ini_value.h"
+#include "viewer/view/path_bytes.h"
 
 namespace viewer_ui {
 namespace {
@@ -23,13 +29,37 @@ QString ConfigFolder() {
   return QDir::homePath() + QStringLiteral("/.config");
 }
 
-std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+using viewer_view::PathOfText;
+using viewer_view::TextOfPath;
 
-QString FromFsPath(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+// Larger than any settings file Palm Desktop or the sync host writes; a
+// larger one is not read (it could be gigabytes).
+constexpr std::uint64_t kMaxSettingsFileSize = 1 << 20;
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code ignored;
   return std::filesystem::exists(path, ignored);
+}
+
+// The settings file's bytes; nothing, with the reason, when it is no
+// regular file (a FIFO is never waited for), too large or unreadable.
+std::optional<std::string> SettingsFileBytes(const std::filesystem::path& path, QString& problem) {
+  std::string reason;
+  const std::unique_ptr<handheld::SourceFile> file = handheld::FileSystem().Open(path, &reason);
+  if (file == nullptr) {
+    problem = QString::fromLocal8Bit(reason);
+    return std::nullopt;
+  }
+  if (file->size() > kMaxSettingsFileSize) {
+    problem = QStringLiteral("larger than a settings file can be (%1 bytes at most)").arg(kMaxSettingsFileSize);
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
+  if (!file->ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()))) {
+    problem = QString::fromLocal8Bit(file->failure());
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -50,7 +80,7 @@ QString PalmDesktopSettingsFile() {
 #endif
 }
 
-std::optional<QString> LastUserDir(const QString& settings_file) {
+std::optional<QString> LastUserDir(const QString& settings_file, QString* problem) {
   QString value;
   if (settings_file.isEmpty()) {
 #ifdef _WIN32
@@ -60,21 +90,28 @@ std::optional<QString> LastUserDir(const QString& settings_file) {
     value = key.value(QStringLiteral("LastUserDir")).toString();
 #endif
   } else {
-    // QSettings writes a file only when a value is set, so reading creates nothing.
-    if (!QFileInfo::exists(settings_file)) return std::nullopt;
-    const QSettings file(settings_file, QSettings::IniFormat);
-    value = file.value(QStringLiteral("Preferences/LastUserDir")).toString();
+    // Read as bytes, as the sync host wrote the folder's name; only read,
+    // so nothing is created.
+    const std::filesystem::path path = PathOfText(settings_file);
+    if (!Exists(path)) return std::nullopt;
+    QString why;
+    const std::optional<std::string> ini = SettingsFileBytes(path, why);
+    if (!ini) {
+      if (problem != nullptr) *problem = why;
+      return std::nullopt;
+    }
+    value = viewer_view::TextKeepingBytes(IniValue(*ini, "Preferences", "LastUserDir").value_or(std::string()));
   }
   if (value.isEmpty()) return std::nullopt;
   return value;
 }
 
 QString BackupFolder(const QString& user_dir) {
-  return FromFsPath(handheld::FindDatabaseFile(FsPath(user_dir), "backup"));
+  return TextOfPath(handheld::FindDatabaseFile(PathOfText(user_dir), "backup"));
 }
 
 std::optional<FolderToOpen> BackupSetIn(const QString& folder) {
-  const std::filesystem::path path = FsPath(folder);
+  const std::filesystem::path path = PathOfText(folder);
   if (Exists(handheld::FindDatabaseFile(path, viewer_data::kRegularFile))) return FolderToOpen{folder, kSecondGeneration};
   if (Exists(handheld::FindDatabaseFile(path, viewer_data::kFirstTransactionFile))) {
     return FolderToOpen{folder, kFirstGeneration};
@@ -82,12 +119,21 @@ std::optional<FolderToOpen> BackupSetIn(const QString& folder) {
   return std::nullopt;
 }
 
+std::filesystem::path AbsolutePath(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) absolute = path.lexically_normal();
+  // "a/b/" names the folder b: no empty last name.
+  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+  return absolute;
+}
+
 FolderToOpen FolderOfChosenFile(const QString& path) {
-  const QFileInfo file(path);
-  // absolutePath keeps a root whole ("/" or "C:/"): the drive alone, "C:",
-  // would name the drive's current folder instead.
-  const QString folder = QDir::toNativeSeparators(file.absolutePath());
-  const bool first = file.completeBaseName().compare(QStringLiteral("ruvdb"), Qt::CaseInsensitive) == 0;
+  const std::filesystem::path file = AbsolutePath(PathOfText(path));
+  // The parent of a file in a root is the root whole ("/" or "C:/"): the
+  // drive alone, "C:", would name the drive's current folder instead.
+  const QString folder = QDir::toNativeSeparators(TextOfPath(file.parent_path()));
+  const bool first = handheld::EqualsIgnoringCase(file.stem().string(), "ruvdb");
   return {folder, first ? kFirstGeneration : kSecondGeneration};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include <QString>
@@ -31,10 +32,14 @@ QString ViewerSettingsFile();
 // registry key and this is empty.
 QString PalmDesktopSettingsFile();
 
+// Paths in these texts keep their bytes (viewer/view/path_bytes.h).
+
 // "LastUserDir" of the group Preferences, read without creating anything;
-// nothing when the file (or key) or the value is missing or empty.
-// `settings_file` empty means the registry key on Windows.
-std::optional<QString> LastUserDir(const QString& settings_file);
+// nothing when the file (or key) or the value is missing or empty, or when
+// the file cannot be read (a FIFO, a file too large to be settings), then
+// with the reason in `problem` when given. `settings_file` empty means the
+// registry key on Windows.
+std::optional<QString> LastUserDir(const QString& settings_file, QString* problem = nullptr);
 
 // The "backup" subfolder of `user_dir`, whatever the case of its name.
 QString BackupFolder(const QString& user_dir);
@@ -47,5 +52,8 @@ std::optional<FolderToOpen> BackupSetIn(const QString& folder);
 // A chosen database file: its folder, and the first generation when its base
 // name is "ruvdb" in any case, else the current one.
 FolderToOpen FolderOfChosenFile(const QString& path);
+
+// `path` made absolute and lexically clean, without a trailing separator.
+std::filesystem::path AbsolutePath(const std::filesystem::path& path);
 
 }  // namespace viewer_ui

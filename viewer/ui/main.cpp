@@ -1,22 +1,31 @@
 // ruvview2 [PATH]: the viewer's window. Without PATH it opens the backup
 // folder of the handheld user who synchronised last; PATH names a database
 // file or a backup folder to open instead.
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 #include "viewer/ui/close_on_signal.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/ui_host.h"
+#include "viewer/view/path_bytes.h"
 
 namespace {
 
+// Exit codes.
+constexpr int kSuccess = 0;
+constexpr int kFailed = 1;    // a PATH that cannot be opened, an error that ended the window
+constexpr int kBadUsage = 2;  // an unknown option, more than one PATH
+
+// Paths in `text` are shown with the bytes they were given.
 void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+  const std::string bytes = viewer_view::MessageBytes(text);
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 QStringList Arguments(int argc, char** argv) {
@@ -49,30 +58,40 @@ int main(int argc, char** argv) {
     if (arg == QLatin1String("-h") || arg == QLatin1String("--help") || arg == QLatin1String("--help-all")) {
       // Without an application object the parser cannot name the program.
       Print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("ruvview2")));
-      return 0;
+      return kSuccess;
     }
     if (arg == QLatin1String("-v") || arg == QLatin1String("--version")) {
       Print(stdout, QStringLiteral("ruvview2 %1\n").arg(QCoreApplication::applicationVersion()));
-      return 0;
+      return kSuccess;
     }
   }
 
-  // The application takes its own options (-platform, ...) out of the arguments.
+#ifdef SIGXFSZ
+  // A write over the file-size limit (an export, the settings) then fails
+  // and is reported, rather than ending the window without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  // The application takes its own options (-platform, ...) out of argc and
+  // argv; what is left is read with its bytes kept, as paths need.
   QApplication application(argc, argv);
-  if (!parser.parse(QApplication::arguments())) {
+  if (!parser.parse(viewer_view::ArgumentsKeepingBytes(argc, argv))) {
     Print(stderr, QStringLiteral("ruvview2: %1\n").arg(parser.errorText()));
-    return 2;
+    return kBadUsage;
   }
   const QStringList paths = parser.positionalArguments();
   if (paths.size() > 1) {
     Print(stderr, QStringLiteral("ruvview2: one PATH at most\n"));
-    return 2;
+    return kBadUsage;
   }
   viewer_ui::FormOptions options;
   if (!paths.isEmpty()) {
-    if (!QFileInfo::exists(paths.front())) {
-      Print(stderr, QStringLiteral("ruvview2: no such file or folder: %1\n").arg(paths.front()));
-      return 2;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(viewer_view::PathOfText(paths.front()), ec);
+    if (ec || !std::filesystem::exists(status)) {
+      if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+      Print(stderr, QStringLiteral("ruvview2: cannot open %1: %2\n")
+                        .arg(paths.front(), viewer_view::TextKeepingBytes(ec.message())));
+      return kFailed;
     }
     options.start_path = paths.front();
   }
@@ -87,6 +106,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     host.ShowMessage(nullptr, QCoreApplication::applicationName(), QString::fromLocal8Bit(error.what()),
                      viewer_ui::MessageKind::Error);
+    return kFailed;  // shown, and still no success
   }
-  return 0;
+  return kSuccess;
 }

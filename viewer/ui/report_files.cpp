@@ -11,6 +11,8 @@
 #include <QTextDocument>
 
 #include "formats/export/export_file.h"
+#include "viewer/ui/write_failure_text.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
@@ -120,12 +122,9 @@ QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::Repor
 }
 
 QString SaveFile(const QString& path, const QByteArray& bytes) {
-  const std::string error = viewer_view::ExportToFile(std::filesystem::path(path.toStdU16String()),
-                                                      [&](const viewer_view::ExportSink& sink) {
-                                                        return sink(std::string_view(bytes.constData(),
-                                                                                     static_cast<std::size_t>(bytes.size())));
-                                                      });
-  return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size())).remove(QLatin1Char('\r'));
+  return WriteFailureText(path, viewer_view::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_view::ExportSink& sink) {
+                            return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                          }));
 }
 
 }  // namespace viewer_ui

@@ -20,6 +20,8 @@
 #include "viewer/ui/report_chart.h"
 #include "viewer/ui/report_files.h"
 #include "viewer/ui/report_table_model.h"
+#include "viewer/ui/write_failure_text.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
@@ -195,9 +197,7 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
 
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
-    const std::string error =
-        viewer_view::ReportCsvToFile(std::filesystem::path(path.toStdU16String()), model_->Table());
-    return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size())).remove(QLatin1Char('\r'));
+    return WriteFailureText(path, viewer_view::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table()));
   });
 }
 

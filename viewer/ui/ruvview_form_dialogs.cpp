@@ -9,6 +9,8 @@
 #include "viewer/ui/colsetup_form.h"
 #include "viewer/ui/filter_form.h"
 #include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/write_failure_text.h"
+#include "viewer/view/path_bytes.h"
 
 namespace viewer_ui {
 
@@ -60,12 +62,9 @@ void TMVForm::ExportBtnClick() {
   const QFileInfo chosen(*path);
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
-  const std::string error =
-      viewer_view::ExportList(std::filesystem::path(path->toStdU16String()), *data_, CurrentState(), list);
-  if (!error.empty()) {
-    QString text = QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size()));
-    host_.ShowMessage(this, QStringLiteral("Error!"), text.remove(QLatin1Char('\r')), MessageKind::Error);
-  }
+  const viewer_view::WriteResult failure =
+      viewer_view::ExportList(viewer_view::PathOfText(*path), *data_, CurrentState(), list);
+  if (failure) host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, failure), MessageKind::Error);
 }
 
 }  // namespace viewer_ui

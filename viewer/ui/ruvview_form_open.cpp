@@ -1,11 +1,15 @@
 // Opening a data folder: through the Open button, at start-up from the
 // last synchronised user's backup folder, or from the command line.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QTableView>
 
 #include "viewer/ui/ruvview_form.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
@@ -34,9 +38,10 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
   List->clearSelection();
   std::string message;
-  const std::int32_t result = data_->Load(folder.toStdString(), generation, message);
+  const std::int32_t result = data_->Load(viewer_view::PathOfText(folder).string(), generation, message);
   if (result == kLoadFailed) {
-    // The message names the folder as given, in UTF-8.
+    // The message names the files by their bytes; shown as UTF-8, a byte
+    // that is none shows as a replacement character.
     host_.ShowMessage(this, QStringLiteral("Error!"), QString::fromStdString(message).replace("\r\n", "\n"),
                       MessageKind::Error);
   }
@@ -99,17 +104,23 @@ void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
 }
 
 void TMVForm::DiscoverDataFolder() {
-  const std::optional<QString> user_dir = LastUserDir(options_.palm_desktop_file);
+  QString problem;
+  const std::optional<QString> user_dir = LastUserDir(options_.palm_desktop_file, &problem);
+  if (!problem.isEmpty()) {
+    // Not the window's to show: nothing found opens nothing, and says nothing there.
+    std::fprintf(stderr, "ruvview2: %s: %s; the last user's backup is not looked for\n",
+                 viewer_view::BytesOfText(options_.palm_desktop_file).c_str(), problem.toLocal8Bit().constData());
+  }
   if (!user_dir) return;
   if (const auto set = BackupSetIn(BackupFolder(*user_dir))) OpenDataFolder(set->folder, set->generation);
 }
 
 void TMVForm::OpenStartPath(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(viewer_view::PathOfText(path), ec)) {
     // As the discovery opens a backup folder; a folder without either set
     // opens as the current one, so the load says which file is missing.
-    const QString folder = info.absoluteFilePath();
+    const QString folder = viewer_view::TextOfPath(AbsolutePath(viewer_view::PathOfText(path)));
     const FolderToOpen set = BackupSetIn(folder).value_or(FolderToOpen{folder, kSecondGeneration});
     OpenDataFolder(set.folder, set.generation);
     return;

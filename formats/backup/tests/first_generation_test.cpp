@@ -151,7 +151,8 @@ TEST_F(FirstGeneration, SignatureIsAllFiveLetters) {
     db.name = name;
     fixtures::WriteDatabase(folder / "ruvdb.pdb", db);
     EXPECT_EQ(data.Load(folder.path().string(), 1, message), kLoadFailed) << name;
-    EXPECT_EQ(message, "Not valid signature!");
+    EXPECT_EQ(message, "Not valid signature!\r\n" + (folder / "ruvdb.pdb").string() +
+                           "\r\nIts database name does not begin with \"RUVDB\".");
     EXPECT_EQ(data.folder, folder.path().string());
   }
   db.name = "RUVDBX";
@@ -165,7 +166,7 @@ TEST_P(MissingOldFile, FailsWithItsPath) {
   SmallOldBackup().Write(folder.path());
   std::filesystem::remove(folder / GetParam());
   ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + (folder / GetParam()).string());
+  EXPECT_EQ(message, "Could not open file\r\n" + (folder / GetParam()).string() + "\r\nNo such file or directory");
   EXPECT_EQ(data.records.count(), 0);
   EXPECT_EQ(data.accounts.count(), 0);
   EXPECT_EQ(data.currencies.count(), 0);
@@ -181,7 +182,7 @@ TEST_F(FirstGeneration, GenerationOneNeverReadsTheCurrentFiles) {
   fixtures::SecondGenerationBackup current;
   current.Write(folder.path());
   ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + (folder / "ruvdb.pdb").string());
+  EXPECT_EQ(message, "Could not open file\r\n" + (folder / "ruvdb.pdb").string() + "\r\nNo such file or directory");
 }
 
 }  // namespace

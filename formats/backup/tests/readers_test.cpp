@@ -70,11 +70,11 @@ handheld::MemoryFiles InMemory(const fixtures::SecondGenerationBackup& b) {
 }
 
 TEST(Readers, ReserveNoMoreThanTheRecordsBytesCanHold) {
-  // 100,000 list entries, all but the first pointing at the file's end: the
+  // 65,535 list entries, all but the first pointing at the file's end: the
   // header's count is honest about the list, but the records hold 30 bytes.
   handheld::PdbDatabase db = Small().TransactionDatabase();
   db.records.resize(1);
-  db.records.resize(100000);
+  db.records.resize(handheld::kMaxRecords);
   handheld::MemoryFiles files = InMemory(Small());
   files.Put("/backup/ruv_w_db.pdb", handheld::WritePdb(db));
   RecordingTarget target;
@@ -113,15 +113,15 @@ TEST(Readers, AFolderInMemoryLoadsAsOnDisk) {
 }
 
 TEST(Readers, ASparseFileClaimingMillionsOfRecordsIsDamage) {
-  // 1.1 GB that take no room on disk; the header claims every record the
-  // list could hold, and the list is zeros.
+  // 1.1 GB that take no room on disk; the header claims the most records a
+  // handheld database can hold, and the list is zeros.
   fixtures::TempFolder folder;
   Small().Write(folder.path());
   const auto path = folder / "ruv_w_db.pdb";
   fixtures::Bytes header(handheld::kPdbHeaderSize, 0);
   header[0] = 'R', header[1] = 'U', header[2] = 'V';
   constexpr std::uint64_t kSize = 1100ull * 1000 * 1000;
-  handheld::WriteBE32(&header[handheld::kPdbCountOffset], static_cast<std::uint32_t>((kSize - 78) / 8));
+  handheld::WriteBE32(&header[handheld::kPdbCountOffset], handheld::kMaxRecords);
   fixtures::WriteBytes(path, header);
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSize)), 0);
   MoneyData data;

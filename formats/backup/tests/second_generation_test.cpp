@@ -169,14 +169,15 @@ TEST_F(SecondGeneration, SignatureComparesOnlyThreeBytes) {
     const char* regular;
     const char* repeating;
     std::int32_t result;
+    const char* refused = nullptr;  // the file whose signature is wrong
   } cases[] = {
       {"RUVxyz", "RUV_M_DB", kLoadedWithRepeating},
       {"RUV", "RUV", kLoadedWithRepeating},
-      {"XUV_W_DB", "RUV_M_DB", kLoadFailed},
-      {"RXV_W_DB", "RUV_M_DB", kLoadFailed},
-      {"RUX_W_DB", "RUV_M_DB", kLoadFailed},
-      {"ruv_w_db", "RUV_M_DB", kLoadFailed},
-      {"RUV_W_DB", "RU", kLoadFailed},
+      {"XUV_W_DB", "RUV_M_DB", kLoadFailed, "ruv_w_db.pdb"},
+      {"RXV_W_DB", "RUV_M_DB", kLoadFailed, "ruv_w_db.pdb"},
+      {"RUX_W_DB", "RUV_M_DB", kLoadFailed, "ruv_w_db.pdb"},
+      {"ruv_w_db", "RUV_M_DB", kLoadFailed, "ruv_w_db.pdb"},
+      {"RUV_W_DB", "RU", kLoadFailed, "ruv_m_db.pdb"},
   };
   for (const Case& c : cases) {
     SecondGenerationBackup b = SmallBackup();
@@ -190,7 +191,8 @@ TEST_F(SecondGeneration, SignatureComparesOnlyThreeBytes) {
     message.clear();
     EXPECT_EQ(data.Load(folder.path().string(), 2, message), c.result) << c.regular << " " << c.repeating;
     if (c.result == kLoadFailed) {
-      EXPECT_EQ(message, "Not valid signature!");
+      EXPECT_EQ(message, "Not valid signature!\r\n" + PathOf(c.refused) +
+                             "\r\nIts database name does not begin with \"RUV\".");
     }
   }
 }
@@ -215,7 +217,7 @@ TEST_F(SecondGeneration, WhatABadSignatureLeaves) {
 
 TEST_F(SecondGeneration, MissingRegularFileNamesItsPathAndKeepsTheFolder) {
   ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + PathOf("ruv_w_db.pdb"));
+  EXPECT_EQ(message, "Could not open file\r\n" + PathOf("ruv_w_db.pdb") + "\r\nNo such file or directory");
   EXPECT_EQ(data.folder, folder.path().string());
 }
 
@@ -225,7 +227,7 @@ TEST_P(MissingFile, FailsWithItsPathAndClearsTheDataSet) {
   SmallBackup().Write(folder.path());
   std::filesystem::remove(folder / GetParam());
   ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + PathOf(GetParam()));
+  EXPECT_EQ(message, "Could not open file\r\n" + PathOf(GetParam()) + "\r\nNo such file or directory");
   EXPECT_EQ(data.records.count(), 0);
   EXPECT_EQ(data.accounts.count(), 0);
   EXPECT_EQ(data.currencies.count(), 0);
@@ -244,19 +246,24 @@ TEST_F(SecondGeneration, UniqueIdZeroMeansAnOldHotSyncManager) {
   struct Case {
     const char* file;
     void (*zero)(SecondGenerationBackup&);
+    const char* record;  // the first without a unique ID
   } cases[] = {
-      {"accounts", [](SecondGenerationBackup& b) { b.accounts.insert(b.accounts.begin() + 1, {0, "Old"}); }},
-      {"currencies", [](SecondGenerationBackup& b) { b.currencies.push_back({0, "Old"}); }},
-      {"categories", [](SecondGenerationBackup& b) { b.categories.push_back({0, ""}); }},
-      {"trips", [](SecondGenerationBackup& b) { b.trips.push_back({0, "Old"}); }},
-      {"projects", [](SecondGenerationBackup& b) { b.projects.push_back({0, "Old"}); }},
+      {"ruv_w_account.pdb", [](SecondGenerationBackup& b) { b.accounts.insert(b.accounts.begin() + 1, {0, "Old"}); },
+       "Record 2"},
+      {"ruv_w_currency.pdb", [](SecondGenerationBackup& b) { b.currencies.push_back({0, "Old"}); }, "Record 3"},
+      {"ruv_w_category.pdb", [](SecondGenerationBackup& b) { b.categories.push_back({0, ""}); }, "Record 3"},
+      {"ruv_w_trip.pdb", [](SecondGenerationBackup& b) { b.trips.push_back({0, "Old"}); }, "Record 2"},
+      {"ruv_w_project.pdb",
+       [](SecondGenerationBackup& b) { b.projects.insert(b.projects.begin(), {{0, "Old"}, {0, "Older"}}); },
+       "Record 1"},
   };
   for (const Case& c : cases) {
     SecondGenerationBackup b = SmallBackup();
     c.zero(b);
     message.clear();
     EXPECT_EQ(Load(b), kLoadFailed) << c.file;
-    EXPECT_EQ(message, kOldHotSync) << c.file;
+    EXPECT_EQ(message, kOldHotSync + std::string("\r\n") + PathOf(c.file) + "\r\n" + c.record + " has no unique ID.")
+        << c.file;
     EXPECT_EQ(data.accounts.count(), 0) << c.file;
     EXPECT_EQ(data.records.count(), 0) << c.file;
   }

@@ -151,21 +151,20 @@ TEST_F(ExportTest, FileIsReplacedOnlyWhenComplete) {
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
   AddRecord(data_, Payment(7));
   SetColumns(list_, {column::kAmount});
-  EXPECT_EQ(ExportList(path, data_, state_, list_), "");
+  EXPECT_EQ(ExportList(path, data_, state_, list_), std::nullopt);
   EXPECT_EQ(ReadFile(path), "\"Amount\"\r\n\"7.0\"\r\n");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 
   SetColumns(list_, {});
-  EXPECT_EQ(ExportList(path, data_, state_, list_), "");
+  EXPECT_EQ(ExportList(path, data_, state_, list_), std::nullopt);
   EXPECT_EQ(ReadFile(path), "");  // an empty list, an empty file
 
   const auto missing = folder / "no such folder" / "out.txt";
-  const std::string error = ExportList(missing, data_, state_, list_);
-  EXPECT_EQ(error.rfind("Could not write file\r\n" + missing.string() + "\r\n", 0), 0u) << error;
+  EXPECT_EQ(ExportList(missing, data_, state_, list_), (WriteFailure{missing, "No such file or directory"}));
   EXPECT_FALSE(std::filesystem::exists(missing));
 
   std::filesystem::create_directory(folder / "a folder");
-  EXPECT_NE(ExportList(folder / "a folder", data_, state_, list_), "");
+  EXPECT_EQ(ExportList(folder / "a folder", data_, state_, list_), (WriteFailure{folder / "a folder", "Is a folder"}));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder"));
   EXPECT_EQ(FilesIn(folder.path()), 2u);  // no temporary file left behind
 }
@@ -186,11 +185,11 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
   small.rlim_cur = 100 * 1024;
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string error = ExportList(path, data_, state_, list_);
+  const WriteResult failure = ExportList(path, data_, state_, list_);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(failure, (WriteFailure{path, "File too large"}));
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }

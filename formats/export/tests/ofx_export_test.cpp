@@ -247,7 +247,7 @@ TEST_F(OfxTest, AStoppedSinkStopsTheExportAndTheFileIsWrittenWhole) {
   fixtures::TempFolder folder;
   const auto path = folder / "books.ofx";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
-  EXPECT_EQ(ExportOfx(path, data_, state_, "USD"), "");
+  EXPECT_EQ(ExportOfx(path, data_, state_, "USD"), std::nullopt);
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kBooks);
 }

@@ -144,12 +144,12 @@ TEST_F(QifTest, AStoppedSinkStopsTheExportAndAFailedFileKeepsTheOldOne) {
 
   fixtures::TempFolder folder;
   const auto path = folder / "books.qif";
-  EXPECT_EQ(ExportQif(path, data_, state_), "");
+  EXPECT_EQ(ExportQif(path, data_, state_), std::nullopt);
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(kCheckingBlock) + kEuroBlock);
 
   const auto missing = folder / "no such folder" / "books.qif";
-  EXPECT_EQ(ExportQif(missing, data_, state_).rfind("Could not write file\r\n" + missing.string() + "\r\n", 0), 0u);
+  EXPECT_EQ(ExportQif(missing, data_, state_), (WriteFailure{missing, "No such file or directory"}));
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 

@@ -50,12 +50,14 @@ TEST(ReportCsvTest, AFailedWriteLeavesTheFileThere) {
   const auto path = folder / "report.csv";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
   const ReportTable table{{"Year", "Count", "Total"}, {{"2001", "1", "2.0"}}};
-  EXPECT_EQ(ReportCsvToFile(path, table), "");
+  EXPECT_EQ(ReportCsvToFile(path, table), std::nullopt);
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             "\"Year\",\"Count\",\"Total\"\r\n\"2001\",\"1\",\"2.0\"\r\n");
-  const std::string error = ReportCsvToFile(folder / "missing" / "report.csv", table);
-  EXPECT_EQ(error.rfind("Could not write file\r\n", 0), 0u) << error;
+  const WriteResult failure = ReportCsvToFile(folder / "missing" / "report.csv", table);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->path, folder / "missing" / "report.csv");
+  EXPECT_FALSE(failure->reason.empty());
 }
 
 }  // namespace

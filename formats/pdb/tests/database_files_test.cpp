@@ -47,11 +47,35 @@ TEST(DatabaseFiles, ReadsWholeFiles) {
   EXPECT_FALSE(ReadWholeFile(folder / "ruv_w_db.pdb"));  // a folder is no database
 }
 
-TEST(DatabaseFiles, APipeIsNoFileAndDoesNotBlock) {
+// What is no regular file is refused, never waited for, with what it is.
+TEST(DatabaseFiles, WhatIsNoFileIsRefusedWithWhatItIs) {
   fixtures::TempFolder folder;
-  ASSERT_EQ(::mkfifo((folder / "ruv_w_db.pdb").c_str(), 0600), 0);
-  EXPECT_EQ(FileSystem().Open(folder / "ruv_w_db.pdb"), nullptr);
-  EXPECT_FALSE(ReadWholeFile(folder / "ruv_w_db.pdb"));
+  std::filesystem::path device = fixtures::DeviceNode(folder, "null");
+  if (device.empty()) device = "/dev/null";
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder");
+  std::filesystem::create_symlink("loop", folder / "loop");
+  std::filesystem::create_symlink("nowhere", folder / "dangling");
+  fixtures::WriteBytes(folder / "file", {1});
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {folder / "fifo", "Is a FIFO (named pipe), not a file"},
+      {folder / "folder", "Is a folder"},
+      {device, "Is a device, not a file"},
+      {folder / "loop", "Too many levels of symbolic links"},
+      {folder / "dangling", "No such file or directory"},
+      {folder / "file" / "ruv_w_db.pdb", "Not a directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    std::string why;
+    EXPECT_EQ(FileSystem().Open(path, &why), nullptr) << path;
+    EXPECT_EQ(why, reason) << path;
+    EXPECT_FALSE(ReadWholeFile(path));
+  }
+  std::string why = "unchanged";
+  EXPECT_NE(FileSystem().Open(folder / "file", &why), nullptr);
+  EXPECT_EQ(why, "unchanged");
+  EXPECT_EQ(MemoryFiles().Open(folder / "file", &why), nullptr);
+  EXPECT_EQ(why, "No such file or directory");
 }
 
 TEST(MemoryFiles, FindAndReadAsTheFileSystemDoes) {

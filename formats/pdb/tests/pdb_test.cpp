@@ -80,17 +80,17 @@ TEST_P(DamagedContainer, IsRefusedWithItsReason) {
   EXPECT_EQ(piecewise.reason, GetParam().reason);
 }
 
-// A file that is all zeros past a header claiming every record its size
-// allows, as a sparse file is; it counts what is read of it.
+// A file that is all zeros past a header claiming `count` records, as a
+// sparse file is; it counts what is read of it.
 class SparseFile final : public SourceFile {
  public:
-  explicit SparseFile(std::uint64_t size) : size_(size) {}
+  SparseFile(std::uint64_t size, std::uint32_t count) : size_(size), count_(count) {}
   std::uint64_t size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     std::fill(out.begin(), out.end(), 0);
     if (offset < kPdbHeaderSize) {
       std::uint8_t header[kPdbHeaderSize] = {};
-      WriteBE32(header + kPdbCountOffset, static_cast<std::uint32_t>((size_ - kPdbHeaderSize) / 8));
+      WriteBE32(header + kPdbCountOffset, count_);
       std::copy_n(header + offset, std::min<std::uint64_t>(out.size(), kPdbHeaderSize - offset), out.begin());
     }
     read_ += out.size();
@@ -100,11 +100,12 @@ class SparseFile final : public SourceFile {
 
  private:
   std::uint64_t size_;
+  std::uint32_t count_;
   std::uint64_t read_ = 0;
 };
 
 TEST(Pdb, AHugeDamagedListIsRefusedHavingReadLittleOfIt) {
-  SparseFile file(1100u * 1000 * 1000);
+  SparseFile file(1100u * 1000 * 1000, kMaxRecords);
   RecordFile read;
   ContainerError error;
   EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
@@ -127,8 +128,22 @@ TEST(Pdb, ReadingAFileGivesTheBytesAndTheListOfTheWholeFile) {
   EXPECT_EQ(read.Attributes(0), 0x81);
 }
 
+// A valid header and nothing but zeros after it: nothing of the 2 GiB is
+// read, or held.
+TEST(Pdb, AHugeFileOfAnEmptyDatabaseIsRefusedHavingReadItsHeader) {
+  SparseFile file(std::uint64_t{2} << 30, 0);
+  RecordFile read;
+  ContainerError error;
+  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
+  EXPECT_EQ(error.reason,
+            "The file holds 2147483570 bytes outside its records, more than a database's application and sort "
+            "blocks can take.");
+  EXPECT_EQ(file.read(), kPdbHeaderSize);
+  EXPECT_LT(read.bytes.capacity(), 200u * 1000);
+}
+
 TEST(Pdb, LargerThanOffsetsCanReachIsDamage) {
-  SparseFile file(std::uint64_t{1} << 33);
+  SparseFile file(std::uint64_t{1} << 33, 0);
   RecordFile read;
   ContainerError error;
   EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
@@ -152,8 +167,64 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OffsetIntoTheHeader", [](auto& f) { WriteBE32(&f[kPdbHeaderSize], 40); },
                    "Record 1 starts inside the database header or its record list."},
         DamageCase{"OffsetIntoTheList", [](auto& f) { WriteBE32(&f[kPdbHeaderSize], kPdbHeaderSize + 23); },
-                   "Record 1 starts inside the database header or its record list."}),
+                   "Record 1 starts inside the database header or its record list."},
+        DamageCase{"MoreRecordsThanAHandheldHolds",
+                   [](auto& f) {
+                     f.resize(kPdbHeaderSize + 0x10000 * kPdbRecordEntrySize);
+                     WriteBE32(&f[kPdbCountOffset], 0x10000);
+                   },
+                   "The header announces 65536 records, more than a handheld database can hold (65535)."},
+        DamageCase{"LastRecordTooLarge", [](auto& f) { f.resize(f.size() + kMaxRecordSize - 1); },
+                   "Record 3 is larger than a handheld record can be."},
+        DamageCase{"RecordTooLarge",
+                   [](auto& f) {
+                     // Record 2 (empty) grows to one byte more than a record can be.
+                     const std::uint32_t third = ReadBE32(&f[kPdbHeaderSize + 16]);
+                     f.insert(f.begin() + third, kMaxRecordSize + 1, 0);
+                     WriteBE32(&f[kPdbHeaderSize + 16], third + kMaxRecordSize + 1);
+                   },
+                   "Record 2 is larger than a handheld record can be."},
+        DamageCase{"TooMuchBeforeTheFirstRecord",
+                   [](auto& f) {
+                     const std::size_t list_end = kPdbHeaderSize + 3 * kPdbRecordEntrySize;
+                     const std::size_t more = kMaxBytesBeforeRecords;  // on top of the two bytes of padding
+                     f.insert(f.begin() + list_end, more, 0);
+                     for (std::size_t e = kPdbHeaderSize; e < list_end; e += kPdbRecordEntrySize) {
+                       WriteBE32(&f[e], static_cast<std::uint32_t>(ReadBE32(&f[e]) + more));
+                     }
+                   },
+                   "The file holds 131076 bytes outside its records, more than a database's application and sort "
+                   "blocks can take."},
+        DamageCase{"TooMuchAfterAnEmptyList",
+                   [](auto& f) {
+                     WriteBE32(&f[kPdbCountOffset], 0);
+                     f.resize(kPdbHeaderSize + kMaxBytesBeforeRecords + 1);
+                   },
+                   "The file holds 131075 bytes outside its records, more than a database's application and sort "
+                   "blocks can take."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The largest record, and the most records and blocks, a handheld database
+// can hold are read.
+TEST(Pdb, TheLimitsOfAHandheldDatabaseAreNoDamage) {
+  PdbDatabase largest = ThreeRecords();
+  largest.records[1].data.assign(kMaxRecordSize, 7);
+  largest.records[2].data.assign(kMaxRecordSize, 8);
+  largest.app_info.assign(kMaxRecordSize, 1);
+  largest.sort_info.assign(kMaxRecordSize, 2);
+  PdbDatabase most = fixtures::Database("RUV_W_DB");
+  most.records.resize(kMaxRecords);
+  for (const PdbDatabase& db : {largest, most}) {
+    const auto file = WritePdb(db);
+    ContainerError error;
+    const auto list = ReadRecordList(file, &error);
+    ASSERT_TRUE(list) << error.reason;
+    EXPECT_EQ(list->size(), db.records.size());
+    const auto parsed = ParsePdb(file);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->app_info, db.app_info);
+  }
+}
 
 TEST(Pdb, EmptyDatabaseHasAnEmptyList) {
   const auto list = ReadRecordList(WritePdb(fixtures::Database("RUV_W_DB")));

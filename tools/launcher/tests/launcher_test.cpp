@@ -165,22 +165,28 @@ TEST_F(LauncherTest, PathsUpToTheirBuffersAreUsedAndLongerOnesRefused) {
   EXPECT_EQ(result.out, kLoadedShipped + "path = \"" + core + "\"\n" + kMustUseOurs + Running());
   EXPECT_EQ(RanIn(), start_ / "CondMgr");
 
-  // The program path fits 260 bytes exactly, then by one character too many.
-  const std::size_t longest = 259 - std::strlen("/ConduitInstall.exe");
-  Prepare(FolderOfLength(root_ / "deep", longest));
-  ASSERT_EQ(start_.string().size(), longest);
-  result = Launch(Installed());
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(RanIn(), start_);
+  // Both launchers take a starting folder whose path with the longer program
+  // name fits 260 bytes exactly, and refuse one a character longer.
+  const std::size_t longest = 259 - std::strlen("/ConduitDeinstall.exe");
+  for (const auto& [launcher, name] : {std::pair{INSTALL_LAUNCHER, "install-launcher"},
+                                       std::pair{DEINSTALL_LAUNCHER, "deinstall-launcher"}}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(root_ / "deep");
+    Prepare(FolderOfLength(root_ / "deep", longest));
+    ASSERT_EQ(start_.string().size(), longest);
+    result = Launch(Installed(), launcher);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(RanIn(), start_);
 
-  fs::remove_all(root_ / "deep");
-  Prepare(FolderOfLength(root_ / "deep", longest + 1));
-  result = Launch(Installed());
-  EXPECT_EQ(result.exit_code, 4);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "install-launcher: program path too long (at most 259 characters), nothing run: " +
-                            (start_ / "ConduitInstall.exe").string() + "\n");
-  EXPECT_EQ(RanIn(), std::nullopt);
+    fs::remove_all(root_ / "deep");
+    Prepare(FolderOfLength(root_ / "deep", longest + 1));
+    result = Launch(Installed(), launcher);
+    EXPECT_EQ(result.exit_code, 4);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string(name) + ": starting folder too long (at most 238 characters), nothing run: " +
+                              start_.string() + "\n");
+    EXPECT_EQ(RanIn(), std::nullopt);
+  }
 }
 
 TEST_F(LauncherTest, BothLaunchersRunTheirProgramAndHandItsStatusOn) {

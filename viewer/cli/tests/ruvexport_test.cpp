@@ -1,7 +1,9 @@
 // ruvexport run as a process on the bundled sample and on small backups.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "formats/export/export_list.h"
 #include "formats/pdb/day_count.h"
@@ -171,23 +173,34 @@ TEST_F(SmallBackup, ListsWhatTheFolderHolds) {
             "Base currency: USD\n");
 }
 
-TEST_F(SmallBackup, AHeaderClaimingMillionsOfRecordsIsDamageNotACrash) {
-  // A sparse file of 1.1 GB (a few KB on disk) whose header claims every
-  // record its length could list.
+// Sparse files of a valid header and zeros, gigabytes long and a few KB on
+// disk: refused as damage having read their header and list only.
+TEST_F(SmallBackup, HugeFilesOfZerosAreDamageNotReadWhole) {
+  struct Case {
+    std::uint32_t count;
+    std::uint64_t size;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // the most records a handheld database can hold, listed as zeros
+      {65'535, 1'100'000'000, "Record 1 starts inside the database header or its record list."},
+      // no records, and 2 GiB after the list
+      {0, std::uint64_t{2} << 30,
+       "The file holds 2147483570 bytes outside its records, more than a database's application and sort blocks "
+       "can take."},
+  };
   const fs::path file = folder_ / "ruv_w_db.pdb";
-  fixtures::Bytes header(78, 0);
-  header[0] = 'R', header[1] = 'U', header[2] = 'V';
-  constexpr std::uint32_t kClaimed = 137'499'990;
-  for (int i = 0; i < 4; ++i) header[74 + i] = static_cast<std::uint8_t>(kClaimed >> (24 - 8 * i));
-  fixtures::WriteBytes(file, header);
-  fs::resize_file(file, 1'100'000'000);
-  const Result r = Export({"--list"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("Damaged file\n" + file.string() +
-                       "\nRecord 1 starts inside the database header or its record list."),
-            std::string::npos)
-      << r.err;
+  for (const Case& c : cases) {
+    fixtures::Bytes header(78, 0);
+    header[0] = 'R', header[1] = 'U', header[2] = 'V';
+    for (int i = 0; i < 4; ++i) header[74 + i] = static_cast<std::uint8_t>(c.count >> (24 - 8 * i));
+    fixtures::WriteBytes(file, header);
+    fs::resize_file(file, c.size);
+    const Result r = Export({"--list"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Damaged file\n" + file.string() + "\n" + c.reason), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
@@ -200,7 +213,7 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
     std::string message;
   };
   const Case cases[] = {
-      {{Path(missing)}, 1, "Could not open file\n" + (missing / "ruv_w_db.pdb").string()},
+      {{Path(missing)}, 1, "Could not open folder\n" + missing.string() + "\nNo such file or directory\n"},
       {{"--generation", "1", Path(folder_.path())}, 1, "Could not open file\n"},
       {{"--account", "Nobody", Path(folder_.path())}, 2, "the accounts: #1 \"Checking\", #2 \"Savings\""},
       {{"--category", "Drinks", Path(folder_.path())}, 2, "the categories: #1 \"Food\", #2 \"Caf\xC3\xA9s\""},
@@ -212,6 +225,12 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
       {{"--generation", "3", Path(folder_.path())}, 2, "--generation takes 1 or 2"},
       {{"--cleared", "maybe", Path(folder_.path())}, 2, "--cleared takes yes or no"},
       {{"--from", "2001-02-30", Path(folder_.path())}, 2, "--from takes a date"},
+      {{"--from", "2003-01-01 and anything", Path(folder_.path())}, 2,
+       "--from takes a date as YYYY-MM-DD, not \"2003-01-01 and anything\""},
+      {{"--to", "2003-01-01T12:00", Path(folder_.path())}, 2, "--to takes a date as YYYY-MM-DD"},
+      {{"--to", "2003-1-01", Path(folder_.path())}, 2, "--to takes a date as YYYY-MM-DD"},
+      {{"-o", "", Path(folder_.path())}, 2, "-o takes a file name"},
+      {{"--output=", Path(folder_.path())}, 2, "-o takes a file name"},
       {{"--to", "1899-12-30", Path(folder_.path())}, 2, "--to takes a date from 1904-01-01 on"},
       {{"--from", "1903-12-31", Path(folder_.path())}, 2, "--from takes a date from 1904-01-01 on"},
       {{"--precision", "two", Path(folder_.path())}, 2, "--precision takes a whole number"},
@@ -232,6 +251,41 @@ TEST_F(SmallBackup, ErrorsGoToStandardErrorWithTheirExitCode) {
     EXPECT_EQ(r.err.find('\r'), std::string::npos);
   }
   EXPECT_EQ(ReadFile(out), "old");
+}
+
+// Each load failure keeps its own first line, then names the file and what
+// is wrong with it; none waits on what is no file.
+TEST_F(SmallBackup, LoadFailuresNameTheFileAndWhatIsWrong) {
+  const fs::path regular = folder_ / "ruv_w_db.pdb";
+  const fs::path account = folder_ / "ruv_w_account.pdb";
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    fs::path folder;
+    std::string message;
+  } cases[] = {
+      {"a FIFO", [&] { fs::remove(regular), ::mkfifo(regular.c_str(), 0600); }, folder_.path(),
+       "Could not open file\n" + regular.string() + "\nIs a FIFO (named pipe), not a file\n"},
+      {"a folder", [&] { fs::remove(regular), fs::create_directory(regular); }, folder_.path(),
+       "Could not open file\n" + regular.string() + "\nIs a folder\n"},
+      {"a link loop", [&] { fs::remove(account), fs::create_symlink(account.filename(), account); }, folder_.path(),
+       "Could not open file\n" + account.string() + "\nToo many levels of symbolic links\n"},
+      {"a wrong signature", [&] { fixtures::WriteBytes(regular, fixtures::Bytes(100, 'X')); }, folder_.path(),
+       "Not valid signature!\n" + regular.string() + "\nIts database name does not begin with \"RUV\".\n"},
+      {"a database file as FOLDER", [] {}, regular,
+       "Could not open folder\n" + regular.string() +
+           "\nIs a file; FOLDER is the folder that holds the database files\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    const Result r = RunRuvexport({"--list", Path(c.folder)});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ruvexport: " + c.message);
+    fs::remove_all(regular);
+    fs::remove(account);
+    SetUp();
+  }
 }
 
 // Bytes that are not UTF-8 in a path reach the file system as they are.
@@ -258,7 +312,7 @@ TEST_F(SmallBackup, FileNamesKeepTheirBytes) {
 
   r = run({"--list", "caf\xE9s"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Could not open file\ncaf\xE9s/ruv_w_db.pdb"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "ruvexport: Could not open folder\ncaf\xE9s\nNo such file or directory\n");
 }
 
 TEST_F(SmallBackup, OutputOntoALoadedDatabaseFileIsRefused) {
@@ -287,6 +341,54 @@ TEST_F(SmallBackup, OutputOntoALoadedDatabaseFileIsRefused) {
   // A first-generation name is no file of the current set.
   fixtures::WriteBytes(folder_ / "ruvdb.pdb", {'o', 'l', 'd'});
   EXPECT_EQ(Export({"--list", "-o", Path(folder_ / "ruvdb.pdb")}).code, 0);
+}
+
+// Nor a new file that the next load would read: a database's name in the
+// folder, in any case, also through a link that does not lead anywhere yet.
+TEST(Ruvexport, OutputNamedAsADatabaseOfTheFolderIsRefused) {
+  fixtures::TempFolder upper, first, elsewhere;
+  for (const auto& entry : fs::directory_iterator(kSample)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fs::copy_file(entry.path(), upper / name);
+  }
+  fs::remove(upper / "RUV_M_DB.PDB");
+  for (const auto& entry : fs::directory_iterator(fs::path(SAMPLE_DIR) / "first-generation")) {
+    fs::copy_file(entry.path(), first / entry.path().filename());
+  }
+  fs::create_symlink(upper / "Ruv_W_Trip.Pdb", elsewhere / "dangling.txt");
+  fs::create_symlink(upper / "sub" / ".." / "ruv_m_db.pdb", elsewhere / "through.txt");
+  fs::create_directory(upper / "sub");
+  const Result before = RunRuvexport({"--list", Path(upper.path())});
+  ASSERT_EQ(before.code, 0) << before.err;
+  struct Case {
+    fs::path folder;
+    fs::path output;
+    const char* name;
+  } cases[] = {
+      {upper.path(), upper / "ruv_w_db.pdb", "ruv_w_db.pdb"},
+      {upper.path(), upper / "Ruv_M_Db.pdb", "ruv_m_db.pdb"},  // none there yet
+      {upper.path(), elsewhere / "dangling.txt", "ruv_w_trip.pdb"},
+      {upper.path(), elsewhere / "through.txt", "ruv_m_db.pdb"},
+      {first.path(), first / "RUVTRIP.PDB", "ruvtrip.pdb"},
+      {first.path(), first / "RUV_W_DB.PDB", "ruv_w_db.pdb"},  // the current set would be read instead
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.string());
+    const Result r = RunRuvexport({"--list", "-o", Path(c.output), Path(c.folder)});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("-o names " + c.output.string() + ", the name of a database file of this backup folder (" +
+                         c.name + ", in any case)"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(RunRuvexport({"--list", Path(upper.path())}).out, before.out);
+  EXPECT_FALSE(fs::exists(upper / "Ruv_M_Db.pdb"));
+  EXPECT_FALSE(fs::exists(upper / "ruv_w_trip.pdb"));
+  EXPECT_FALSE(fs::exists(first / "RUV_W_DB.PDB"));
+  // Other names in the folder, and these names elsewhere, are outputs like any other.
+  EXPECT_EQ(RunRuvexport({"--list", "-o", Path(upper / "ruv_w_db.txt"), Path(upper.path())}).code, 0);
+  EXPECT_EQ(RunRuvexport({"--list", "-o", Path(upper / "sub" / "RUV_W_DB.PDB"), Path(upper.path())}).code, 0);
 }
 
 // Names that several entries share, which only their IDs tell apart.
@@ -383,6 +485,83 @@ TEST_F(SmallBackup, OutputThroughLinksOrToADevice) {
   const Result piped = Export({"--columns", "Description", "-o", "/dev/stdout"});
   EXPECT_EQ(piped.code, 0) << piped.err;
   EXPECT_EQ(piped.out, expected.out);
+}
+
+// Runs `script` in the shell with ruvexport as $0 and `arguments` as "$@".
+fixtures::ProcessResult InShell(const std::string& script, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"-c", script, RUVEXPORT});
+  return fixtures::RunProcess("/bin/sh", arguments, {});
+}
+
+// Names of a descriptor are written to that descriptor as the shell opened
+// it: appended to, or at its position, never replaced.
+TEST_F(SmallBackup, OutputsNamingADescriptorWriteToIt) {
+  const fs::path file = folder_ / "log.txt";
+  const Result expected = Export({"--columns", "Description"});
+  const Result listed = Export({"--list"});
+  ASSERT_EQ(expected.code, 0) << expected.err;
+  struct Case {
+    std::string script;  // $F is the file
+    std::string mode;
+  } cases[] = {
+      {"exec \"$0\" \"$@\" -o /dev/stdout >>\"$F\"", "--columns"},
+      {"exec \"$0\" \"$@\" -o - >>\"$F\"", "--columns"},
+      {"exec \"$0\" \"$@\" -o /dev/stderr 2>>\"$F\"", "--columns"},
+      {"exec \"$0\" \"$@\" -o /dev/fd/3 3>>\"$F\"", "--columns"},
+      {"exec \"$0\" \"$@\" --output=/proc/self/fd/3 3>>\"$F\"", "--columns"},
+      {"exec \"$0\" \"$@\" -o/dev/fd/4 4>>\"$F\"", "--list"},
+      {"exec \"$0\" \"$@\" -o \"$F.link\" >>\"$F\"", "--columns"},  // a link to /dev/stdout
+  };
+  fs::create_symlink("/dev/stdout", folder_ / "log.txt.link");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    fixtures::WriteBytes(file, {'o', 'l', 'd', '\n'});
+    std::vector<std::string> arguments = {folder_.path().string()};
+    if (c.mode == "--columns") arguments.insert(arguments.begin(), {"--columns", "Description"});
+    if (c.mode == "--list") arguments.insert(arguments.begin(), "--list");
+    const fixtures::ProcessResult r = InShell("F=" + file.string() + "; " + c.script, arguments);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(ReadFile(file), "old\n" + (c.mode == "--list" ? listed.out : expected.out));
+  }
+  // Between what the shell writes before and after, where the descriptor stands.
+  const fixtures::ProcessResult r = InShell(
+      "{ printf head; \"$0\" \"$@\" -o /dev/stdout; printf tail; } >\"" + file.string() + "\"",
+      {"--balance", folder_.path().string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(file), "head" + Export({"--balance"}).out + "tail");
+}
+
+TEST_F(SmallBackup, DescriptorsThatCannotTakeTheOutputAreRefused) {
+  fixtures::ProcessResult r = InShell("exec \"$0\" \"$@\" 7>&-", {"-o", "/dev/fd/7", folder_.path().string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "ruvexport: Could not write file\n/dev/fd/7\nBad file descriptor\n");
+  // One that leads to a database file read, opened for appending.
+  const fs::path account = folder_ / "ruv_w_account.pdb";
+  const std::string before = ReadFile(account);
+  r = InShell("exec \"$0\" \"$@\" -o - >>\"" + account.string() + "\"", {"--list", folder_.path().string()});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("-o names " + account.string() + ", a database file this export reads"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(account), before);
+}
+
+// Over the file-size limit a write fails, and is reported as a full disk
+// is; the signal the limit raises does not end the program unheard.
+TEST_F(SmallBackup, TheFileSizeLimitIsReportedLikeAFullDisk) {
+  // An export of some KB against a limit of 512 bytes, which the messages fit.
+  QStringList columns;
+  for (int i = 0; i < 40; ++i) columns << "Description";
+  const std::string wide = columns.join(',').toStdString();
+  const std::string limited = "ulimit -f 1; exec \"$0\" \"$@\"";
+  const fs::path out = folder_ / "out.txt";
+  fixtures::WriteBytes(out, {'o', 'l', 'd'});
+  fixtures::ProcessResult r = InShell(limited, {"--columns", wide, "-o", out.string(), folder_.path().string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "ruvexport: Could not write file\n" + out.string() + "\nFile too large\n");
+  EXPECT_EQ(ReadFile(out), "old");
+  r = InShell(limited + " >\"" + out.string() + "\"", {"--columns", wide, folder_.path().string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "ruvexport: could not write the output: File too large\n");
 }
 
 TEST_F(SmallBackup, AClosedStandardOutputIsSaidToBeClosed) {

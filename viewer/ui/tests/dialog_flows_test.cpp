@@ -194,8 +194,7 @@ TEST_F(DialogFlowsTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothing) {
   form->ExportBtn->click();
   ASSERT_EQ(host.messages.size(), 1U);
   EXPECT_EQ(host.messages[0].caption, "Error!");
-  EXPECT_TRUE(host.messages[0].text.contains(Q(target))) << host.messages[0].text.toStdString();
-  EXPECT_FALSE(host.messages[0].text.contains('\r'));
+  EXPECT_EQ(host.messages[0].text, "Could not write file\n" + Q(target) + "\nNot a directory");
   EXPECT_EQ(ReadFile(not_a_folder), "kept");
 }
 

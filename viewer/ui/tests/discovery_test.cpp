@@ -2,7 +2,10 @@
 // Desktop names as the last to synchronise, or the path on the command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include <QComboBox>
 #include <QFile>
@@ -76,6 +79,68 @@ TEST_F(DiscoveryTest, NothingToFindOpensNothingAndSaysNothing) {
       EXPECT_FALSE(std::filesystem::exists(folder / "U.S. Robotics"));
     }
   }
+}
+
+// A folder name in another encoding than UTF-8 is the folder of those bytes:
+// cut at the first byte that is no UTF-8, it named another user's folder.
+TEST_F(DiscoveryTest, ALastUserDirNotInUtf8IsThatFolder) {
+  WriteBackup("caf\xE9/backup", SmallBackup());
+  WriteBackup("caf/backup", SmallFirstGenerationBackup());
+  WritePalmDesktop("LastUserDir=\"" + (folder / "caf\xE9").string() + "\"");
+  Open(std::nullopt);
+  EXPECT_EQ(form->Data().folder, (folder / "caf\xE9" / "backup").string());
+  EXPECT_EQ(form->Account->itemText(1), "Checking");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// What cannot be Palm Desktop's settings is not read: not waited for, nor
+// taken whole.
+TEST_F(DiscoveryTest, PreferencesThatAreNoSettingsFileAreNotRead) {
+  WriteBackup("user/backup", SmallBackup());
+  const auto file = folder / "U.S. Robotics" / "Pilot Desktop.conf";
+  const std::function<void()> cases[] = {
+      [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+      [&] { std::filesystem::create_directory(file); },
+      [&] {
+        WritePalmDesktop("LastUserDir=" + (folder / "user").string());
+        std::filesystem::resize_file(file, 2 << 20);
+      },
+  };
+  for (const auto& make : cases) {
+    std::filesystem::remove_all(folder / "U.S. Robotics");
+    std::filesystem::create_directories(folder / "U.S. Robotics");
+    make();
+    QString problem;
+    EXPECT_EQ(viewer_ui::LastUserDir(Q(file), &problem), std::nullopt);
+    EXPECT_FALSE(problem.isEmpty());
+    Open(std::nullopt);
+    EXPECT_TRUE(form->Data().folder.empty());
+    EXPECT_TRUE(host.messages.empty());
+  }
+}
+
+TEST_F(DiscoveryTest, AStartPathKeepsItsBytes) {
+  const auto backup = WriteBackup("r\xE9sum\xE9", SmallBackup());
+  for (const auto& path : {backup, backup / "ruv_w_db.pdb", backup / "sub" / ".."}) {
+    SCOPED_TRACE(path.string());
+    std::filesystem::create_directories(backup / "sub");
+    Open(path);
+    EXPECT_EQ(form->Data().folder, backup.string());
+    EXPECT_EQ(form->Account->itemText(1), "Checking");
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+  }
+}
+
+// The message says what is wrong with the file, here a link to itself.
+TEST_F(DiscoveryTest, ALinkLoopIsSaidToBeOne) {
+  const auto backup = WriteBackup("loop", SmallBackup());
+  std::filesystem::remove(backup / "ruv_w_db.pdb");
+  std::filesystem::create_symlink("ruv_w_db.pdb", backup / "ruv_w_db.pdb");
+  Open(backup);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Error!");
+  EXPECT_EQ(host.messages[0].text,
+            "Could not open file\n" + Q(backup / "ruv_w_db.pdb") + "\nToo many levels of symbolic links");
 }
 
 TEST_F(DiscoveryTest, AStartPathOpensInsteadOfTheDiscovery) {

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "formats/pdb/record_layouts.h"
+#include "viewer/view/path_bytes.h"
 
 namespace window_testing {
 namespace {
@@ -124,6 +125,6 @@ std::vector<QString> WindowTest::Column(int column) const {
   return texts;
 }
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString Q(const std::filesystem::path& path) { return viewer_view::TextOfPath(path); }
 
 }  // namespace window_testing

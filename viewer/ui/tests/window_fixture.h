@@ -87,6 +87,7 @@ class WindowTest {
   std::unique_ptr<viewer_ui::TMVForm> form;
 };
 
+// A path as the window holds it, its bytes kept.
 QString Q(const std::filesystem::path& path);
 
 }  // namespace window_testing

@@ -1,8 +1,8 @@
-#include "viewer/cli/argument_bytes.h"
+#include "viewer/view/path_bytes.h"
 
 #include <QCoreApplication>
 
-namespace ruvexport {
+namespace viewer_view {
 namespace {
 
 constexpr char16_t kFirstKeptByte = 0xDC80;  // stands for the byte 0x80
@@ -98,7 +98,7 @@ std::string MessageBytes(const QString& text) {
 #endif
 }
 
-std::filesystem::path PathOfArgument(const QString& text) {
+std::filesystem::path PathOfText(const QString& text) {
 #ifdef _WIN32
   return std::filesystem::path(text.toStdWString());
 #else
@@ -106,4 +106,12 @@ std::filesystem::path PathOfArgument(const QString& text) {
 #endif
 }
 
-}  // namespace ruvexport
+QString TextOfPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return TextKeepingBytes(path.native());
+#endif
+}
+
+}  // namespace viewer_view

@@ -1,13 +1,13 @@
-#include "viewer/cli/argument_bytes.h"
+#include "viewer/view/path_bytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using ruvexport::BytesOfText;
-using ruvexport::TextKeepingBytes;
+using viewer_view::BytesOfText;
+using viewer_view::TextKeepingBytes;
 
-TEST(ArgumentBytes, EveryByteStringComesBackAsItWas) {
+TEST(PathBytes, EveryByteStringComesBackAsItWas) {
   const std::string cases[] = {
       "",
       "plain/path",
@@ -27,7 +27,7 @@ TEST(ArgumentBytes, EveryByteStringComesBackAsItWas) {
   }
 }
 
-TEST(ArgumentBytes, UnicodeIsDecodedAndOnlyStrayBytesAreKept) {
+TEST(PathBytes, UnicodeIsDecodedAndOnlyStrayBytesAreKept) {
   EXPECT_EQ(TextKeepingBytes("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
   EXPECT_EQ(TextKeepingBytes("\xF0\x9F\x92\xB6"), QString::fromUtf8("\xF0\x9F\x92\xB6"));
   EXPECT_EQ(TextKeepingBytes("caf\xE9"), QString("caf") + QChar(0xDCE9));

@@ -1,7 +1,8 @@
-// Command-line texts that keep their bytes. A POSIX file name is any byte
-// string; read as UTF-8 into a QString, the bytes that are not UTF-8 would
-// become U+FFFD and name another file. Such bytes travel through QString as
-// the lone surrogates U+DC80 to U+DCFF and come back as they were.
+// Texts that keep their bytes: command-line arguments and file names. A
+// POSIX file name is any byte string; read as UTF-8 into a QString, the bytes
+// that are not UTF-8 would become U+FFFD and name another file. Such bytes
+// travel through QString as the lone surrogates U+DC80 to U+DCFF and come
+// back as they were.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace ruvexport {
+namespace viewer_view {
 
 // The program's arguments, argv[0] included.
 QStringList ArgumentsKeepingBytes(int argc, char** argv);
@@ -25,7 +26,8 @@ std::string BytesOfText(const QString& text);
 // shows as it was given; the local code page on Windows.
 std::string MessageBytes(const QString& text);
 
-// The file an argument names.
-std::filesystem::path PathOfArgument(const QString& text);
+// The file a text names, and the text of a path: the inverses of each other.
+std::filesystem::path PathOfText(const QString& text);
+QString TextOfPath(const std::filesystem::path& path);
 
-}  // namespace ruvexport
+}  // namespace viewer_view

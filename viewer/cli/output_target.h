@@ -1,0 +1,25 @@
+// Outputs that name a descriptor the program was given: "-", /dev/stdout,
+// /dev/stderr, /dev/fd/N (and /proc/self/fd/N, which it stands for). Those
+// are written to the descriptor itself, so that its position and append mode
+// hold (`-o /dev/stdout >> file` appends); opened again by name, the file
+// behind it would be replaced.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace ruvexport {
+
+// The descriptor `name` stands for, or nothing for a name of a file.
+std::optional<int> DescriptorNamed(std::string_view name);
+
+// The same for `path` itself or a chain of symbolic links from it to such
+// a name (a link to /dev/stdout), looked at before the system resolves the
+// name to the file behind the descriptor.
+std::optional<int> DescriptorBehind(std::filesystem::path path);
+
+// Writes every byte of `bytes` to `fd`; the system's error number, 0 on success.
+int WriteToDescriptor(int fd, std::string_view bytes);
+
+}  // namespace ruvexport
