@@ -13,7 +13,9 @@ bool ExportPieces::HandOn() {
 }
 
 std::string ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
-  handheld::AtomicFile file(path);
+  // An export can be made again from its backup: a file that cannot be
+  // replaced is rewritten in place rather than refused.
+  handheld::AtomicFile file(path, {.rewrite_in_place = true});
   write([&](std::string_view bytes) { return file.Write(bytes); });
   if (file.Commit().empty()) return {};
   return "Could not write file\r\n" + path.string() + "\r\n" + file.reason();

@@ -73,7 +73,7 @@ int WriteText(const Options& o, const std::string& text) {
     WriteStandardOutput(text);  // a failure shows in the stream's error state
     return FinishStandardOutput();
   }
-  handheld::AtomicFile file(PathOfArgument(o.output));
+  handheld::AtomicFile file(PathOfArgument(o.output), {.rewrite_in_place = true});
   file.Write(text);
   if (file.Commit().empty()) return kSuccess;
   return Fail(kFailed, QString("Could not write file\n%1\n%2").arg(o.output, TextKeepingBytes(file.reason())));
