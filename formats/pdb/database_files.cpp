@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -54,21 +55,29 @@ class DiskFiles final : public FileSource {
     return exact;
   }
 
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const override {
+  using FileSource::Open;
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string& reason) const override {
     // Only regular files: a folder or a pipe of the same name is no database
     // (and a pipe would block the open).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+      reason = std::strerror(errno);
+      return nullptr;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      reason = S_ISDIR(st.st_mode) ? "Is a folder" : "Not a regular file";
       ::close(fd);
       return nullptr;
     }
     return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
   }
 
-  std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
-    return WriteFileAtomically(path, {bytes.begin(), bytes.end()});
+  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+    AtomicFile file(path);
+    file.Write(bytes);
+    std::string error = file.Commit();
+    return {std::move(error), file.parted_links()};
   }
 };
 
@@ -123,12 +132,16 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
   return wanted;
 }
 
-std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path) const {
+std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path, std::string& reason) const {
   const auto* bytes = Get(path);
-  return bytes == nullptr ? nullptr : std::make_unique<MemoryFile>(*bytes);
+  if (bytes == nullptr) {
+    reason = std::strerror(ENOENT);
+    return nullptr;
+  }
+  return std::make_unique<MemoryFile>(*bytes);
 }
 
-std::string MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+FileSource::Replaced MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   Put(path, bytes);
   return {};
 }

@@ -44,13 +44,22 @@ class FileSource {
   virtual ~FileSource() = default;
   // As FindDatabaseFile below.
   virtual std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const = 0;
-  // A regular file opened for reading; null when there is none or it cannot be opened.
-  virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const = 0;
-  // Replaces the file's content as a whole. Returns an error text, empty on success.
-  virtual std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
+  // A regular file opened for reading, never waiting for a FIFO; null when
+  // there is none or it cannot be opened, with `reason` saying why.
+  virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string& reason) const = 0;
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const {
+    std::string reason;
+    return Open(path, reason);
+  }
+  struct Replaced {
+    std::string error;          // empty on success
+    bool parted_links = false;  // the file had other hard links, which keep the old content
+  };
+  // Replaces the file's content as a whole, never in place.
+  virtual Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// The real file system; replacing goes through WriteFileAtomically.
+// The real file system; replacing goes through an AtomicFile.
 FileSource& FileSystem();
 
 // Files held in memory, by path; folders exist implicitly.
@@ -61,9 +70,10 @@ class MemoryFiles final : public FileSource {
   // The content of a file, or null.
   const std::vector<std::uint8_t>* Get(const std::filesystem::path& path) const;
 
+  using FileSource::Open;
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path) const override;
-  std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string& reason) const override;
+  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:
   // By the path's own string: comparing paths by their components would cost

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "formats/pdb/database_files.h"
@@ -110,11 +111,13 @@ TEST_F(HostTest, AFailedSynchronisationIsLoggedAndExitsWithOne) {
   std::filesystem::remove(handheld_ / "ruv_w_currency.pdb");
   const HostRun run = Sync();
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "19\t\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n");
+  const std::string entries = "19\t\n22\t" + (handheld_ / "RUV_W_Currency.pdb").string() + ": " + std::strerror(ENOENT) +
+                              "\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n";
+  EXPECT_EQ(run.out, entries);
   EXPECT_THAT(run.err, HasSubstr("the conduit returned status 16389"));
   const std::string log = Read(user_ / "HotSync.log");
   EXPECT_THAT(log, StartsWith("-- "));
-  EXPECT_THAT(log, HasSubstr(" sync type 2, status 16389\n19\t\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n"));
+  EXPECT_THAT(log, HasSubstr(" sync type 2, status 16389\n" + entries));
 }
 
 TEST_F(HostTest, RunsTheSyncTypeAskedFor) {
