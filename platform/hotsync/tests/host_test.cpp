@@ -123,6 +123,14 @@ class HostTest : public ::testing::Test {
     return Host("--configure --user-dir " + Quoted(user_.path().string()), answers);
   }
 
+  // The end-to-end backup as the handheld, its second transaction marked deleted.
+  fixtures::SecondGenerationBackup WriteHandheldWithADeletedRecord() {
+    fixtures::SecondGenerationBackup backup = EndToEndBackup();
+    backup.transactions[1].attributes = handheld::record_attr::kDeleted;
+    backup.Write(handheld_.path());
+    return backup;
+  }
+
   std::filesystem::path PalmDesktopFile() const { return config_ / "U.S. Robotics" / "Pilot Desktop.conf"; }
 
   fixtures::TempFolder handheld_, user_, io_, config_;
@@ -210,9 +218,7 @@ TEST_F(HostTest, FollowsCommandLineConventions) {
 // records purged), one backup file per database whatever its old case.
 TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
   namespace fs = std::filesystem;
-  fixtures::SecondGenerationBackup backup = EndToEndBackup();
-  backup.transactions[1].attributes = handheld::record_attr::kDeleted;
-  backup.Write(handheld_.path());
+  WriteHandheldWithADeletedRecord();
   fs::create_directories(user_ / "backup");
   fixtures::WriteBytes(user_ / "backup" / "RUV_W_DB.PDB", {'o', 'l', 'd'});
   fixtures::WriteBytes(user_ / "backup" / "Other.pdb", {'k', 'e', 'p', 't'});
@@ -318,9 +324,7 @@ TEST_F(HostTest, FilesThatAreNotRegularAreLeftAlone) {
 // the rest is done; a FIFO as the conduit is refused before anything runs.
 TEST_F(HostTest, AFifoAsTheDumpABackupFileOrTheConduitIsNeverWaitedFor) {
   namespace fs = std::filesystem;
-  fixtures::SecondGenerationBackup backup = EndToEndBackup();
-  backup.transactions[1].attributes = handheld::record_attr::kDeleted;
-  backup.Write(handheld_.path());
+  const fixtures::SecondGenerationBackup backup = WriteHandheldWithADeletedRecord();
   fs::create_directories(user_ / "backup");
   const fs::path dump = user_ / "Transactions.tsv";
   const fs::path backup_file = user_ / "backup" / "RUV_W_DB.pdb";
