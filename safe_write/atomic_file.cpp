@@ -135,7 +135,7 @@ void AtomicFile::Open() {
         Fail("Not a regular file");
         return;
       }
-      return OpenStraight(false);
+      return OpenStraight(false, S_ISFIFO(target.status.st_mode));
     }
     target.exists = true;
   } else if (errno != ENOENT) {
@@ -153,7 +153,7 @@ void AtomicFile::Open() {
     struct stat resolved {};
     if (stat(file.c_str(), &resolved) != 0 || resolved.st_dev != target.status.st_dev ||
         resolved.st_ino != target.status.st_ino) {
-      return OpenStraight(true);
+      return OpenStraight(true, false);
     }
   }
   name_ = file.filename().string();
@@ -180,14 +180,14 @@ void AtomicFile::Open() {
   OpenTemporary(target);
 }
 
-void AtomicFile::OpenStraight(bool truncate) {
+void AtomicFile::OpenStraight(bool truncate, bool fifo) {
   kind_ = Kind::kStraight;
   const bool wait = options_.special != Special::kWriteWithoutWaiting;
   const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0) | (wait ? 0 : O_NONBLOCK);
   file_ = Step(FileStep::kOpenTarget, [&] { return open(path_.c_str(), flags); });
   if (file_ >= 0) return;
   // What a FIFO without a reader answers an open that must not wait for one.
-  if (errno == ENXIO && !wait) {
+  if (errno == ENXIO && fifo && !wait) {
     Fail("No process reads from it");
   } else {
     Fail(errno);

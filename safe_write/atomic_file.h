@@ -84,7 +84,7 @@ class AtomicFile {
   struct Target;  // what the path named when the file was opened
 
   void Open();
-  void OpenStraight(bool truncate);
+  void OpenStraight(bool truncate, bool fifo);
   void OpenTemporary(const Target& target);
   void OpenInPlace();
   bool KeepOwnerAndPermissions();
