@@ -725,7 +725,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
 }
 
 // Each failure of a handheld file adds a line with the file and the reason
-// to the specified one.
+// before the line the conduit logs for the failing call.
 TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
   backup_.transactions = {EveryLookup(-10), Deleted()};
   const auto damaged = [&] {
