@@ -16,6 +16,13 @@ constexpr std::uint16_t kPreferenceId = 0;
 
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
+// After the line that says what failed, the file and the system's reason.
+void LogReason(const handheld::AtomicFile& file) { Log(file.error().c_str()); }
+
+// The dump never waits for a FIFO that nobody reads, nor forever for one
+// whose reader takes nothing.
+constexpr handheld::AtomicFile::Options kDumpFile = {.special = handheld::AtomicFile::Special::kWriteWithoutWaiting};
+
 std::optional<OutputForm> FormOfPreference(std::uint8_t byte) {
   if (byte == 0) return OutputForm::kTabSeparated;
   if (byte == 1) return OutputForm::kCommaSeparated;
@@ -57,16 +64,27 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     Log("SyncReadAppPreference failed");
     return status;
   }
-  const std::optional<OutputForm> form = FormOfPreference(buffer_[kFormPreferenceByte]);
+  const std::uint8_t form_byte = buffer_[kFormPreferenceByte];
+  const std::optional<OutputForm> form = FormOfPreference(form_byte);
   path = OutputPath(properties, form);
-  // The previous dump stays until this one is complete.
-  if (form) file.emplace(path);
-  if (!file || file->failed()) {
-    file.reset();
+  if (!form) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
-    return form ? dump_status::kFileNotCreated : 0;
+    LogAddFormattedEntry(log_activity::kFailure, 0, "%s: the preference asks for output form %u, neither 0 nor 1",
+                         path.c_str(), unsigned{form_byte});
+    return 0;
   }
-  if (!WriteHeader(*file, *form)) return dump_status::kHeaderNotWritten;
+  // The previous dump stays until this one is complete.
+  file.emplace(path, kDumpFile);
+  if (file->failed()) {
+    LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
+    LogReason(*file);
+    file.reset();
+    return dump_status::kFileNotCreated;
+  }
+  if (!WriteHeader(*file, *form)) {
+    LogReason(*file);
+    return dump_status::kHeaderNotWritten;
+  }
   std::uint16_t count = 0;
   if (const std::int32_t status = SyncGetDBRecordCount(handles_[kTransactions], &count)) {
     Log("SyncGetDBRecordCount failed");
@@ -76,13 +94,23 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   for (std::uint16_t i = 0; i < count; ++i) {
     if (const std::int32_t status = DumpRecord(*file, i, format)) return status;
   }
-  // The purge drops records that then live only in the dump: it must be in
-  // place, every line on disk, before.
-  const bool committed = file->Commit().empty();
-  file.reset();
-  if (!committed) {
+  // The purge drops records that then live only in the dump: it must be a
+  // regular file in place, every line on disk, before.
+  if (!file->Commit().empty()) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
+    LogReason(*file);
+    file.reset();
     return dump_status::kFileNotClosed;
+  }
+  const bool in_place = file->kind() == handheld::AtomicFile::Kind::kReplaced;
+  if (file->parted_links()) {
+    LogAddFormattedEntry(log_activity::kText, 0, "%s: its other hard links keep the previous dump", path.c_str());
+  }
+  file.reset();
+  if (!in_place) {
+    LogAddFormattedEntry(log_activity::kFailure, 0,
+                         "%s is not a regular file: the deleted transactions stay on the handheld", path.c_str());
+    return 0;
   }
   if (const std::int32_t status = SyncPurgeDeletedRecs(handles_[kTransactions])) {
     Log("SyncPurgeDeletedRecs failed");
@@ -98,11 +126,15 @@ std::int32_t TransactionDump::DumpRecord(handheld::AtomicFile& file, std::uint16
     Log("SyncReadRecordByIndex failed");
     return status;
   }
+  // The handheld frees a deleted record's data and keeps its entry until the
+  // purge: there is nothing to write.
+  if ((request.attributes & handheld::record_attr::kDeleted) != 0 && request.record_size == 0) return 0;
   std::int32_t status = 0;
   const TransactionRow* row = DecodeTransaction(Received(request), status);
   if (row == nullptr) return status;
   if (const int written = WriteTransactionToFile(file, *row, format); written != 0) {
     Log("WriteTransactionToFile failed");
+    LogReason(file);
     return written;
   }
   // Decoding closed it for the lookups.
@@ -119,6 +151,7 @@ std::int32_t TransactionDump::CleanUp(std::optional<handheld::AtomicFile>& file,
   // itself failed: then the previous dump stays whole.
   if (file && !file->failed() && !file->Commit().empty()) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
+    LogReason(*file);
     if (status == 0) status = dump_status::kFileNotClosed;
   }
   file.reset();

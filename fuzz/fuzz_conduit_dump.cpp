@@ -42,6 +42,8 @@ std::vector<std::filesystem::path> HandheldPaths() {
 // The dump files are links to /dev/null: the dump writes through the same
 // code, without the twenty-odd system calls of replacing a file per input
 // (the replacing is the unit tests' business, with every step failed there).
+// A dump into a device is not followed by the purge, which each input runs
+// afterwards.
 struct Folders {
   Folders() {
     for (const char* name : {"Transactions.tsv", "Transactions.csv"}) {
@@ -75,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   properties.sync_type = sync_type::kHandheldOverwritesDesktop;
   std::strncpy(properties.local_path, folders.user.path().c_str(), sizeof properties.local_path - 1);
   ruv_conduit::DumpTransactions(properties);
+  // A dump into a device leaves the handheld unpurged: its purge is run here.
+  if (DbHandle db = 0; SyncOpenDB(handheld::kTransactionDb.data(), 0, &db, open_mode::kRead) == 0) {
+    SyncPurgeDeletedRecs(db);
+    SyncCloseDB(db);
+  }
   SyncUnRegisterConduit(conduit);
   cdk::DisconnectHandheld();
   return 0;

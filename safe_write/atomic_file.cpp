@@ -1,19 +1,16 @@
 #include "safe_write/atomic_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <random>
 #include <utility>
 
@@ -48,111 +45,20 @@ auto Step(FileStep step, Call call) -> decltype(call()) {
   return call();
 }
 
-// Named temporary files that exist right now, for the signal handler to
-// remove when the process is told to end. Slots are filled and emptied by
-// normal code under pending_mutex; the handler reads those whose folder is
-// set.
-struct PendingFile {
-  std::atomic<int> folder{-1};
-  char name[NAME_MAX + 1] = {};
-};
-constexpr std::size_t kPendingSlots = 32;
-std::array<PendingFile, kPendingSlots> pending;
-
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, kEndingSignals.size()> previous_actions;
-
-void RemovePendingFiles(int signal_number, siginfo_t* info, void* context) {
-  const int saved_errno = errno;
-  for (PendingFile& p : pending) {
-    const int folder = p.folder.load();
-    if (folder >= 0) unlinkat(folder, p.name, 0);
-  }
-  errno = saved_errno;
-  std::size_t i = 0;
-  while (i < kEndingSignals.size() && kEndingSignals[i] != signal_number) ++i;
-  if (i == kEndingSignals.size()) return;
-  const struct sigaction& previous = previous_actions[i];
-  if ((previous.sa_flags & SA_SIGINFO) != 0) {
-    previous.sa_sigaction(signal_number, info, context);
-  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-    previous.sa_handler(signal_number);
-  } else if (previous.sa_handler == SIG_DFL) {
-    // End the way the signal would have ended the process: it is delivered
-    // again once this handler returns.
-    sigaction(signal_number, &previous, nullptr);
-    raise(signal_number);
-  }
-}
-
-// The handler is in place only while a named temporary file exists: the
-// code may live in a library that is unloaded afterwards (a conduit), and
-// the process's own handling of these signals is restored unchanged.
-std::mutex pending_mutex;
-int pending_count = 0;
-
-void InstallSignalHandlers() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction current {};
-    if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
-    previous_actions[i] = current;
-    // An ignored signal ends nothing.
-    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-    struct sigaction ours {};
-    ours.sa_sigaction = RemovePendingFiles;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&ours.sa_mask);
-    for (const int s : kEndingSignals) sigaddset(&ours.sa_mask, s);
-    sigaction(kEndingSignals[i], &ours, nullptr);
-  }
-}
-
-void RestoreSignalHandlers() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction current {};
-    if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
-    // One installed after ours stays.
-    if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == RemovePendingFiles) {
-      sigaction(kEndingSignals[i], &previous_actions[i], nullptr);
-    }
-  }
-}
-
-void AddPending(int folder, const std::string& name) {
-  const std::lock_guard lock(pending_mutex);
-  for (PendingFile& p : pending) {
-    if (p.folder.load() >= 0) continue;
-    std::memcpy(p.name, name.c_str(), name.size() + 1);
-    p.folder.store(folder);
-    if (pending_count++ == 0) InstallSignalHandlers();
-    return;
-  }
-  // Every slot taken: this one file goes unguarded.
-}
-
-void RemovePending(int folder, const std::string& name) {
-  const std::lock_guard lock(pending_mutex);
-  for (PendingFile& p : pending) {
-    if (p.folder.load() != folder || name != p.name) continue;
-    p.folder.store(-1);
-    if (--pending_count == 0) RestoreSignalHandlers();
-    return;
-  }
-}
-
-// Holds the ending signals back in this thread while a temporary name
-// comes or goes together with its pending entry.
-class SignalsHeld {
+// SIGINT, SIGTERM and SIGHUP held back in this thread for a scope that they
+// must not cut: the moment a temporary file has a name, an in-place copy.
+// One that arrives meanwhile takes effect at the scope's end.
+class EndingSignalsHeld {
  public:
-  SignalsHeld() {
+  EndingSignalsHeld() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int s : kEndingSignals) sigaddset(&ending, s);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
     pthread_sigmask(SIG_BLOCK, &ending, &saved_);
   }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
   sigset_t saved_;
@@ -208,7 +114,12 @@ struct AtomicFile::Target {
   struct stat status {};
 };
 
-AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) { Open(); }
+AtomicFile::AtomicFile(std::filesystem::path path) : AtomicFile(std::move(path), Options{}) {}
+
+AtomicFile::AtomicFile(std::filesystem::path path, Options options)
+    : path_(std::move(path)), options_(options) {
+  Open();
+}
 
 AtomicFile::~AtomicFile() { Discard(); }
 
@@ -219,7 +130,13 @@ void AtomicFile::Open() {
       Fail("Is a folder");
       return;
     }
-    if (!S_ISREG(target.status.st_mode)) return OpenStraight(false);
+    if (!S_ISREG(target.status.st_mode)) {
+      if (options_.special == Special::kRefuse) {
+        Fail("Not a regular file");
+        return;
+      }
+      return OpenStraight(false, S_ISFIFO(target.status.st_mode));
+    }
     target.exists = true;
   } else if (errno != ENOENT) {
     Fail(errno);
@@ -236,7 +153,7 @@ void AtomicFile::Open() {
     struct stat resolved {};
     if (stat(file.c_str(), &resolved) != 0 || resolved.st_dev != target.status.st_dev ||
         resolved.st_ino != target.status.st_ino) {
-      return OpenStraight(true);
+      return OpenStraight(true, false);
     }
   }
   name_ = file.filename().string();
@@ -256,27 +173,36 @@ void AtomicFile::Open() {
     kept_owner_ = target.status.st_uid;
     kept_group_ = target.status.st_gid;
   }
-  // Replacing one name of a file with several would part it from the others.
-  if (target.exists && target.status.st_nlink > 1) return OpenInPlace();
+  if (target.exists && target.status.st_nlink > 1) {
+    if (options_.rewrite_in_place) return OpenInPlace();
+    parted_links_ = true;
+  }
   OpenTemporary(target);
 }
 
-void AtomicFile::OpenStraight(bool truncate) {
-  mode_ = Mode::kStraight;
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+void AtomicFile::OpenStraight(bool truncate, bool fifo) {
+  kind_ = Kind::kStraight;
+  const bool wait = options_.special != Special::kWriteWithoutWaiting;
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0) | (wait ? 0 : O_NONBLOCK);
   file_ = Step(FileStep::kOpenTarget, [&] { return open(path_.c_str(), flags); });
-  if (file_ < 0) Fail(errno);
+  if (file_ >= 0) return;
+  // What a FIFO without a reader answers an open that must not wait for one.
+  if (errno == ENXIO && fifo && !wait) {
+    Fail("No process reads from it");
+  } else {
+    Fail(errno);
+  }
 }
 
 void AtomicFile::OpenInPlace() {
-  mode_ = Mode::kInPlace;
+  kind_ = Kind::kInPlace;
   file_ = Step(FileStep::kOpenTarget,
                [&] { return openat(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW); });
   if (file_ < 0) Fail(errno);
 }
 
 void AtomicFile::OpenTemporary(const Target& target) {
-  mode_ = Mode::kReplace;
+  kind_ = Kind::kReplaced;
   // A replaced file's permissions are given to it at the commit; until then it is ours alone.
   const mode_t mode = target.exists ? 0600 : 0666;
   int error_number = EOPNOTSUPP;
@@ -287,24 +213,23 @@ void AtomicFile::OpenTemporary(const Target& target) {
   if (file_ < 0 && IsUnnamedFileUnsupported(error_number)) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       const std::string name = TemporaryName(name_);
-      const SignalsHeld held;
       file_ = Step(FileStep::kCreateNamed, [&] {
         return openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
       });
       error_number = errno;
       if (file_ >= 0) {
         temporary_ = name;
-        AddPending(folder_, temporary_);
         break;
       }
       if (error_number != EEXIST) break;
     }
   }
-  if (file_ < 0) {
-    // A writable file in a folder that takes no new files.
-    if ((error_number == EACCES || error_number == EPERM) && target.exists) return OpenInPlace();
-    Fail(error_number);
+  if (file_ >= 0) return;
+  // A writable file in a folder that takes no new files.
+  if ((error_number == EACCES || error_number == EPERM) && target.exists && options_.rewrite_in_place) {
+    return OpenInPlace();
   }
+  Fail(error_number);
 }
 
 // Once the bytes are written: a write by an unprivileged process clears the
@@ -326,7 +251,7 @@ bool AtomicFile::KeepOwnerAndPermissions() {
 
 bool AtomicFile::Write(std::span<const std::uint8_t> bytes) {
   if (failed() || committed_ || file_ < 0) return false;
-  if (mode_ != Mode::kInPlace) {
+  if (kind_ != Kind::kInPlace) {
     if (buffered_ + bytes.size() > kBufferSize && !Flush()) return false;
     if (bytes.size() >= kBufferSize) return WriteOut(bytes.data(), bytes.size());
   }
@@ -341,7 +266,7 @@ bool AtomicFile::Write(std::string_view bytes) {
 
 char* AtomicFile::Room(std::size_t size) {
   if (failed() || committed_ || file_ < 0) return nullptr;
-  if (mode_ != Mode::kInPlace && buffered_ + size > kBufferSize && !Flush()) return nullptr;
+  if (kind_ != Kind::kInPlace && buffered_ + size > kBufferSize && !Flush()) return nullptr;
   return reinterpret_cast<char*>(Grow(size));
 }
 
@@ -354,7 +279,7 @@ std::uint8_t* AtomicFile::Grow(std::size_t size) {
     // Doubling for content held whole; a flushed buffer needs its size once.
     // Not zeroed: every byte is written before it counts.
     const std::size_t capacity =
-        std::max({buffered_ + size, kBufferSize, mode_ == Mode::kInPlace ? 2 * capacity_ : 0});
+        std::max({buffered_ + size, kBufferSize, kind_ == Kind::kInPlace ? 2 * capacity_ : 0});
     auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     if (buffered_ > 0) std::memcpy(grown.get(), buffer_.get(), buffered_);
     buffer_ = std::move(grown);
@@ -365,7 +290,7 @@ std::uint8_t* AtomicFile::Grow(std::size_t size) {
 
 bool AtomicFile::Flush() {
   if (failed() || committed_ || file_ < 0) return false;
-  if (mode_ == Mode::kInPlace || buffered_ == 0) return true;
+  if (kind_ == Kind::kInPlace || buffered_ == 0) return true;
   const bool written = WriteOut(buffer_.get(), buffered_);
   buffered_ = 0;
   return written;
@@ -375,6 +300,10 @@ bool AtomicFile::WriteOut(const std::uint8_t* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t written = Step(FileStep::kWrite, [&] { return write(file_, bytes, size); });
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      if (!AwaitRoom()) return false;
+      continue;
+    }
     if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
     bytes += written;
     size -= static_cast<std::size_t>(written);
@@ -382,17 +311,28 @@ bool AtomicFile::WriteOut(const std::uint8_t* bytes, std::size_t size) {
   return true;
 }
 
+// A pipe written without waiting: it may take its time, not forever.
+bool AtomicFile::AwaitRoom() {
+  pollfd ready{file_, POLLOUT, 0};
+  for (;;) {
+    const int n = poll(&ready, 1, options_.patience_ms);
+    if (n > 0) return true;  // room, or an error the next write reports
+    if (n == 0) return Fail("It took nothing for " + std::to_string(options_.patience_ms) + " ms");
+    if (errno != EINTR) return Fail(errno);
+  }
+}
+
 std::string AtomicFile::Commit() {
   if (failed() || committed_ || file_ < 0) return error_;
   bool done = false;
-  switch (mode_) {
-    case Mode::kStraight:
+  switch (kind_) {
+    case Kind::kStraight:
       done = Flush() && (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno));
       break;
-    case Mode::kReplace:
+    case Kind::kReplaced:
       done = Flush() && CommitReplace();
       break;
-    case Mode::kInPlace:
+    case Kind::kInPlace:
       done = CommitInPlace();
       break;
   }
@@ -401,11 +341,11 @@ std::string AtomicFile::Commit() {
   return error_;
 }
 
-bool AtomicFile::NameTemporary() {
+// An unnamed file gets a name of its own before it is renamed over the target.
+bool AtomicFile::LinkUnnamed() {
   int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = TemporaryName(name_);
-    const SignalsHeld held;
     const int linked = Step(FileStep::kLink, [&] {
 #ifdef AT_EMPTY_PATH
       if (linkat(file_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
@@ -418,7 +358,6 @@ bool AtomicFile::NameTemporary() {
     error_number = errno;
     if (linked == 0) {
       temporary_ = name;
-      AddPending(folder_, temporary_);
       return true;
     }
     if (error_number != EEXIST) break;
@@ -429,14 +368,14 @@ bool AtomicFile::NameTemporary() {
 bool AtomicFile::CommitReplace() {
   if (!KeepOwnerAndPermissions()) return false;
   if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
-  if (temporary_.empty() && !NameTemporary()) return false;
-  if (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) != 0) return Fail(errno);
   {
-    const SignalsHeld held;
+    // An unnamed file has a name from here until it is the target's.
+    const EndingSignalsHeld held;
+    if (temporary_.empty() && !LinkUnnamed()) return false;
+    if (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) != 0) return Fail(errno);
     if (Step(FileStep::kRename, [&] { return renameat(folder_, temporary_.c_str(), folder_, name_.c_str()); }) != 0) {
       return Fail(errno);
     }
-    RemovePending(folder_, temporary_);
     temporary_.clear();
   }
   // Some file systems cannot sync a folder (EINVAL); the rename stands.
@@ -446,23 +385,29 @@ bool AtomicFile::CommitReplace() {
 
 bool AtomicFile::CommitInPlace() {
   const auto size = static_cast<off_t>(buffered_);
-  // Room first, so that a full disk fails before a byte of the file changed.
 #ifdef __linux__
-  if (size > 0 && Step(FileStep::kAllocate, [&] { return fallocate(file_, 0, 0, size); }) != 0 &&
+  // Room first, so that a full disk fails before a byte of the file changed;
+  // the file keeps its length until the copy.
+  if (size > 0 &&
+      Step(FileStep::kAllocate, [&] { return fallocate(file_, FALLOC_FL_KEEP_SIZE, 0, size); }) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
     return Fail(errno);
   }
 #endif
-  std::size_t done = 0;
-  while (done < buffered_) {
-    const ssize_t written = Step(FileStep::kWrite, [&] {
-      return pwrite(file_, buffer_.get() + done, buffered_ - done, static_cast<off_t>(done));
-    });
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
-    done += static_cast<std::size_t>(written);
+  {
+    // Cut short, the file would hold neither the old content nor the new.
+    const EndingSignalsHeld held;
+    std::size_t done = 0;
+    while (done < buffered_) {
+      const ssize_t written = Step(FileStep::kWrite, [&] {
+        return pwrite(file_, buffer_.get() + done, buffered_ - done, static_cast<off_t>(done));
+      });
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
+      done += static_cast<std::size_t>(written);
+    }
+    if (Step(FileStep::kTruncate, [&] { return ftruncate(file_, size); }) != 0) return Fail(errno);
   }
-  if (Step(FileStep::kTruncate, [&] { return ftruncate(file_, size); }) != 0) return Fail(errno);
   // The writes cleared any set-ID bits; the owner may set them again.
   if (struct stat now {}; fstat(file_, &now) == 0 && (now.st_mode & 07777) != kept_mode_) {
     if (fchmod(file_, static_cast<mode_t>(kept_mode_)) != 0) errno = 0;
@@ -486,9 +431,7 @@ bool AtomicFile::Fail(const std::string& reason) {
 void AtomicFile::Discard() {
   if (file_ >= 0) close(std::exchange(file_, -1));
   if (!temporary_.empty()) {
-    const SignalsHeld held;
     unlinkat(folder_, temporary_.c_str(), 0);
-    RemovePending(folder_, temporary_);
     temporary_.clear();
   }
   if (folder_ >= 0) close(std::exchange(folder_, -1));
@@ -497,14 +440,16 @@ void AtomicFile::Discard() {
   buffered_ = 0;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  AtomicFile file(path);
+std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                                AtomicFile::Options options) {
+  AtomicFile file(path, options);
   file.Write(std::span(bytes));
   return file.Commit();
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  AtomicFile file(path);
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                AtomicFile::Options options) {
+  AtomicFile file(path, options);
   file.Write(bytes);
   return file.Commit();
 }

@@ -1,4 +1,6 @@
-// Writing a file so that a reader never sees it half written.
+// Writing a file so that a reader never sees it half written: the bytes go
+// to a temporary file, and Commit renames it over the target (as Qt's
+// QSaveFile does). A library: it installs no signal handlers.
 #pragma once
 
 #include <cstdint>
@@ -11,26 +13,43 @@
 
 namespace handheld {
 
-// A file written in pieces and put in place by Commit, once every piece was
-// written. What happens to `path` depends on what is there:
+// What happens to `path` depends on what is there:
 // - nothing, or a regular file: the bytes go to a temporary file in the same
 //   folder (unnamed where the system allows it), synced and renamed over the
 //   file, which keeps its permissions (and its owner, where the process may
-//   set it); the folder is synced after the rename;
+//   set it); the folder is synced after the rename. A file with other hard
+//   links is replaced all the same: those names keep the old content
+//   (parted_links tells);
 // - a symbolic link: the same for the file the link finally points to; the
 //   link stays a link;
-// - a regular file with other hard links, or one in a folder where no
-//   temporary file can be made: the whole content is held until Commit,
-//   then written over the file in place, so that every name sees it;
-// - a device, a FIFO or a socket (/dev/stdout, /dev/full): the bytes are
-//   written straight to it;
+// - a device, a FIFO or a socket (/dev/null, a pipe): written straight, or
+//   refused, as the options say (kind tells);
 // - a folder: refused.
-// Until Commit (and when anything fails) a replaced file stays as it was,
-// and no temporary file is left behind, also when the process is ended by
-// SIGINT, SIGTERM or SIGHUP while one exists.
+// Until Commit (and when anything fails) a replaced file stays as it was.
+// An unnamed temporary file leaves nothing behind whatever ends the process;
+// a named one (file systems without O_TMPFILE) is removed by the destructor,
+// so a process killed while writing can leave it behind.
 class AtomicFile {
  public:
+  enum class Special {
+    kWrite,               // written as any program writes to it, waiting while it takes nothing
+    kWriteWithoutWaiting, // a FIFO nobody reads fails, a pipe that takes nothing for `patience_ms` fails
+    kRefuse,              // "Not a regular file"
+  };
+  struct Options {
+    // A file with other hard links, or a writable file in a folder that takes
+    // no new files, is rewritten in place instead (keeping every name of it):
+    // the whole content is held until Commit and then copied over the file
+    // with SIGINT, SIGTERM and SIGHUP held back, so that only SIGKILL or a
+    // power loss during the copy can cut it.
+    bool rewrite_in_place = false;
+    Special special = Special::kWrite;
+    int patience_ms = 30000;
+  };
+  enum class Kind { kReplaced, kInPlace, kStraight };
+
   explicit AtomicFile(std::filesystem::path path);
+  AtomicFile(std::filesystem::path path, Options options);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -49,6 +68,12 @@ class AtomicFile {
   bool Flush();
   // Puts the file in place. Returns an error text, empty on success.
   std::string Commit();
+
+  // How the target is written: only kReplaced puts a synced regular file in
+  // place by a rename.
+  Kind kind() const { return kind_; }
+  // The replaced file had other hard links, which keep the old content.
+  bool parted_links() const { return parted_links_; }
   // "<path>: <reason>", empty while nothing failed.
   const std::string& error() const { return error_; }
   // The reason alone, such as the system's "No space left on device".
@@ -56,25 +81,27 @@ class AtomicFile {
   bool failed() const { return !error_.empty(); }
 
  private:
-  enum class Mode { kReplace, kInPlace, kStraight };
   struct Target;  // what the path named when the file was opened
 
   void Open();
-  void OpenStraight(bool truncate);
+  void OpenStraight(bool truncate, bool fifo);
   void OpenTemporary(const Target& target);
   void OpenInPlace();
   bool KeepOwnerAndPermissions();
   std::uint8_t* Grow(std::size_t size);  // room for `size` bytes after the buffered ones
   bool WriteOut(const std::uint8_t* bytes, std::size_t size);
+  bool AwaitRoom();
   bool CommitReplace();
   bool CommitInPlace();
-  bool NameTemporary();
+  bool LinkUnnamed();
   bool Fail(int error_number);
   bool Fail(const std::string& reason);
   void Discard();
 
   std::filesystem::path path_;  // as the caller named it
-  Mode mode_ = Mode::kReplace;
+  Options options_;
+  Kind kind_ = Kind::kReplaced;
+  bool parted_links_ = false;
   int folder_ = -1;             // the folder of the file replaced
   std::string name_;            // the file's name in that folder
   std::string temporary_;       // the temporary file's name, while it has one
@@ -92,7 +119,9 @@ class AtomicFile {
 
 // Writes `bytes` to `path` through an AtomicFile. Returns an error text,
 // empty on success.
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                                AtomicFile::Options options = {});
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                AtomicFile::Options options = {});
 
 }  // namespace handheld

@@ -1,16 +1,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "conduit/transaction_dump.h"
+#include "formats/pdb/big_endian.h"
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/day_count.h"
 #include "formats/pdb/pdb.h"
@@ -82,6 +88,15 @@ std::vector<std::string> LogTexts() {
   return texts;
 }
 
+// Every entry, as "activity text".
+std::vector<std::string> LogLines() {
+  std::vector<std::string> lines;
+  for (const cdk::LogEntry& e : cdk::LogEntries()) lines.push_back(std::to_string(e.activity) + " " + e.text);
+  return lines;
+}
+
+Bytes ReadBytes(const std::filesystem::path& file) { return handheld::ReadWholeFile(file).value_or(Bytes{}); }
+
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override { cdk::ClearLog(); }
@@ -90,6 +105,8 @@ class DumpTest : public ::testing::Test {
     cdk::ClearCallFailures();
     cdk::RecordCalls(false);
     cdk::ClearRecordedCalls();
+    handheld::SetFileFaultHook({});
+    cdk::SetHandheldFileFaultHook({});
   }
 
   // Tests that damage a file write the handheld first, then replace the file.
@@ -262,7 +279,8 @@ TEST_F(DumpTest, AnyOtherPreferenceByteWritesNoFile) {
   cdk::RecordCalls(true);
   EXPECT_EQ(Dump(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(user_.path()));
-  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + user_.path().string() + ") failed"));
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + user_.path().string() + ") failed",
+                                      user_.path().string() + ": the preference asks for output form 2, neither 0 nor 1"));
   EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
 }
 
@@ -277,7 +295,8 @@ TEST_F(DumpTest, TheFileLandsInTheFolderWithOrWithoutATrailingSeparator) {
 TEST_F(DumpTest, AFileThatCannotBeCreatedIsAFailure) {
   const std::string missing = (user_ / "no such folder").string();
   EXPECT_EQ(Dump(missing), dump_status::kFileNotCreated);
-  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + missing + "/Transactions.tsv) failed"));
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + missing + "/Transactions.tsv) failed",
+                                      missing + "/Transactions.tsv: " + std::strerror(ENOENT)));
 }
 
 TEST_F(DumpTest, AFolderPathWithoutItsTerminatorIsReadOnlyToTheFieldsEnd) {
@@ -289,7 +308,8 @@ TEST_F(DumpTest, AFolderPathWithoutItsTerminatorIsReadOnlyToTheFieldsEnd) {
   std::memset(properties.local_path, 'a', sizeof properties.local_path);
   std::memset(properties.user_name, 'b', sizeof properties.user_name);
   EXPECT_EQ(DumpTransactions(properties), dump_status::kFileNotCreated);
-  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + std::string(256, 'a') + "/Transactions.tsv) failed"));
+  const std::string path = std::string(256, 'a') + "/Transactions.tsv";
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + path + ") failed", path + ": " + std::strerror(ENAMETOOLONG)));
 }
 
 TEST_F(DumpTest, APreferenceShorterThanItsFormByteGivesTheTabForm) {
@@ -309,7 +329,7 @@ TEST_F(DumpTest, AHeaderThatCannotBeWrittenIsAFailure) {
   if (full.empty()) GTEST_SKIP() << "no device to write to";
   std::filesystem::create_symlink(full, user_ / "Transactions.tsv");
   EXPECT_EQ(Dump(), dump_status::kHeaderNotWritten);
-  EXPECT_TRUE(LogTexts().empty());
+  EXPECT_THAT(LogTexts(), ElementsAre((user_ / "Transactions.tsv").string() + ": " + std::strerror(ENOSPC)));
 }
 
 // Files of this process cannot grow past `bytes` while it lives.
@@ -346,7 +366,8 @@ TEST_F(DumpTest, ALineThatCannotBeWrittenEndsTheDump) {
     status = Dump();
   }
   EXPECT_EQ(status, dump_status::kLineNotWritten);
-  EXPECT_THAT(LogTexts(), ElementsAre("WriteTransactionToFile failed"));
+  EXPECT_THAT(LogTexts(), ElementsAre("WriteTransactionToFile failed",
+                                      (user_ / "Transactions.tsv").string() + ": " + std::strerror(EFBIG)));
   EXPECT_TRUE(left_open_.empty());
   ExpectNothingLost(601);
 }
@@ -362,7 +383,8 @@ TEST_F(DumpTest, LinesLostWhenTheFileIsClosedAreAFailure) {
     status = Dump();
   }
   EXPECT_EQ(status, dump_status::kFileNotClosed);
-  EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + (user_ / "Transactions.tsv").string() + ") failed"));
+  const std::string path = (user_ / "Transactions.tsv").string();
+  EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + path + ") failed", path + ": " + std::strerror(EFBIG)));
   ExpectNothingLost(2);
 }
 
@@ -388,7 +410,8 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     const std::int32_t status = Dump();
     handheld::SetFileFaultHook({});
     EXPECT_EQ(status, dump_status::kFileNotClosed);
-    EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + (user_ / "Transactions.tsv").string() + ") failed"));
+    const std::string path = (user_ / "Transactions.tsv").string();
+    EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + path + ") failed", path + ": " + std::strerror(EIO)));
     EXPECT_TRUE(left_open_.empty());
     if (failing == FileStep::kSyncFolder) {
       // Already in place, but not known to be on disk: still no purge.
@@ -547,6 +570,216 @@ TEST_F(DumpTest, RecordsUpToTheLargestAreWrittenWholeAndNoneIsCut) {
   const auto lines = Lines();
   ASSERT_EQ(lines->size(), 2u);
   EXPECT_EQ(lines->at(1).substr(lines->at(1).size() - note.size()), note);
+}
+
+// The handheld frees a deleted record's data and keeps its entry until the
+// purge: such an entry is skipped and purged, and the dump goes on past it.
+TEST_F(DumpTest, ADeletedRecordWithoutDataIsSkippedAndPurged) {
+  backup_.transactions = {EveryLookup(-10), Deleted(), EveryLookup(-20), Deleted()};
+  WriteHandheld();
+  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  db.records[1].data.clear();
+  db.records[3].data.clear();
+  fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_TRUE(LogTexts().empty());
+  const auto lines = Lines();
+  ASSERT_EQ(lines->size(), 5u);
+  EXPECT_THAT(lines->at(1), ::testing::HasSubstr("-10.00"));
+  EXPECT_THAT(lines->at(3), ::testing::HasSubstr("-20.00"));
+  const auto kept = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
+  ASSERT_EQ(kept->records.size(), 2u);
+  EXPECT_EQ(kept->records[1].data, fixtures::TransactionRecord(EveryLookup(-20)));
+
+  // Without the delete flag a record without data is damage, as before.
+  db.records[1].attributes = 0;
+  fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
+  cdk::ClearLog();
+  EXPECT_EQ(Dump(), dump_status::kShortRecord);
+  EXPECT_THAT(LogTexts(), ElementsAre("Record too short <Transaction DB>"));
+}
+
+// Only a regular file, synced and renamed into place, lets the purge drop
+// the deleted records; a device or a FIFO is written and they stay.
+TEST_F(DumpTest, ADumpToADeviceOrAFifoIsWrittenAndNothingPurged) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  const fixtures::TempFolder devices;
+  const std::filesystem::path null = fixtures::DeviceNode(devices, "null");
+  if (null.empty()) GTEST_SKIP() << "no device to write to";
+  const std::string path = (user_ / "Transactions.tsv").string();
+  const std::string not_purged = path + " is not a regular file: the deleted transactions stay on the handheld";
+
+  std::filesystem::create_symlink(null, path);
+  cdk::RecordCalls(true);
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_THAT(LogTexts(), ElementsAre(not_purged));
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+  EXPECT_EQ(HandheldRecordCount(), 2u);
+
+  // A FIFO with a reader gets every line; one without fails at once.
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  cdk::ClearLog();
+  EXPECT_EQ(Dump(), 0);
+  std::string received(4096, '\0');
+  received.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, received.data(), received.size()), 0)));
+  close(reader);
+  EXPECT_EQ(std::count(received.begin(), received.end(), '\n'), 4);
+  EXPECT_THAT(LogTexts(), ElementsAre(not_purged));
+
+  cdk::ClearLog();
+  EXPECT_EQ(Dump(), dump_status::kFileNotCreated);
+  EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + path + ") failed", path + ": No process reads from it"));
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+  EXPECT_EQ(HandheldRecordCount(), 2u);
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// The dump and the handheld's database are replaced, never rewritten in
+// place: another hard link to either keeps the old file, and the log says so.
+TEST_F(DumpTest, HardLinksToTheDumpAndTheDatabaseArePartedAndKeepTheOldFiles) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  WriteHandheld();
+  WritePreviousDump();
+  std::filesystem::create_hard_link(user_ / "Transactions.tsv", user_ / "linked.tsv");
+  std::filesystem::create_hard_link(handheld_ / "ruv_w_db.pdb", handheld_ / "linked.pdb");
+  const Bytes database = ReadBytes(handheld_ / "ruv_w_db.pdb");
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_THAT(LogLines(),
+              ElementsAre("-1 " + (user_ / "Transactions.tsv").string() + ": its other hard links keep the previous dump",
+                          "-1 " + (handheld_ / "ruv_w_db.pdb").string() +
+                              ": its other hard links keep the records before the purge"));
+  EXPECT_EQ(Lines()->size(), 4u);
+  EXPECT_EQ(ReadBytes(user_ / "linked.tsv"), kPreviousDump);
+  EXPECT_EQ(HandheldRecordCount(), 1u);
+  EXPECT_EQ(ReadBytes(handheld_ / "linked.pdb"), database);
+}
+
+// A synchronisation killed at any step of writing the dump or purging the
+// handheld loses nothing: the previous dump or the whole new one is in
+// place, the records are purged only once the new one is, and hard links
+// keep the old files. SIGTERM, held back where a temporary file has a name,
+// leaves no such name either.
+TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
+  backup_.transactions = {EveryLookup(-10), Deleted(), EveryLookup(-20)};
+  const auto prepare = [&] {
+    for (const std::filesystem::path& folder : {user_.path(), handheld_.path()}) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+    }
+    WriteHandheld();
+    WritePreviousDump();
+    std::filesystem::create_hard_link(user_ / "Transactions.tsv", user_ / "linked.tsv");
+    std::filesystem::create_hard_link(handheld_ / "ruv_w_db.pdb", handheld_ / "linked.pdb");
+  };
+  prepare();
+  const Bytes database = ReadBytes(handheld_ / "ruv_w_db.pdb");
+  int steps = 0;
+  const handheld::FileFaultHook count = [&](handheld::FileStep) { return ++steps, 0; };
+  handheld::SetFileFaultHook(count);
+  cdk::SetHandheldFileFaultHook(count);
+  ASSERT_EQ(Dump(), 0);
+  handheld::SetFileFaultHook({});
+  cdk::SetHandheldFileFaultHook({});
+  const Bytes dump = ReadBytes(user_ / "Transactions.tsv");
+  ASSERT_GT(steps, 10);
+
+  const bool unnamed_files = [&] {
+    const int fd = open(user_.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+  }();
+  for (const int signal_number : {SIGKILL, SIGTERM}) {
+    for (int kill_at = 1; kill_at <= steps; ++kill_at) {
+      SCOPED_TRACE("signal " + std::to_string(signal_number) + " at step " + std::to_string(kill_at));
+      prepare();
+      const pid_t child = fork();
+      if (child == 0) {
+        int step = 0;
+        const handheld::FileFaultHook kill = [&](handheld::FileStep) {
+          if (++step == kill_at) raise(signal_number);
+          return 0;
+        };
+        handheld::SetFileFaultHook(kill);
+        cdk::SetHandheldFileFaultHook(kill);
+        Dump();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status));
+      const Bytes now = ReadBytes(user_ / "Transactions.tsv");
+      EXPECT_TRUE(now == kPreviousDump || now == dump) << std::string(now.begin(), now.end());
+      const std::size_t records = HandheldRecordCount();
+      EXPECT_TRUE(records == 3 || (records == 2 && now == dump)) << records << " records left";
+      EXPECT_EQ(ReadBytes(user_ / "linked.tsv"), kPreviousDump);
+      EXPECT_EQ(ReadBytes(handheld_ / "linked.pdb"), database);
+      if (signal_number == SIGTERM && unnamed_files) {
+        EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "linked.tsv"));
+        EXPECT_EQ(Entries(handheld_.path()).size(), 9u);
+      }
+    }
+  }
+}
+
+// Each failure of a handheld file adds a line with the file and the reason
+// before the line the conduit logs for the failing call.
+TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  const auto damaged = [&] {
+    handheld::PdbDatabase db = backup_.TransactionDatabase();
+    Bytes bytes = handheld::WritePdb(db);
+    handheld::WriteBE32(bytes.data() + handheld::kPdbHeaderSize + 8, 0xFFFF);  // the second record's offset
+    fixtures::WriteBytes(handheld_ / "ruv_w_db.pdb", bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::string file;
+    std::string reason;
+    std::string failure;
+  } cases[] = {
+      {"missing", [&] { std::filesystem::remove(handheld_ / "ruv_w_currency.pdb"); },
+       (handheld_ / "RUV_W_Currency.pdb").string(), std::strerror(ENOENT), "SyncOpenDB <Currency DB> failed"},
+      {"a FIFO", [&] {
+         std::filesystem::remove(handheld_ / "ruv_w_trip.pdb");
+         ASSERT_EQ(mkfifo((handheld_ / "ruv_w_trip.pdb").c_str(), 0600), 0);
+       },
+       (handheld_ / "ruv_w_trip.pdb").string(), "Is a FIFO (named pipe), not a file", "SyncOpenDB <Trip DB> failed"},
+      {"damaged", damaged, (handheld_ / "ruv_w_db.pdb").string(), "Record 2 starts past the end of the file.",
+       "SyncOpenDB 1 failed"},
+      {"preferences too large", [&] {
+         backup_.preference.resize((1 << 20) + 1);
+         WriteHandheld();
+       },
+       (handheld_ / "Saved_Preferences.prc").string(), "Larger than 1 MiB, too large for preferences",
+       "SyncReadAppPreference failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    backup_ = Household();
+    backup_.transactions = {EveryLookup(-10), Deleted()};
+    std::filesystem::remove(handheld_ / "ruv_w_trip.pdb");  // a FIFO of the case before
+    WriteHandheld();
+    c.prepare();
+    cdk::ClearLog();
+    EXPECT_NE(Dump(), 0);
+    EXPECT_THAT(LogTexts(), ElementsAre(c.file + ": " + c.reason, c.failure));
+  }
+
+  // The purge's own write.
+  backup_ = Household();
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  WriteHandheld();
+  cdk::ClearLog();
+  cdk::SetHandheldFileFaultHook([](handheld::FileStep step) { return step == handheld::FileStep::kRename ? EIO : 0; });
+  EXPECT_EQ(Dump(), sync_error::kWriteFailed);
+  cdk::SetHandheldFileFaultHook({});
+  EXPECT_THAT(LogTexts(), ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + std::strerror(EIO),
+                                      "SyncPurgeDeletedRecs failed"));
+  EXPECT_EQ(HandheldRecordCount(), 2u);
 }
 
 }  // namespace

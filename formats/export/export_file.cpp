@@ -22,7 +22,9 @@ void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
 }
 
 WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
-  handheld::AtomicFile file(path);
+  // An export can be made again from its backup: a file that cannot be
+  // replaced is rewritten in place rather than refused.
+  handheld::AtomicFile file(path, {.rewrite_in_place = true});
   write([&](std::string_view bytes) { return file.Write(bytes); });
   if (file.Commit().empty()) return std::nullopt;
   return WriteFailure{path, file.reason()};

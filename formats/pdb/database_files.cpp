@@ -95,8 +95,11 @@ class DiskFiles final : public FileSource {
     return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
   }
 
-  std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
-    return WriteFileAtomically(path, {bytes.begin(), bytes.end()});
+  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+    AtomicFile file(path);
+    file.Write(bytes);
+    std::string error = file.Commit();
+    return {std::move(error), file.parted_links()};
   }
 };
 
@@ -160,7 +163,7 @@ std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path,
   return std::make_unique<MemoryFile>(*bytes);
 }
 
-std::string MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+FileSource::Replaced MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   Put(path, bytes);
   return {};
 }

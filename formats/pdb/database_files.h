@@ -54,12 +54,16 @@ class FileSource {
   // be opened, with the reason in `reason` when given (the system's, or what
   // the path names instead of a file, such as "Is a folder").
   virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const = 0;
-  // Replaces the file's content as a whole. Returns an error text, empty on success.
-  virtual std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
+  struct Replaced {
+    std::string error;          // empty on success
+    bool parted_links = false;  // the file had other hard links, which keep the old content
+  };
+  // Replaces the file's content as a whole, never in place.
+  virtual Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// The real file system; replacing goes through WriteFileAtomically. A path
-// is looked at before it is opened, and opened without waiting: a FIFO, a
+// The real file system; replacing goes through an AtomicFile. A path is
+// looked at before it is opened, and opened without waiting: a FIFO, a
 // device or a folder of a database's name is refused, never opened.
 FileSource& FileSystem();
 
@@ -73,7 +77,7 @@ class MemoryFiles final : public FileSource {
 
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
   std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const override;
-  std::string Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:
   // By the path's own string: comparing paths by their components would cost

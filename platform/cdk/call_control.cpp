@@ -94,4 +94,7 @@ void NoteCall(SyncCall call, std::string_view database, std::int32_t status) {
 }
 
 }  // namespace detail
+
+void SetHandheldFileFaultHook(handheld::FileFaultHook hook) { handheld::SetFileFaultHook(std::move(hook)); }
+
 }  // namespace cdk

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "safe_write/atomic_file_faults.h"
+
 namespace cdk {
 
 enum class SyncCall {
@@ -50,5 +52,10 @@ void ClearRecordedCalls();
 
 // How many recorded calls of `call` there were (on `database`, when given).
 int CountCalls(SyncCall call, std::string_view database = {});
+
+// The file steps of the stand-in's own writes (a purge replacing a
+// database file), which a hook set in the caller's copy of the file code
+// does not see.
+void SetHandheldFileFaultHook(handheld::FileFaultHook hook);
 
 }  // namespace cdk

@@ -16,6 +16,7 @@
 #include "formats/pdb/pdb.h"
 #include "platform/cdk/call_hooks.h"
 #include "platform/cdk/handheld.h"
+#include "platform/cdk/hotsync_log.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ using cdk::detail::RunCall;
 
 // A handheld database has at most 65535 records (16-bit indexes and counts).
 constexpr std::size_t kMaxRecords = 0xFFFF;
+// Far more than the few preferences of an application take.
+constexpr std::uint64_t kMaxPreferenceFileSize = 1 << 20;
+
+// The sync manager's status tells a conduit only what kind of failure it
+// met; the log gets the file and the reason.
+std::int32_t FileFailure(const std::filesystem::path& file, std::int32_t status, const std::string& reason) {
+  LogAddEntry((file.string() + ": " + reason).c_str(), log_activity::kFailure, 0);
+  return status;
+}
 
 // A record database as its file holds it: the bytes and their checked record
 // list, so that a record is read where it lies.
@@ -51,9 +61,11 @@ struct Database {
   // Takes `read` as the database; a status when it is not a record database
   // the handheld could hold.
   std::int32_t Take(handheld::RecordFile read) {
-    if (read.size() > kMaxRecords ||
-        (handheld::ReadBE16(read.bytes.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
-      return sync_error::kDamagedDatabase;
+    if (read.size() > kMaxRecords) {
+      return FileFailure(file, sync_error::kDamagedDatabase, "More records than a handheld database can hold");
+    }
+    if ((handheld::ReadBE16(read.bytes.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
+      return FileFailure(file, sync_error::kDamagedDatabase, "A resource database, not a record database");
     }
     content = std::move(read);
     by_id.clear();
@@ -64,19 +76,22 @@ struct Database {
 
   // Reads the database's file from `files`.
   std::int32_t Read(const handheld::FileSource& files) {
-    const auto source = files.Open(file);
-    if (source == nullptr) return sync_error::kNotFound;
+    std::string reason;
+    const auto source = files.Open(file, &reason);
+    if (source == nullptr) return FileFailure(file, sync_error::kNotFound, reason);
     handheld::RecordFile read;
+    handheld::ContainerError error;
     try {
-      switch (handheld::ReadRecordFile(*source, read)) {
+      switch (handheld::ReadRecordFile(*source, read, &error)) {
         case handheld::ReadStatus::kRead: return Take(std::move(read));
-        case handheld::ReadStatus::kUnreadable: return sync_error::kNotFound;
-        case handheld::ReadStatus::kDamaged: return sync_error::kDamagedDatabase;
+        case handheld::ReadStatus::kUnreadable:
+          return FileFailure(file, sync_error::kNotFound, "Could not be read to its end");
+        case handheld::ReadStatus::kDamaged: return FileFailure(file, sync_error::kDamagedDatabase, error.reason);
       }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    return sync_error::kDamagedDatabase;  // too large to hold
+    return FileFailure(file, sync_error::kDamagedDatabase, "Too large to hold in memory");
   }
 
   std::optional<std::size_t> IndexOf(std::uint32_t id) {
@@ -158,17 +173,18 @@ Session& TheSession() { return session; }
 
 Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
   const Session& s = TheSession();
-  const auto source = s.files->Open(s.files->Find(s.folder, name + ".prc"));
-  if (source == nullptr) return {sync_error::kNotFound, {}};
-  std::optional<std::vector<std::uint8_t>> bytes;
-  try {
-    bytes = handheld::ReadAll(*source);
-  } catch (const std::bad_alloc&) {
-    return {sync_error::kDamagedDatabase, {}};
+  const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
+  std::string reason;
+  const auto source = s.files->Open(file, &reason);
+  if (source == nullptr) return {FileFailure(file, sync_error::kNotFound, reason), {}};
+  if (source->size() > kMaxPreferenceFileSize) {
+    return {FileFailure(file, sync_error::kDamagedDatabase, "Larger than 1 MiB, too large for preferences"), {}};
   }
-  if (!bytes) return {sync_error::kNotFound, {}};
-  auto db = handheld::ParsePdb(*bytes);
-  if (!db) return {sync_error::kDamagedDatabase, {}};
+  const std::optional<std::vector<std::uint8_t>> bytes = handheld::ReadAll(*source);
+  if (!bytes) return {FileFailure(file, sync_error::kNotFound, "Could not be read to its end"), {}};
+  handheld::ContainerError error;
+  auto db = handheld::ParsePdb(*bytes, &error);
+  if (!db) return {FileFailure(file, sync_error::kDamagedDatabase, error.reason), {}};
   return {sync_error::kNone, std::move(*db)};
 }
 
@@ -349,8 +365,17 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     handheld::PdbDatabase kept = *handheld::ParsePdb(db->content.bytes);  // checked when it was read
     std::erase_if(kept.records, [&](const handheld::PdbRecord& r) { return deleted(r.attributes); });
     std::vector<std::uint8_t> content = handheld::WritePdb(kept);
-    // The backup file changes only as a whole, so a failed write leaves it as it was.
-    if (!TheSession().files->Replace(db->file, content).empty()) return sync_error::kWriteFailed;
+    // The file is replaced, never rewritten in place, so a failed or cut
+    // write leaves it as it was.
+    const handheld::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
+    if (!replaced.error.empty()) {
+      LogAddEntry(replaced.error.c_str(), log_activity::kFailure, 0);
+      return sync_error::kWriteFailed;
+    }
+    if (replaced.parted_links) {
+      LogAddEntry((db->file.string() + ": its other hard links keep the records before the purge").c_str(),
+                  log_activity::kText, 0);
+    }
     auto taken = handheld::RecordFileOf(content);
     return taken ? db->Take(std::move(*taken)) : sync_error::kDamagedDatabase;
   });

@@ -1,6 +1,9 @@
 #include "platform/hotsync/conduit_loader.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include "platform/hotsync/regular_file.h"
 
 namespace hotsync {
 namespace {
@@ -15,6 +18,12 @@ bool Resolve(void* library, const char* name, Fn& fn, std::string& error) {
 }  // namespace
 
 std::optional<LoadedConduit> LoadConduit(const std::filesystem::path& path, std::string& error) {
+  // The loader would wait forever on a FIFO of that name.
+  if (const int fd = OpenRegularFile(path, error); fd >= 0) {
+    close(fd);
+  } else if (!error.empty()) {
+    return std::nullopt;
+  }
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();

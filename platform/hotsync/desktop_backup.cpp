@@ -1,7 +1,12 @@
 #include "platform/hotsync/desktop_backup.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <span>
 #include <system_error>
 
 #include "formats/pdb/database_files.h"
@@ -13,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kCopyPiece = 256 * 1024;
 constexpr std::string_view kGroup = "[Preferences]";
 constexpr std::string_view kKey = "LastUserDir";
 
@@ -54,6 +60,30 @@ std::string QuotedValue(std::string_view text) {
   return value + '"';
 }
 
+// Copies `from` over `to` piece by piece, so that a file of any size takes
+// no more memory than a piece. An error text, empty on success or when
+// `from` has gone.
+std::string CopyFile(const fs::path& from, const fs::path& to) {
+  std::string error;
+  const int source = OpenRegularFile(from, error);
+  if (source < 0) return error;
+  handheld::AtomicFile copy(to, {.special = handheld::AtomicFile::Special::kRefuse});
+  std::vector<std::uint8_t> piece(kCopyPiece);
+  for (;;) {
+    const ssize_t n = read(source, piece.data(), piece.size());
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = from.string() + ": " + std::strerror(errno);
+      break;
+    }
+    if (!copy.Write(std::span(piece.data(), static_cast<std::size_t>(n)))) break;
+  }
+  close(source);
+  if (!error.empty()) return error;  // the copy is dropped and the old backup stays
+  return copy.Commit();
+}
+
 }  // namespace
 
 std::vector<std::string> BackUpHandheld(const fs::path& handheld, const fs::path& user_dir) {
@@ -69,16 +99,11 @@ std::vector<std::string> BackUpHandheld(const fs::path& handheld, const fs::path
   if (ec) return {handheld.string() + ": " + ec.message()};
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::string error;
-    const std::optional<std::string> bytes = ReadRegularFile(file, error);
-    if (!bytes) {
-      if (!error.empty()) failures.push_back(error);
-      continue;
-    }
     // One backup file per database, whatever the case its name had before.
-    handheld::AtomicFile copy(handheld::FindDatabaseFile(backup, file.filename().string()));
-    copy.Write(*bytes);
-    if (error = copy.Commit(); !error.empty()) failures.push_back(error);
+    if (std::string error = CopyFile(file, handheld::FindDatabaseFile(backup, file.filename().string()));
+        !error.empty()) {
+      failures.push_back(std::move(error));
+    }
   }
   return failures;
 }
@@ -129,11 +154,11 @@ std::string RecordLastUserDir(const fs::path& settings_file, const fs::path& use
   const fs::path folder = fs::canonical(user_dir, ec);
   if (ec) return user_dir.string() + ": " + ec.message();
   std::string error;
-  const std::optional<std::string> ini = ReadRegularFile(settings_file, error);
+  const std::optional<std::string> ini = ReadSettingsFile(settings_file, error);
   if (!error.empty()) return error;  // a file that cannot be read is never replaced
   fs::create_directories(settings_file.parent_path(), ec);
   if (ec) return settings_file.parent_path().string() + ": " + ec.message();
-  handheld::AtomicFile file(settings_file);
+  handheld::AtomicFile file(settings_file, {.special = handheld::AtomicFile::Special::kRefuse});
   file.Write(WithLastUserDir(ini.value_or(std::string()), folder.string()));
   return file.Commit();
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "platform/hotsync/desktop_backup.h"
 #include "platform/hotsync/kept_sync_type.h"
 #include "platform/hotsync/regular_file.h"
+#include "platform/hotsync/sync_lock.h"
 #include "platform/hotsync/terminal_dialog.h"
 
 namespace {
@@ -173,11 +175,19 @@ bool FinishAsHotSyncManager(const Options& o) {
 }
 
 int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
+  cdk::ClearLog();
+  // Until the backup and LastUserDir are written: a second run of either
+  // folder would read the handheld while this one purges it.
+  const hotsync::SyncLock lock({o.handheld, o.user_dir}, [](const fs::path& folder) {
+    const std::string text = "Waiting for the synchronisation that is using " + folder.string();
+    LogAddEntry(text.c_str(), log_activity::kText, 0);
+    std::fprintf(stderr, "hotsync-host: %s\n", text.c_str());
+  });
+  for (const std::string& failure : lock.failures()) Fail("running without a lock on " + failure);
   hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncProperties properties;
   properties.sync_type = o.sync_type.value_or(kept.Current());
   CopyPath(o.user_dir, properties.local_path);  // its length was checked before anything ran
-  cdk::ClearLog();
   cdk::ConnectHandheld(o.handheld);
   const std::int32_t status = conduit.open(nullptr, &properties);
   cdk::DisconnectHandheld();
@@ -221,6 +231,11 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
 // Everything that can refuse the run is checked before the user's folder is
 // created, so that a refused run leaves nothing behind.
 int main(int argc, char** argv) {
+  // A write past the file-size limit, or into a pipe whose reader has gone,
+  // then fails and is reported like a full disk instead of ending the host
+  // without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {

@@ -27,7 +27,7 @@ std::int32_t KeptSyncType::Current() const {
 KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error) {
   KeptSyncType kept;
   std::string problem;
-  const std::optional<std::string> text = ReadRegularFile(user_dir / kKeptSyncTypeFile, problem);
+  const std::optional<std::string> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile, problem);
   if (error != nullptr) *error = problem;
   std::istringstream in(text.value_or(std::string()));
   for (std::string line; std::getline(in, line);) {
@@ -43,11 +43,12 @@ KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string
 
 std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
   const std::filesystem::path path = user_dir / kKeptSyncTypeFile;
-  if (std::string refused = RefuseIfNotRegular(path); !refused.empty()) return "cannot write " + refused;
   std::string text;
   if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
   if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
-  if (const std::string error = handheld::WriteFileAtomically(path, text); !error.empty()) {
+  if (const std::string error =
+          handheld::WriteFileAtomically(path, text, {.special = handheld::AtomicFile::Special::kRefuse});
+      !error.empty()) {
     return "cannot write " + error;
   }
   return {};

@@ -31,26 +31,35 @@ int KeepRegular(int fd, const std::filesystem::path& path, std::string& error) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::string& error) {
+int OpenRegularFile(const std::filesystem::path& path, std::string& error) {
   error.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) error = Failure(path, errno);
-    return std::nullopt;
+    return -1;
   }
-  if ((fd = KeepRegular(fd, path, error)) < 0) return std::nullopt;
+  return KeepRegular(fd, path, error);
+}
+
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path, std::string& error) {
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return std::nullopt;
   std::string content;
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      if (errno == EINTR) continue;
       error = Failure(path, errno);
-      close(fd);
-      return std::nullopt;
+    } else if (content.size() + static_cast<std::size_t>(n) > kMaxSettingsFileSize) {
+      error = path.string() + " is larger than 1 MiB, too large for a settings file";
+    } else {
+      content.append(buffer, static_cast<std::size_t>(n));
+      continue;
     }
-    content.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return std::nullopt;
   }
   close(fd);
   return content;
@@ -71,14 +80,6 @@ std::FILE* AppendToRegularFile(const std::filesystem::path& path, std::string& e
     close(fd);
   }
   return file;
-}
-
-std::string RefuseIfNotRegular(const std::filesystem::path& path) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return {};
-  if (ec) return path.string() + ": " + ec.message();
-  return std::filesystem::is_regular_file(status) ? std::string() : NotRegular(path);
 }
 
 }  // namespace hotsync

@@ -100,7 +100,7 @@ TEST(AtomicFile, PiecesBuiltInItsRoomKeepTheirOrderAroundWrites) {
   fs::create_hard_link(folder / "linked", folder / "other");
   for (const char* name : {"new.txt", "linked"}) {
     std::string expected;
-    AtomicFile file(folder / name);
+    AtomicFile file(folder / name, {.rewrite_in_place = true});
     for (const std::size_t size : {3u, 65534u, 70000u, 1u, 65536u, 0u, 200000u, 7u}) {
       const char fill = static_cast<char>('a' + expected.size() % 26);
       char* room = file.Room(size + 10);
@@ -130,7 +130,7 @@ TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
       WriteText(folder / "kept", "old");
       ASSERT_EQ(chmod((folder / "kept").c_str(), mode), 0);
       if (linked) fs::create_hard_link(folder / "kept", folder / "link");
-      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), "") << std::oct << mode;
+      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = linked}), "") << std::oct << mode;
       EXPECT_EQ(Text(folder / "kept"), "new");
       EXPECT_EQ(Permissions(folder / "kept"), mode) << std::oct << mode << (linked ? " linked" : "");
     }
@@ -184,19 +184,38 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_THAT(Entries(here.path()), ElementsAre("dangling", "later.txt", "link.txt", "loop-a", "loop-b"));
 }
 
-TEST(AtomicFile, AFileWithOtherHardLinksIsRewrittenInPlace) {
+// Replacing one name of a file with several parts it from the others, which
+// keep the old content; rewriting it in place, when asked, keeps every name.
+TEST(AtomicFile, AFileWithOtherHardLinksIsReplacedOrRewrittenInPlaceWhenAsked) {
   fixtures::TempFolder folder;
   WriteText(folder / "a", "the old content, longer than the new");
   fs::create_hard_link(folder / "a", folder / "b");
-  EXPECT_EQ(WriteFileAtomically(folder / "a", "new"), "");
-  EXPECT_EQ(Text(folder / "b"), "new");
-  EXPECT_EQ(fs::hard_link_count(folder / "a"), 2u);
-  EXPECT_EQ(WriteFileAtomically(folder / "b", std::string(100000, 'x')), "");
+  {
+    AtomicFile file(folder / "a");
+    file.Write("new");
+    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.kind(), AtomicFile::Kind::kReplaced);
+    EXPECT_TRUE(file.parted_links());
+  }
+  EXPECT_EQ(Text(folder / "a"), "new");
+  EXPECT_EQ(Text(folder / "b"), "the old content, longer than the new");
+  EXPECT_EQ(fs::hard_link_count(folder / "a"), 1u);
+
+  fs::remove(folder / "b");
+  fs::create_hard_link(folder / "a", folder / "b");
+  {
+    AtomicFile file(folder / "b", {.rewrite_in_place = true});
+    file.Write(std::string(100000, 'x'));
+    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.kind(), AtomicFile::Kind::kInPlace);
+    EXPECT_FALSE(file.parted_links());
+  }
   EXPECT_EQ(Text(folder / "a"), std::string(100000, 'x'));
+  EXPECT_EQ(fs::hard_link_count(folder / "a"), 2u);
   EXPECT_THAT(Entries(folder.path()), ElementsAre("a", "b"));
 }
 
-TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsRewrittenInPlace) {
+TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsRewrittenInPlaceOnlyWhenAsked) {
   fixtures::TempFolder folder;
   WriteText(folder / "kept", "old");
   ASSERT_EQ(chmod((folder / "kept").c_str(), 0640), 0);
@@ -204,11 +223,13 @@ TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsRewrittenInPlace) {
   const FaultHook read_only([](FileStep step) {
     return step == FileStep::kCreateUnnamed || step == FileStep::kCreateNamed ? EACCES : 0;
   });
-  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), (folder / "kept").string() + ": " + std::strerror(EACCES));
+  EXPECT_EQ(Text(folder / "kept"), "old");
+  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = true}), "");
   EXPECT_EQ(Text(folder / "kept"), "new");
   EXPECT_EQ(Permissions(folder / "kept"), 0640u);
   // A new file cannot be made there at all.
-  AtomicFile fresh(folder / "fresh");
+  AtomicFile fresh(folder / "fresh", {.rewrite_in_place = true});
   EXPECT_EQ(fresh.Commit(), (folder / "fresh").string() + ": " + std::strerror(EACCES));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("kept"));
 }
@@ -288,21 +309,23 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
     std::function<void(const fixtures::TempFolder&)> prepare;
     FileFaultHook base;  // what the system looks like
     std::set<FileStep> after_in_place;
+    AtomicFile::Options options = {};
   };
   const auto old_file = [&](const fixtures::TempFolder& f) { WriteText(f / "target", kOld); };
+  const auto linked_file = [&](const fixtures::TempFolder& f) {
+    old_file(f);
+    fs::create_hard_link(f / "target", f / "other");
+  };
   const Scenario scenarios[] = {
       {"a new file", [](const fixtures::TempFolder&) {}, {}, {FileStep::kSyncFolder}},
       {"a replaced file", old_file, {}, {FileStep::kSyncFolder}},
       {"a replaced file, named temporary", old_file, NoUnnamedFiles, {FileStep::kSyncFolder}},
-      {"a hard-linked file",
-       [&](const fixtures::TempFolder& f) {
-         old_file(f);
-         fs::create_hard_link(f / "target", f / "other");
-       },
-       {}, {FileStep::kTruncate, FileStep::kSync, FileStep::kClose}},
+      {"a hard-linked file, replaced", linked_file, {}, {FileStep::kSyncFolder}},
+      {"a hard-linked file, rewritten in place", linked_file, {},
+       {FileStep::kTruncate, FileStep::kSync, FileStep::kClose}, {.rewrite_in_place = true}},
       {"a file in a folder that takes no new files", old_file,
        [](FileStep step) { return step == FileStep::kCreateUnnamed ? EACCES : 0; },
-       {FileStep::kTruncate, FileStep::kSync, FileStep::kClose}},
+       {FileStep::kTruncate, FileStep::kSync, FileStep::kClose}, {.rewrite_in_place = true}},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.what);
@@ -315,7 +338,7 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
         if (injected == 0) steps.push_back(step);
         return injected;
       });
-      AtomicFile file(folder / "target");
+      AtomicFile file(folder / "target", s.options);
       EXPECT_TRUE(file.Write(kNew));
       ASSERT_EQ(file.Commit(), "");
       EXPECT_EQ(Text(folder / "target"), kNew);
@@ -332,7 +355,7 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
           if (const int injected = s.base ? s.base(step) : 0) return injected;
           return step == failing ? ENOSPC : 0;
         });
-        AtomicFile file(folder / "target");
+        AtomicFile file(folder / "target", s.options);
         file.Write(kNew);
         EXPECT_EQ(file.Commit(), (folder / "target").string() + ": " + std::strerror(ENOSPC));
         EXPECT_EQ(file.reason(), std::strerror(ENOSPC));
@@ -358,66 +381,189 @@ TEST(AtomicFile, FailuresWritingStraightAreReported) {
   }
 }
 
-// A child process writes a file and is told to end while its temporary
-// file exists; it must end as the signal ends it, leaving the folder as it
-// was.
-int EndedBySignal(const fixtures::TempFolder& folder, int signal_number, const FileFaultHook& hook) {
+// Runs `write` in a child process; the signal that ended it, or -1.
+int SignalEndingChild(const std::function<void()>& write) {
   const pid_t child = fork();
   if (child == 0) {
-    SetFileFaultHook(hook);
-    AtomicFile file(folder / "target");
-    file.Write(std::string(100000, 'n'));
-    kill(getpid(), signal_number);
-    _exit(0);  // not reached unless the signal was ignored
+    write();
+    _exit(0);
   }
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
-TEST(AtomicFile, AnEndedProcessLeavesNoTemporaryFile) {
+TEST(AtomicFile, AnUnnamedTemporaryFileLeavesNothingWhateverEndsTheProcess) {
   fixtures::TempFolder folder;
-  WriteText(folder / "target", "old");
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    EXPECT_EQ(EndedBySignal(folder, signal_number, NoUnnamedFiles), signal_number);
-    EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
-    EXPECT_EQ(Text(folder / "target"), "old");
-  }
   if (!UnnamedFilesWork(folder.path())) GTEST_SKIP() << "no unnamed temporary files here";
-  // An unnamed temporary file needs no handler, so not even SIGKILL leaves one.
-  EXPECT_EQ(EndedBySignal(folder, SIGKILL, {}), SIGKILL);
+  WriteText(folder / "target", "old");
+  EXPECT_EQ(SignalEndingChild([&] {
+              AtomicFile file(folder / "target");
+              file.Write(std::string(100000, 'n'));
+              kill(getpid(), SIGKILL);
+            }),
+            SIGKILL);
   EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
+  EXPECT_EQ(Text(folder / "target"), "old");
+}
+
+// SIGINT, SIGTERM and SIGHUP that arrive while an in-place copy runs, or
+// while a temporary file has a name on its way to the target's, end the
+// process only once that is done: the file is whole and nothing is left.
+TEST(AtomicFile, EndingSignalsWaitForTheStepsTheyWouldCut) {
+  const std::string kNew(300000, 'n');
+  const struct {
+    const char* what;
+    bool linked;
+    AtomicFile::Options options;
+    FileFaultHook base;
+    FileStep step;  // where the signal comes
+  } cases[] = {
+      {"in-place copy", true, {.rewrite_in_place = true}, {}, FileStep::kWrite},
+      {"in-place copy, cut to length", true, {.rewrite_in_place = true}, {}, FileStep::kTruncate},
+      {"unnamed file linked", false, {}, {}, FileStep::kLink},
+      {"unnamed file renamed", false, {}, {}, FileStep::kRename},
+      {"named file renamed", false, {}, NoUnnamedFiles, FileStep::kRename},
+  };
+  for (const auto& c : cases) {
+    const bool links_unnamed = c.step == FileStep::kLink || (!c.linked && !c.base);
+    if (links_unnamed && !UnnamedFilesWork(fs::temp_directory_path())) continue;
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signal_number));
+      fixtures::TempFolder folder;
+      WriteText(folder / "target", "the old content");
+      if (c.linked) fs::create_hard_link(folder / "target", folder / "other");
+      EXPECT_EQ(SignalEndingChild([&] {
+                  SetFileFaultHook([&](FileStep step) {
+                    if (const int injected = c.base ? c.base(step) : 0) return injected;
+                    if (step == c.step) raise(signal_number);
+                    return 0;
+                  });
+                  AtomicFile file(folder / "target", c.options);
+                  file.Write(kNew);
+                  file.Commit();
+                }),
+                signal_number);
+      EXPECT_EQ(Text(folder / "target"), kNew);
+      const std::vector<std::string> names =
+          c.linked ? std::vector<std::string>{"other", "target"} : std::vector<std::string>{"target"};
+      EXPECT_EQ(Entries(folder.path()), names);
+    }
+  }
+}
+
+// Killed at any moment, an in-place rewrite leaves the old content or the new.
+TEST(AtomicFile, AnInPlaceRewriteEndedBySigtermIsNeverCut) {
+  const std::string kOld(1 << 20, 'o');
+  const std::string kNew(8 << 20, 'n');
+  fixtures::TempFolder folder;
+  for (int delay_ms = 0; delay_ms <= 30; delay_ms += 3) {
+    SCOPED_TRACE(delay_ms);
+    fs::remove(folder / "other");
+    WriteText(folder / "target", kOld);
+    fs::create_hard_link(folder / "target", folder / "other");
+    const pid_t child = fork();
+    if (child == 0) {
+      AtomicFile file(folder / "target", {.rewrite_in_place = true});
+      file.Write(kNew);
+      file.Commit();
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(delay_ms * 1000));
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string now = Text(folder / "other");
+    EXPECT_TRUE(now == kOld || now == kNew) << now.size() << " bytes, " << std::count(now.begin(), now.end(), 'n')
+                                            << " of them new";
+  }
 }
 
 volatile sig_atomic_t terminations = 0;
 void CountTermination(int) { terminations = terminations + 1; }
 
-// A process's own handler still runs while a temporary file exists, and is
-// alone again afterwards: the code that installed ours may be unloaded.
-TEST(AtomicFile, TheProcessKeepsItsOwnSignalHandling) {
+// What the process does on a signal is its own, also while a named
+// temporary file exists: the library installs no handler.
+TEST(AtomicFile, LeavesTheProcessSignalHandlingAlone) {
   fixtures::TempFolder folder;
-  struct sigaction own {}, saved {};
+  struct sigaction own {}, saved {}, before_int {};
   own.sa_handler = CountTermination;
   sigemptyset(&own.sa_mask);
   ASSERT_EQ(sigaction(SIGTERM, &own, &saved), 0);
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &before_int), 0);
   terminations = 0;
   {
     const FaultHook faults(NoUnnamedFiles);
     AtomicFile file(folder / "target");
     EXPECT_TRUE(file.Write("bytes"));
     ASSERT_EQ(Entries(folder.path()).size(), 1u);
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, before_int.sa_handler);
     raise(SIGTERM);
     EXPECT_EQ(terminations, 1);
-    EXPECT_TRUE(Entries(folder.path()).empty());  // the process may end now
-    EXPECT_NE(file.Commit(), "");                 // so this file never takes its place
+    EXPECT_EQ(file.Commit(), "");
   }
-  struct sigaction after {};
-  ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
-  EXPECT_EQ(after.sa_handler, &CountTermination);
-  EXPECT_EQ(WriteFileAtomically(folder / "target", "bytes"), "");
-  ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
-  EXPECT_EQ(after.sa_handler, &CountTermination);
+  EXPECT_EQ(Text(folder / "target"), "bytes");
+  EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
   sigaction(SIGTERM, &saved, nullptr);
+}
+
+// A FIFO that nobody reads, or whose reader takes nothing, fails the write
+// instead of holding the writer forever.
+TEST(AtomicFile, AFifoWrittenWithoutWaitingNeverHangs) {
+  fixtures::TempFolder folder;
+  const fs::path fifo = folder / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const AtomicFile::Options no_wait = {.special = AtomicFile::Special::kWriteWithoutWaiting, .patience_ms = 100};
+  EXPECT_EQ(WriteFileAtomically(fifo, "x", no_wait), fifo.string() + ": No process reads from it");
+
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(WriteFileAtomically(fifo, std::string(1 << 20, 'p'), no_wait),
+            fifo.string() + ": It took nothing for 100 ms");
+  std::string drained(1 << 20, '\0');
+  while (read(reader, drained.data(), drained.size()) > 0) {
+  }
+
+  // A reader that takes its time is waited for.
+  const std::string content(1 << 20, 'q');
+  std::string received;
+  const pid_t child = fork();
+  if (child == 0) {
+    AtomicFile file(fifo, {.special = AtomicFile::Special::kWriteWithoutWaiting, .patience_ms = 5000});
+    file.Write(content);
+    _exit(file.Commit().empty() && file.kind() == AtomicFile::Kind::kStraight ? 0 : 1);
+  }
+  // Four kilobytes at a time, with pauses: the writer waits for room again and again.
+  for (int pauses = 0; received.size() < content.size() && pauses < 50000; ++pauses) {
+    char chunk[4096];
+    const ssize_t n = read(reader, chunk, sizeof chunk);
+    if (n > 0) received.append(chunk, static_cast<std::size_t>(n));
+    usleep(200);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(received == content) << received.size() << " of " << content.size() << " bytes";
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST(AtomicFile, SpecialFilesAreRefusedWhenAskedAndLeftAlone) {
+  fixtures::TempFolder folder, devices;
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", folder / "to-pipe");
+  std::vector<fs::path> targets = {folder / "pipe", folder / "to-pipe"};
+  if (const fs::path null = fixtures::DeviceNode(devices, "null"); !null.empty()) targets.push_back(null);
+  for (const fs::path& target : targets) {
+    AtomicFile file(target, {.special = AtomicFile::Special::kRefuse});
+    EXPECT_FALSE(file.Write("x"));
+    EXPECT_EQ(file.Commit(), target.string() + ": Not a regular file");
+  }
+  EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+  EXPECT_THAT(Entries(folder.path()), ElementsAre("pipe", "to-pipe"));
+  EXPECT_EQ(WriteFileAtomically(folder / "file", "x", {.special = AtomicFile::Special::kRefuse}), "");
 }
 
 TEST(AtomicFile, AnUncommittedFileChangesNothing) {

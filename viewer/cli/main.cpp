@@ -142,7 +142,7 @@ int WriteText(const Output& output, const std::string& text) {
     writer.Write(text);
     return writer.Finish();
   }
-  handheld::AtomicFile file(output.file);
+  handheld::AtomicFile file(output.file, {.rewrite_in_place = true});
   file.Write(text);
   if (file.Commit().empty()) return kSuccess;
   return CouldNotWrite(output, TextKeepingBytes(file.reason()));

@@ -2,12 +2,17 @@
 // a user's folder, and the files and log that come out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "formats/pdb/database_files.h"
@@ -18,6 +23,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct HostRun {
@@ -64,25 +70,65 @@ fixtures::SecondGenerationBackup EndToEndBackup() {
   return b;
 }
 
+// A host run started in the background.
+struct Started {
+  pid_t pid = -1;
+  std::string name;  // of its output files
+  std::optional<int> status;
+};
+
 class HostTest : public ::testing::Test {
  protected:
-  HostRun Host(const std::string& arguments, const std::string& input = "") {
-    fixtures::WriteBytes(io_ / "in", {input.begin(), input.end()});
-    // Its own configuration folder, and a bound on the run: a host that
-    // hangs fails the test.
-    const std::string command = "XDG_CONFIG_HOME=" + Quoted(config_.path().string()) + " timeout 60 " +
-                                Quoted(HOTSYNC_HOST) + " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments +
-                                " <" + Quoted((io_ / "in").string()) + " >" + Quoted((io_ / "out").string()) +
-                                " 2>" + Quoted((io_ / "err").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(io_ / "out"), Read(io_ / "err")};
+  // Its own configuration folder, and a bound on the run: a host that hangs
+  // fails the test. `shell` comes before it, such as a ulimit.
+  std::string Command(const std::string& arguments, const std::string& name, const std::string& shell = "") {
+    return shell + "XDG_CONFIG_HOME=" + Quoted(config_.path().string()) + " exec timeout 60 " + Quoted(HOTSYNC_HOST) +
+           " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments + " <" + Quoted((io_ / "in").string()) + " >" +
+           Quoted((io_ / (name + ".out")).string()) + " 2>" + Quoted((io_ / (name + ".err")).string());
   }
-  HostRun Sync(const std::string& more = "") {
+  HostRun Host(const std::string& arguments, const std::string& input = "", const std::string& shell = "") {
+    fixtures::WriteBytes(io_ / "in", {input.begin(), input.end()});
+    const int status = std::system(Command(arguments, "run", shell).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(io_ / "run.out"), Read(io_ / "run.err")};
+  }
+  HostRun Sync(const std::string& more = "", const std::string& shell = "") {
     return Host("--handheld " + Quoted(handheld_.path().string()) + " --user-dir " +
-                Quoted(user_.path().string()) + " " + more);
+                Quoted(user_.path().string()) + " " + more, "", shell);
+  }
+  std::string SyncArguments(const std::filesystem::path& handheld, const std::filesystem::path& user) {
+    return "--handheld " + Quoted(handheld.string()) + " --user-dir " + Quoted(user.string());
+  }
+  Started Start(const std::string& arguments, const std::string& name) {
+    fixtures::WriteBytes(io_ / "in", {});
+    const std::string command = Command(arguments, name);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+      _exit(127);
+    }
+    return {pid, name, std::nullopt};
+  }
+  static bool Running(Started& run) {
+    int status = 0;
+    if (!run.status && waitpid(run.pid, &status, WNOHANG) == run.pid) run.status = status;
+    return !run.status;
+  }
+  HostRun Finish(Started& run) {
+    int status = 0;
+    if (!run.status && waitpid(run.pid, &status, 0) == run.pid) run.status = status;
+    const int code = run.status && WIFEXITED(*run.status) ? WEXITSTATUS(*run.status) : -1;
+    return {code, Read(io_ / (run.name + ".out")), Read(io_ / (run.name + ".err"))};
   }
   HostRun Configure(const std::string& answers) {
     return Host("--configure --user-dir " + Quoted(user_.path().string()), answers);
+  }
+
+  // The end-to-end backup as the handheld, its second transaction marked deleted.
+  fixtures::SecondGenerationBackup WriteHandheldWithADeletedRecord() {
+    fixtures::SecondGenerationBackup backup = EndToEndBackup();
+    backup.transactions[1].attributes = handheld::record_attr::kDeleted;
+    backup.Write(handheld_.path());
+    return backup;
   }
 
   std::filesystem::path PalmDesktopFile() const { return config_ / "U.S. Robotics" / "Pilot Desktop.conf"; }
@@ -110,11 +156,13 @@ TEST_F(HostTest, AFailedSynchronisationIsLoggedAndExitsWithOne) {
   std::filesystem::remove(handheld_ / "ruv_w_currency.pdb");
   const HostRun run = Sync();
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "19\t\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n");
+  const std::string entries = "19\t\n22\t" + (handheld_ / "RUV_W_Currency.pdb").string() + ": " + std::strerror(ENOENT) +
+                              "\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n";
+  EXPECT_EQ(run.out, entries);
   EXPECT_THAT(run.err, HasSubstr("the conduit returned status 16389"));
   const std::string log = Read(user_ / "HotSync.log");
   EXPECT_THAT(log, StartsWith("-- "));
-  EXPECT_THAT(log, HasSubstr(" sync type 2, status 16389\n19\t\n22\tSyncOpenDB <Currency DB> failed\n21\tRUV\n"));
+  EXPECT_THAT(log, HasSubstr(" sync type 2, status 16389\n" + entries));
 }
 
 TEST_F(HostTest, RunsTheSyncTypeAskedFor) {
@@ -170,9 +218,7 @@ TEST_F(HostTest, FollowsCommandLineConventions) {
 // records purged), one backup file per database whatever its old case.
 TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
   namespace fs = std::filesystem;
-  fixtures::SecondGenerationBackup backup = EndToEndBackup();
-  backup.transactions[1].attributes = handheld::record_attr::kDeleted;
-  backup.Write(handheld_.path());
+  WriteHandheldWithADeletedRecord();
   fs::create_directories(user_ / "backup");
   fixtures::WriteBytes(user_ / "backup" / "RUV_W_DB.PDB", {'o', 'l', 'd'});
   fixtures::WriteBytes(user_ / "backup" / "Other.pdb", {'k', 'e', 'p', 't'});
@@ -267,10 +313,141 @@ TEST_F(HostTest, FilesThatAreNotRegularAreLeftAlone) {
 
   run = Configure("1\nn\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_THAT(run.err, HasSubstr("cannot write " + (user_ / "hotsync-host.conf").string() + " is not a regular file"));
+  EXPECT_THAT(run.err, HasSubstr("cannot write " + (user_ / "hotsync-host.conf").string() + ": Not a regular file"));
   for (const fs::path& fifo : {user_ / "HotSync.log", user_ / "hotsync-host.conf", PalmDesktopFile()}) {
     EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;
   }
+}
+
+// Neither the conduit nor the host waits for a FIFO's reader: the dump and
+// the backup file fail and say why, the handheld keeps its deleted records,
+// the rest is done; a FIFO as the conduit is refused before anything runs.
+TEST_F(HostTest, AFifoAsTheDumpABackupFileOrTheConduitIsNeverWaitedFor) {
+  namespace fs = std::filesystem;
+  const fixtures::SecondGenerationBackup backup = WriteHandheldWithADeletedRecord();
+  fs::create_directories(user_ / "backup");
+  const fs::path dump = user_ / "Transactions.tsv";
+  const fs::path backup_file = user_ / "backup" / "RUV_W_DB.pdb";
+  for (const fs::path& fifo : {dump, backup_file}) ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.out, "19\t\n22\tfopen(" + dump.string() + ") failed\n22\t" + dump.string() +
+                         ": No process reads from it\n21\tRUV\n");
+  EXPECT_THAT(run.err, HasSubstr("cannot back up: " + backup_file.string() + ": Not a regular file"));
+  EXPECT_EQ(handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size(),
+            backup.transactions.size());
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_trip.pdb"), Read(handheld_ / "ruv_w_trip.pdb"));
+  EXPECT_THAT(Read(PalmDesktopFile()), HasSubstr("LastUserDir="));
+  for (const fs::path& fifo : {dump, backup_file}) EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;
+
+  const fs::path conduit = io_ / "conduit.so";
+  ASSERT_EQ(mkfifo(conduit.c_str(), 0600), 0);
+  run = Host("--handheld " + Quoted(handheld_.path().string()) + " --user-dir " + Quoted((user_ / "new").string()) +
+             " --conduit " + Quoted(conduit.string()));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr(conduit.string() + " is not a regular file"));
+  EXPECT_FALSE(fs::exists(user_ / "new"));
+}
+
+// A second run of a handheld, or of a user's folder, waits for the first to
+// end, and its log says so. The first writes a dump larger than a pipe
+// holds into a FIFO whose reader waits, so that it is still running.
+TEST_F(HostTest, OneSynchronisationOfAHandheldOrAUserFolderAtATime) {
+  namespace fs = std::filesystem;
+  fixtures::SecondGenerationBackup big = EndToEndBackup();
+  for (int i = 0; i < 3000; ++i) big.transactions.push_back(big.transactions[0]);
+  big.Write(handheld_.path());
+  const fixtures::TempFolder other_handheld, other_user;
+  EndToEndBackup().Write(other_handheld.path());
+  const struct {
+    const char* what;
+    fs::path handheld, user;  // of the second run
+    fs::path shared;
+  } cases[] = {
+      {"the same handheld", handheld_.path(), other_user.path(), handheld_.path()},
+      {"the same user's folder", other_handheld.path(), user_.path(), user_.path()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dump = user_ / "Transactions.tsv";
+    fs::remove(dump);
+    ASSERT_EQ(mkfifo(dump.c_str(), 0600), 0);
+    const int reader = open(dump.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Started first = Start(SyncArguments(handheld_.path(), user_.path()), "first");
+    pollfd readable{reader, POLLIN, 0};
+    ASSERT_EQ(poll(&readable, 1, 20000), 1) << "the first run writes its dump";
+    Started second = Start(SyncArguments(c.handheld, c.user), "second");
+    usleep(500000);
+    EXPECT_TRUE(Running(second)) << "the second run waits";
+    char chunk[65536];
+    for (int i = 0; i < 30000 && (Running(first) || Running(second)); ++i) {
+      if (read(reader, chunk, sizeof chunk) <= 0) usleep(1000);
+    }
+    close(reader);
+    const HostRun one = Finish(first), two = Finish(second);
+    EXPECT_EQ(one.exit_code, 0) << one.err;
+    EXPECT_EQ(two.exit_code, 0) << two.err;
+    EXPECT_THAT(one.out, Not(HasSubstr("Waiting")));
+    const std::string waiting = "Waiting for the synchronisation that is using " + c.shared.string();
+    EXPECT_THAT(two.out, StartsWith("-1\t" + waiting + "\n19\t\n"));
+    EXPECT_THAT(two.err, HasSubstr(waiting));
+  }
+}
+
+// A file-size limit makes a write fail like a full disk, reported, instead
+// of ending the host by SIGXFSZ.
+TEST_F(HostTest, AFileSizeLimitIsReportedLikeAFullDisk) {
+  fixtures::SecondGenerationBackup backup = EndToEndBackup();
+  for (int i = 0; i < 100; ++i) backup.transactions.push_back(backup.transactions[0]);
+  backup.Write(handheld_.path());
+  const HostRun run = Sync("", "ulimit -f 4; ");  // 2 KiB
+  const std::string dump = (user_ / "Transactions.tsv").string();
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.out, "19\t\n22\tfclose(" + dump + ") failed\n22\t" + dump + ": " + std::strerror(EFBIG) +
+                         "\n21\tRUV\n");
+  EXPECT_THAT(run.err, HasSubstr("cannot back up: " + (user_ / "backup" / "ruv_w_db.pdb").string() + ": " +
+                                 std::strerror(EFBIG)));
+  EXPECT_FALSE(std::filesystem::exists(dump));
+}
+
+// Settings files are small; a huge one is refused with its name, not read.
+TEST_F(HostTest, SettingsFilesOverOneMebibyteAreRefused) {
+  EndToEndBackup().Write(handheld_.path());
+  std::filesystem::create_directories(PalmDesktopFile().parent_path());
+  const fixtures::Bytes huge((1 << 20) + 1, '\n');
+  for (const std::filesystem::path& file : {user_ / "hotsync-host.conf", PalmDesktopFile()}) {
+    fixtures::WriteBytes(file, huge);
+  }
+  const HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("ignoring the kept sync type: " + (user_ / "hotsync-host.conf").string() +
+                                 " is larger than 1 MiB, too large for a settings file"));
+  EXPECT_THAT(run.err, HasSubstr("cannot record LastUserDir: " + PalmDesktopFile().string() +
+                                 " is larger than 1 MiB, too large for a settings file"));
+  EXPECT_TRUE(std::filesystem::exists(user_ / "Transactions.tsv"));
+  EXPECT_EQ(std::filesystem::file_size(PalmDesktopFile()), huge.size());
+}
+
+// The backup copies a file piece by piece: one larger than the memory the
+// host may take is copied all the same.
+TEST_F(HostTest, TheBackupCopiesAFileLargerThanTheMemoryItMayTake) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+#endif
+  EndToEndBackup().Write(handheld_.path());
+  const std::filesystem::path big = handheld_ / "Big.pdb";
+  fixtures::WriteBytes(big, {'h', 'e', 'a', 'd'});
+  std::filesystem::resize_file(big, 192u << 20);  // sparse, not a database the conduit opens
+  const HostRun run = Sync("", "ulimit -v 131072; ");  // 128 MiB
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(std::filesystem::file_size(user_ / "backup" / "Big.pdb"), 192u << 20);
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_db.pdb"), Read(handheld_ / "ruv_w_db.pdb"));
 }
 
 // Paths are bytes: a name that is not UTF-8 reaches the file system as it is.
