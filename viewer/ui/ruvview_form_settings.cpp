@@ -12,7 +12,7 @@
 
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/little_endian.h"
-#include "viewer/view/settings_key.h"
+#include "viewer/ui/qsettings_key.h"
 
 namespace viewer_ui {
 namespace {
@@ -55,9 +55,9 @@ std::string StoredListName(std::int32_t id, const char* name) {
 SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
   if (options_.settings != nullptr) return *options_.settings;
   if (options_.settings_file.isEmpty()) {
-    owned = std::make_unique<viewer_view::QSettingsKey>();
+    owned = std::make_unique<QSettingsKey>();
   } else {
-    owned = std::make_unique<viewer_view::QSettingsKey>(options_.settings_file);
+    owned = std::make_unique<QSettingsKey>(options_.settings_file);
   }
   return *owned;
 }
@@ -168,7 +168,7 @@ void TMVForm::WriteSettings() {
   key.WriteText("ExportDelimiter", delimiter == 0 ? std::string_view() : std::string_view(&delimiter, 1));
   key.WriteInteger("Precision", state.Precision);
 
-  if (auto* file = dynamic_cast<viewer_view::QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
+  if (auto* file = dynamic_cast<QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
     // The window closes all the same; the user learns why the settings did not keep.
     const QByteArray where = options_.settings_file.toLocal8Bit();
     std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.isEmpty() ? "" : " to ",
