@@ -13,9 +13,11 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(333, 151);
   OK = new QPushButton(QStringLiteral("&OK"), this);
+  OK->setObjectName(QStringLiteral("OK"));
   OK->setGeometry(129, 112, 75, 25);
   OK->setDefault(true);
   AboutText = new QLabel(QStringLiteral("AboutText"), this);
+  AboutText->setObjectName(QStringLiteral("AboutText"));
   AboutText->setGeometry(40, 16, 265, 81);
   AboutText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   AboutText->setWordWrap(true);

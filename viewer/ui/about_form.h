@@ -12,15 +12,16 @@ class TAboutForm final : public QDialog {
  public:
   explicit TAboutForm(QWidget* parent = nullptr);
 
-  QPushButton* OK;
-  QLabel* AboutText;
-
-  void FormShow();
-
  protected:
   void showEvent(QShowEvent* event) override;
   // Escape closes the dialog as OK does: the one button is both.
   void reject() override { accept(); }
+
+ private:
+  void FormShow();
+
+  QPushButton* OK;
+  QLabel* AboutText;
 };
 
 }  // namespace viewer_ui

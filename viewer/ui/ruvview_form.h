@@ -72,51 +72,6 @@ class TMVForm final : public QWidget {
   explicit TMVForm(UiHost& host, FormOptions options = {}, QWidget* parent = nullptr);
   ~TMVForm() override;  // FormDestroy
 
-  // ---- controls, in the order of their design -----------------------------
-  QTableView* List;
-  QGroupBox* DetailsBox;
-  QComboBox* Account;
-  QPushButton* OpenBtn;
-  QPushButton* ExportBtn;
-  QLabel* DDateLabel;
-  QLabel* Label3;
-  QLabel* DCur;
-  QLabel* Label6;
-  QLabel* Label7;
-  QLabel* Label8;
-  QPlainTextEdit* DNotes;
-  QCheckBox* DCleared;
-  QCheckBox* DReceipt;
-  QLineEdit* DAmount;
-  QLineEdit* DDescr;
-  QLineEdit* DDate;
-  QLineEdit* DCat;
-  QLineEdit* DTrip;
-  FileChoice OpenDialog;
-  QLineEdit* Balance;
-  FileChoice SaveDialog;
-  QLabel* Label2;
-  QLineEdit* DRate;
-  QCheckBox* DBillable;
-  QLabel* Label9;
-  QLineEdit* DProject;
-  QLineEdit* DTransfer;
-  QLabel* Label10;
-  QPushButton* FilterBtn;
-  QCheckBox* FilterActive;
-  QPushButton* ColumnsBtn;
-  QPushButton* AboutBtn;
-  QPushButton* CfgBtn;
-  QCheckBox* ShowRepeat;
-  QComboBox* Currency;
-  QCheckBox* ShowDetails;
-
-  // The dialogs, created once after the window is complete and reused.
-  TFilterForm* FilterForm = nullptr;
-  TAboutForm* AboutForm = nullptr;
-  TConfigForm* ConfigForm = nullptr;
-  TColumnsSetupForm* ColumnsSetupForm = nullptr;
-
   // ---- state ---------------------------------------------------------------
   // AccountId, RepeatMode, the filter fields, BalanceCurrencyId and the
   // program-wide Precision and ExportDelimiter. Its FilterActive follows the
@@ -163,6 +118,12 @@ class TMVForm final : public QWidget {
   // The serial of the selected row of List, if any.
   std::optional<std::int32_t> SelectedSerial() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
   // ---- handlers -----------------------------------------------------------
   void FormCreate();
   void FormShow();
@@ -184,12 +145,6 @@ class TMVForm final : public QWidget {
   void CurrencyChange();
   void ShowDetailsClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
   void BuildControls();
   void CreateDialogs();
   void ConnectHandlers();
@@ -202,6 +157,51 @@ class TMVForm final : public QWidget {
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
   void ShowBalance(const viewer_view::Balance& balance);
+
+  // ---- controls, in the order of their design -----------------------------
+  QTableView* List;
+  QGroupBox* DetailsBox;
+  QComboBox* Account;
+  QPushButton* OpenBtn;
+  QPushButton* ExportBtn;
+  QLabel* DDateLabel;
+  QLabel* Label3;
+  QLabel* DCur;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QPlainTextEdit* DNotes;
+  QCheckBox* DCleared;
+  QCheckBox* DReceipt;
+  QLineEdit* DAmount;
+  QLineEdit* DDescr;
+  QLineEdit* DDate;
+  QLineEdit* DCat;
+  QLineEdit* DTrip;
+  FileChoice OpenDialog;
+  QLineEdit* Balance;
+  FileChoice SaveDialog;
+  QLabel* Label2;
+  QLineEdit* DRate;
+  QCheckBox* DBillable;
+  QLabel* Label9;
+  QLineEdit* DProject;
+  QLineEdit* DTransfer;
+  QLabel* Label10;
+  QPushButton* FilterBtn;
+  QCheckBox* FilterActive;
+  QPushButton* ColumnsBtn;
+  QPushButton* AboutBtn;
+  QPushButton* CfgBtn;
+  QCheckBox* ShowRepeat;
+  QComboBox* Currency;
+  QCheckBox* ShowDetails;
+
+  // The dialogs, created once after the window is complete and reused.
+  TFilterForm* FilterForm = nullptr;
+  TAboutForm* AboutForm = nullptr;
+  TConfigForm* ConfigForm = nullptr;
+  TColumnsSetupForm* ColumnsSetupForm = nullptr;
 
   UiHost& host_;
   FormOptions options_;

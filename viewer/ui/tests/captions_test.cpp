@@ -33,21 +33,16 @@ void ExpectCaptionsFit(QDialog& dialog) {
 }
 
 TEST(DialogCaptions, FitTheirControls) {
-  MoneyData data;
-  std::int32_t precision = 1;
-  std::int32_t delimiter = '|';
   dialog_testing::RecordingHost host;
-  viewer_ui::TFilterForm filter(data);
+  viewer_ui::TFilterForm filter;
   viewer_ui::TColumnsSetupForm columns;
-  viewer_view::ColumnList list;
-  columns.EditedList = &list;
-  viewer_ui::TConfigForm config(precision, delimiter, host);
+  viewer_ui::TConfigForm config(host);
   viewer_ui::TAboutForm about;
   for (QDialog* dialog : std::initializer_list<QDialog*>{&filter, &columns, &config, &about}) {
     ExpectCaptionsFit(*dialog);
   }
   // The export's button caption is the longer one.
-  columns.ListKind = viewer_view::ListKind::RepeatExport;
+  columns.Prepare({}, viewer_view::ListKind::RepeatExport);
   ExpectCaptionsFit(columns);
 }
 

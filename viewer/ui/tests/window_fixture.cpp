@@ -119,7 +119,7 @@ void WindowTest::Close() {
 
 std::vector<QString> WindowTest::Column(int column) const {
   std::vector<QString> texts;
-  const QAbstractItemModel* model = form->List->model();
+  const QAbstractItemModel* model = List()->model();
   for (int row = 0; row < model->rowCount(); ++row) texts.push_back(model->index(row, column).data().toString());
   return texts;
 }
