@@ -111,6 +111,8 @@ void TMVForm::BuildControls() {
   List->setShowGrid(true);
   List->setWordWrap(false);
   List->setCornerButtonEnabled(false);
+  // Tab leaves the list as it leaves any control; the arrows move within it.
+  List->setTabKeyNavigation(false);
   List->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   List->verticalHeader()->hide();
   // Uniform rows: the view never measures a row, whatever the count.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "viewer/ui/tests/window_fixture.h"
 
@@ -76,19 +78,50 @@ TEST_F(ControlsTest, EveryControlHasItsNameCaptionAndDesignPlace) {
   EXPECT_EQ(Button("AboutBtn")->toolTip(), "RUV Viewer v2.50");
 }
 
-TEST_F(ControlsTest, TheTabKeyFollowsTheDesignOrder) {
+// Tab walks the whole window in the order of its design, the list being
+// one stop like any other; Shift+Tab walks it back.
+TEST_F(ControlsTest, TheTabKeyWalksTheWindowInTheDesignOrder) {
   OpenSmall();
-  const char* order[] = {"OpenBtn",  "ExportBtn", "Account",   "CfgBtn",     "AboutBtn", "List",     "FilterActive",
-                         "FilterBtn", "ColumnsBtn", "DAmount", "DRate",      "DDate",    "DDescr",   "DCat",
-                         "DTrip",    "DProject",  "DTransfer", "DNotes",     "DCleared", "DReceipt", "DBillable",
-                         "ShowRepeat", "Currency", "ShowDetails"};
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    // What Tab passes over: labels, a list's viewport, a memo's scroll bars.
-    const QWidget* next = Control<QWidget>(order[i - 1])->nextInFocusChain();
-    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
-    EXPECT_EQ(next, Control<QWidget>(order[i])) << order[i - 1];
+  ShowActive();
+  const std::vector<std::string> order = {
+      "OpenBtn",  "ExportBtn", "Account",   "CfgBtn", "AboutBtn", "List",     "FilterActive", "FilterBtn",
+      "ColumnsBtn", "DAmount", "DRate",     "DDate",  "DDescr",   "DCat",     "DTrip",        "DProject",
+      "DTransfer", "DNotes",   "DCleared",  "DReceipt", "DBillable", "ShowRepeat", "Currency",  "ShowDetails"};
+  Button("OpenBtn")->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> forward = {QApplication::focusWidget()->objectName().toStdString()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward.push_back(QApplication::focusWidget()->objectName().toStdString());
   }
+  EXPECT_EQ(forward, order);
+  std::vector<std::string> back = {forward.back()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    back.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(back, std::vector<std::string>(order.rbegin(), order.rend()));
   EXPECT_FALSE(Edit("Balance")->focusPolicy() & Qt::TabFocus);
+}
+
+// After a click on a row, Tab leaves the list and the selection stays; the
+// arrows move within it.
+TEST_F(ControlsTest, TabLeavesTheListAfterAClickOnARow) {
+  OpenSmall();
+  ShowActive();
+  QTableView* list = List();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  ASSERT_EQ(Edit("DDescr")->text(), "Rent");
+  QTest::keyClick(list, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), CheckBox("FilterActive"));
+  EXPECT_EQ(Edit("DDescr")->text(), "Rent");
+  list->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), Button("AboutBtn"));
+  EXPECT_EQ(Edit("DDescr")->text(), "Rent");
+  list->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(Edit("DDescr")->text(), "Transfer");
 }
 
 TEST_F(ControlsTest, TheListIsAReadOnlyReportWithOneSelectedRow) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLocale>
 #include <QTableView>
+#include <QTest>
 
 #include "formats/pdb/record_layouts.h"
 
@@ -110,6 +111,12 @@ viewer_ui::TMVForm& WindowTest::Open(std::optional<std::filesystem::path> start_
   if (start_path) options.start_path = Q(*start_path);
   form = std::make_unique<viewer_ui::TMVForm>(host, options);
   return *form;
+}
+
+void WindowTest::ShowActive() {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
 void WindowTest::Close() {

@@ -83,6 +83,8 @@ class WindowTest {
   viewer_ui::TMVForm& Open(std::optional<std::filesystem::path> start_path);
   viewer_ui::TMVForm& OpenSmall() { return Open(WriteBackup("small", SmallBackup())); }
   void Close();  // closes the window (the settings are written) and deletes it
+  // Shows the window as the active one, so that keys and shortcuts reach it.
+  void ShowActive();
 
   // Texts of the list's rows in column `column`.
   std::vector<QString> Column(int column) const;
