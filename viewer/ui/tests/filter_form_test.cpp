@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
 
 #include "viewer/ui/date_picker.h"
@@ -198,6 +201,86 @@ TEST_F(FilterFormTest, MinimisingKeepsWhatTheUserChose) {
   EXPECT_TRUE(Picker("EndDate")->isChecked());
   Button("Apply")->click();
   EXPECT_EQ(form.Settings().FilterCategory, 3);
+}
+
+// The keyboard over the dialog: Tab reaches each date's box just before its
+// date, the mnemonics lead to the dates, and Space in a date ticks its box.
+TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
+  Show({});
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  viewer_ui::DatePicker* start = Picker("StartDate");
+  viewer_ui::DatePicker* end = Picker("EndDate");
+  const std::vector<QWidget*> order = {Selector("Project"), Selector("Category"), Selector("Trip"),
+                                       Selector("Cleared"), Selector("Receipt"),  Selector("Billable"),
+                                       start->CheckBox(),   start->DateEdit(),    end->CheckBox(),
+                                       end->DateEdit(),     Button("Apply"),      Button("Cancel"),
+                                       Button("ResetBtn")};
+  order.front()->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> forward = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(forward, order);
+  std::vector<QWidget*> back = {forward.back()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    back.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(back, std::vector<QWidget*>(order.rbegin(), order.rend()));
+
+  QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), start->DateEdit());
+  QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), end->DateEdit());
+  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  EXPECT_TRUE(end->isChecked());
+  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  EXPECT_FALSE(end->isChecked());
+  EXPECT_FALSE(start->isChecked());
+}
+
+// A date the user changes is a date the user wants: its box ticks, so that
+// Apply filters by it.
+TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
+  Show({});
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  viewer_ui::DatePicker* start = Picker("StartDate");
+  viewer_ui::DatePicker* end = Picker("EndDate");
+
+  // Typed: the month of "M/d/yyyy" replaced.
+  start->DateEdit()->setFocus(Qt::TabFocusReason);
+  start->DateEdit()->setSelectedSection(QDateTimeEdit::MonthSection);
+  QTest::keyClicks(start->DateEdit(), "3");
+  EXPECT_EQ(start->date().month(), 3);
+  EXPECT_TRUE(start->isChecked());
+
+  // Chosen in the calendar, opened by its arrow: the next day.
+  QDateEdit* field = end->DateEdit();
+  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+  QCalendarWidget* calendar = field->calendarWidget();
+  ASSERT_TRUE(calendar->isVisible());
+  QWidget* days = calendar->findChild<QAbstractItemView*>();
+  QTest::keyClick(days, Qt::Key_Right);
+  QTest::keyClick(days, Qt::Key_Return);
+  EXPECT_EQ(end->date(), QDate::currentDate().addDays(1));
+  EXPECT_TRUE(end->isChecked());
+
+  Button("Apply")->click();
+  EXPECT_EQ(form.Settings().FilterDateState, viewer_view::kDateStartBit | viewer_view::kDateEndBit);
+  EXPECT_EQ(form.Settings().FilterDateEnd, DesktopDay(QDate::currentDate().addDays(1)));
+
+  // Reset and the settings shown on opening set dates without ticking.
+  viewer_view::FilterSettings settings;
+  settings.FilterDateStart = DesktopDay(QDate(1999, 3, 1));
+  Show(settings);
+  EXPECT_EQ(start->date(), QDate(1999, 3, 1));
+  EXPECT_FALSE(start->isChecked());
+  Button("ResetBtn")->click();
+  EXPECT_FALSE(start->isChecked());
+  EXPECT_FALSE(end->isChecked());
 }
 
 TEST(DesktopDays, CountFromTheLastDaysOf1899) {
