@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/text_encoding.h"
@@ -38,12 +37,11 @@ std::optional<std::int32_t> SeparatorSetting(const QString& text) {
   return static_cast<std::int32_t>(static_cast<signed char>(bytes[0]));
 }
 
-TConfigForm::TConfigForm(UiHost& host, QWidget* parent) : QDialog(parent), host_(host) {
-  setObjectName(QStringLiteral("ConfigForm"));
+TConfigForm::TConfigForm(UiHost& host, QWidget* parent)
+    : DesignDialog("ConfigForm", {349, 159}, parent), host_(host) {
   setWindowTitle(QStringLiteral("Configuration"));
-  setFixedSize(349, 159);
 
-  // Created first, so that the dialog opens with the cursor in it.
+  // Created first: the first field, where every opening starts.
   Precision = new QLineEdit(QStringLiteral("0"), this);
   Precision->setObjectName(QStringLiteral("Precision"));
   Precision->setMaxLength(kPrecisionChars);
@@ -77,12 +75,6 @@ TConfigForm::TConfigForm(UiHost& host, QWidget* parent) : QDialog(parent), host_
     if (Button1Click()) accept();
   });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TConfigForm::showEvent(QShowEvent* event) {
-  // A restore from minimised is the window system's, not a new showing.
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
 }
 
 void TConfigForm::FormShow() {

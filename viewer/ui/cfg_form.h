@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include <QDialog>
+#include "viewer/ui/design_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -34,7 +34,7 @@ struct ConfigValues {
   friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
 };
 
-class TConfigForm final : public QDialog {
+class TConfigForm final : public DesignDialog {
  public:
   explicit TConfigForm(UiHost& host, QWidget* parent = nullptr);
 
@@ -43,11 +43,8 @@ class TConfigForm final : public QDialog {
   // After OK, the settings the user left; else those handed in.
   const ConfigValues& Values() const { return values_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
   // False (and a message) when the separator cannot be stored: the dialog
   // then stays open.
   bool Button1Click();

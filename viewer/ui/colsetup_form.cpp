@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace viewer_ui {
 
@@ -51,9 +50,7 @@ bool PlainKeyRelease(QEvent* event, int key) {
 
 }  // namespace
 
-TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ColumnsSetupForm"));
-  setFixedSize(593, 290);
+TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : DesignDialog("ColumnsSetupForm", {593, 290}, parent) {
 
   Label1 = new QLabel(QStringLiteral("A&vailable columns:"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -93,12 +90,6 @@ TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : QDialog(parent) {
 void TColumnsSetupForm::Prepare(std::vector<COLUMN_DATA> list, viewer_view::ListKind kind) {
   edited_ = std::move(list);
   ListKind = kind;
-}
-
-void TColumnsSetupForm::showEvent(QShowEvent* event) {
-  // A restore from minimised is the window system's, not a new showing.
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
 }
 
 void TColumnsSetupForm::hideEvent(QHideEvent* event) {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include <QDialog>
+#include "viewer/ui/design_dialog.h"
 
 #include "viewer/view/columns.h"
 
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace viewer_ui {
 
-class TColumnsSetupForm final : public QDialog {
+class TColumnsSetupForm final : public DesignDialog {
  public:
   explicit TColumnsSetupForm(QWidget* parent = nullptr);
 
@@ -28,12 +28,11 @@ class TColumnsSetupForm final : public QDialog {
   const std::vector<viewer_view::COLUMN_DATA>& EditedList() const { return edited_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormHide();
   void AddClick();
   void RemoveClick();

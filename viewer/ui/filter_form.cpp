@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "viewer/ui/date_picker.h"
 #include "viewer/view/text_encoding.h"
@@ -84,10 +83,8 @@ std::int32_t MarkSetting(const QComboBox* box) { return box->currentIndex() < 0 
 std::int32_t DesktopDay(QDate date) { return static_cast<std::int32_t>(kDesktopDayZero.daysTo(date)); }
 QDate DesktopDate(std::int32_t day) { return kDesktopDayZero.addDays(day); }
 
-TFilterForm::TFilterForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FilterForm"));
+TFilterForm::TFilterForm(QWidget* parent) : DesignDialog("FilterForm", {476, 301}, parent) {
   setWindowTitle(QStringLiteral("Filter"));
-  setFixedSize(476, 301);
 
   Label1 = MakeLabel(this, "Label1", "&Projects:", 8, 16, 62, 16);
   Label2 = MakeLabel(this, "Label2", "&Category:", 8, 56, 62, 16);
@@ -139,12 +136,6 @@ TFilterForm::TFilterForm(QWidget* parent) : QDialog(parent) {
 void TFilterForm::Prepare(const viewer_view::FilterSettings& settings, FilterLists lists) {
   settings_ = settings;
   lists_ = std::move(lists);
-}
-
-void TFilterForm::showEvent(QShowEvent* event) {
-  // A restore from minimised is the window system's, not a new showing.
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
 }
 
 void TFilterForm::FormShow() {

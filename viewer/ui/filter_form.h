@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <QDialog>
+#include "viewer/ui/design_dialog.h"
 
 #include "viewer/data/records.h"
 #include "viewer/view/view_state.h"
@@ -32,7 +32,7 @@ struct FilterLists {
   std::vector<MV_CAT> trips;
 };
 
-class TFilterForm final : public QDialog {
+class TFilterForm final : public DesignDialog {
  public:
   explicit TFilterForm(QWidget* parent = nullptr);
 
@@ -42,11 +42,8 @@ class TFilterForm final : public QDialog {
   // The copy: after Apply, what the user chose.
   const viewer_view::FilterSettings& Settings() const { return settings_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
   void ApplyClick();
   void ResetBtnClick();
   void SettingsToControls();

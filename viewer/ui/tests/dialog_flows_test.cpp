@@ -3,6 +3,7 @@
 // export beside ruvexport's, and the dialogs' settings across a restart.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +126,49 @@ TEST_F(DialogFlowsTest, RepeatingViewEditsItsOwnList) {
   });
   Button("ColumnsBtn")->click();
   EXPECT_EQ(host.modal_runs, 1);
+}
+
+// Every opening of a dialog, whatever happened to it before, finds it
+// centred on the screen with the keyboard on its first field.
+TEST_F(DialogFlowsTest, EachOpeningIsCentredOnTheScreenWithTheFirstFieldFocused) {
+  struct Case {
+    const char* button;
+    const char* first_field;
+    const char* other_field;
+  };
+  const Case cases[] = {
+      {"FilterBtn", "Project", "Billable"},
+      {"ColumnsBtn", "AvailList", "CurrList"},
+      {"CfgBtn", "Precision", "Separator"},
+      {"AboutBtn", "OK", nullptr},
+  };
+  OpenSmall();
+  ShowActive();
+  form->move(0, 0);  // the dialogs go to the screen's centre, not the window's
+  const QRect screen = form->screen()->availableGeometry();
+  for (const Case& c : cases) {
+    std::vector<QRect> places;
+    std::vector<std::string> focused;
+    for (int opening = 0; opening < 2; ++opening) {
+      host.modal_answers.push_back([&](QDialog& dialog) {
+        dialog.activateWindow();
+        QApplication::processEvents();
+        places.push_back(dialog.geometry());
+        focused.push_back(QApplication::focusWidget()->objectName().toStdString());
+        // The user moves the dialog and the keyboard, then leaves.
+        dialog.move(dialog.x() + 40, dialog.y() + 30);
+        if (c.other_field != nullptr) Find<QWidget>(dialog, c.other_field)->setFocus(Qt::TabFocusReason);
+        dialog.reject();
+      });
+      Button(c.button)->click();
+    }
+    ASSERT_EQ(places.size(), 2U) << c.button;
+    QRect centred(QPoint(), places[0].size());
+    centred.moveCenter(screen.center());
+    EXPECT_EQ(places[0], centred) << c.button;
+    EXPECT_EQ(places[1], centred) << c.button;
+    EXPECT_EQ(focused, (std::vector<std::string>{c.first_field, c.first_field})) << c.button;
+  }
 }
 
 TEST_F(DialogFlowsTest, NewPrecisionShowsAfterOkOnly) {

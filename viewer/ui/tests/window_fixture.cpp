@@ -116,7 +116,8 @@ viewer_ui::TMVForm& WindowTest::Open(std::optional<std::filesystem::path> start_
 void WindowTest::ShowActive() {
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QApplication::processEvents();  // the platform's activation
+  ASSERT_EQ(QApplication::activeWindow(), form.get());
 }
 
 void WindowTest::Close() {
