@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QTextCursor>
 
 #include "viewer/ui/transaction_model.h"
+#include "viewer/ui/viewer_font.h"
 #include "viewer/view/column_widths.h"
 #include "viewer/view/text_encoding.h"
 #include "viewer/view/transaction_details.h"
@@ -27,9 +27,6 @@ namespace {
 // The design's client size; the outer design size adds the platform's frame.
 constexpr int kDesignClientWidth = 720;
 constexpr int kDesignClientHeight = 460;
-// The design font: the platform's sans font at a size whose captions fit the
-// design geometry.
-constexpr int kFontPixels = 10;
 
 template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -96,9 +93,10 @@ TMVForm::~TMVForm() {
 
 void TMVForm::BuildControls() {
   setObjectName(QStringLiteral("MVForm"));
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPixelSize(kFontPixels);
-  setFont(font);
+  // The program's windows share one font; this one was made before it was
+  // the application's.
+  UseViewerFont();
+  setFont(ViewerFont());
   resize(kDesignClientWidth, kDesignClientHeight);
   setMinimumSize(kMinClientWidth, kMinClientHeight);
 
