@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTextCursor>
 
+#include "viewer/ui/cell_delegate.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/ui/viewer_font.h"
 #include "viewer/view/column_widths.h"
@@ -103,6 +104,7 @@ void TMVForm::BuildControls() {
   List = Place<QTableView>(this, "List", 16, 40, 417, 377);
   model_ = new TransactionModel(List);
   List->setModel(model_);
+  List->setItemDelegate(new CellDelegate(List));
   List->setSelectionBehavior(QAbstractItemView::SelectRows);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -293,7 +295,7 @@ void TMVForm::ApplyColumns(bool rebuild) {
     std::vector<TransactionModel::Column> headers;
     headers.reserve(view_columns.size());
     for (const viewer_view::ListViewColumn& c : view_columns) {
-      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment)});
+      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment), c.figure});
     }
     model_->SetColumns(std::move(headers));
   }
