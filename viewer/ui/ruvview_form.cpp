@@ -184,6 +184,7 @@ void TMVForm::BuildControls() {
 
   SetTabOrder();
   ConnectHandlers();
+  BuildCommands();
 }
 
 void TMVForm::SetTabOrder() {

@@ -15,15 +15,19 @@
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/data_folder.h"
+#include "viewer/ui/list_rows.h"
+#include "viewer/ui/recent_folders.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/view_state.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -40,6 +44,7 @@ class TFilterForm;
 class TAboutForm;
 class TConfigForm;
 class TColumnsSetupForm;
+class TFindForm;
 
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
@@ -122,6 +127,8 @@ class TMVForm final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // ---- handlers -----------------------------------------------------------
@@ -157,6 +164,26 @@ class TMVForm final : public QWidget {
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
   void ShowBalance(const viewer_view::Balance& balance);
+  // The names the settings keep for the account and the list filters.
+  struct ChoiceNames {
+    std::string account;
+    std::string project;
+    std::string category;
+    std::string trip;
+  };
+  ChoiceNames CurrentChoiceNames() const;
+
+  // ---- beyond the design: keys, the list's menu, drops, find, copy --------
+  void BuildCommands();
+  // The list's context menu: every entry joins it here, in menu order.
+  void FillListMenu(QMenu& menu);
+  // What an open leaves for the recent folders and the next Open dialog.
+  void NoteOpened(const FolderToOpen& folder, bool loaded);
+  // F5: the folder opened last, read again, on the same account and filter.
+  void ReopenDataFolder();
+  void CopySelectedRow();
+  void ShowFind();
+  bool FindListRow(const QString& text, FindStep step);
 
   // ---- controls, in the order of their design -----------------------------
   QTableView* List;
@@ -202,6 +229,17 @@ class TMVForm final : public QWidget {
   TAboutForm* AboutForm = nullptr;
   TConfigForm* ConfigForm = nullptr;
   TColumnsSetupForm* ColumnsSetupForm = nullptr;
+  TFindForm* FindForm = nullptr;
+
+  // The commands with keys of their own, also in the list's menu.
+  QAction* CopyAction = nullptr;
+  QAction* FindAction = nullptr;
+  QAction* ReopenAction = nullptr;
+  // The folder of the last open in this run, loaded or not.
+  std::optional<FolderToOpen> opened_;
+  RecentFolders recent_folders_;
+  // The folder opened last, as the settings keep it between runs.
+  QString last_folder_;
 
   UiHost& host_;
   FormOptions options_;

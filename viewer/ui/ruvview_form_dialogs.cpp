@@ -8,6 +8,7 @@
 #include "viewer/ui/cfg_form.h"
 #include "viewer/ui/colsetup_form.h"
 #include "viewer/ui/filter_form.h"
+#include "viewer/ui/find_form.h"
 #include "viewer/ui/ruvview_form.h"
 
 namespace viewer_ui {
@@ -33,6 +34,7 @@ void TMVForm::CreateDialogs() {
   AboutForm = new TAboutForm(this);
   ConfigForm = new TConfigForm(host_, this);
   ColumnsSetupForm = new TColumnsSetupForm(this);
+  FindForm = new TFindForm([this](const QString& text, FindStep step) { return FindListRow(text, step); }, this);
 }
 
 void TMVForm::FilterBtnClick() {

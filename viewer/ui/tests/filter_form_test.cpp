@@ -50,6 +50,13 @@ class FilterFormTest : public testing::Test {
     form.Prepare(settings, lists);
     form.show();
   }
+  // Shown with no condition as the active window, so that keys reach it.
+  void ShowActive() {
+    Show({});
+    form.activateWindow();
+    QApplication::processEvents();  // the platform's activation
+    ASSERT_EQ(QApplication::activeWindow(), &form);
+  }
   QComboBox* Selector(const char* name) const { return Find<QComboBox>(form, name); }
   viewer_ui::DatePicker* Picker(const char* name) const { return Find<viewer_ui::DatePicker>(form, name); }
   QPushButton* Button(const char* name) const { return Find<QPushButton>(form, name); }
@@ -206,9 +213,7 @@ TEST_F(FilterFormTest, MinimisingKeepsWhatTheUserChose) {
 // The keyboard over the dialog: Tab reaches each date's box just before its
 // date, the mnemonics lead to the dates, and Space in a date ticks its box.
 TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
-  Show({});
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ShowActive();
   viewer_ui::DatePicker* start = Picker("StartDate");
   viewer_ui::DatePicker* end = Picker("EndDate");
   const std::vector<QWidget*> order = {Selector("Project"), Selector("Category"), Selector("Trip"),
@@ -244,9 +249,7 @@ TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
 // A date the user changes is a date the user wants: its box ticks, so that
 // Apply filters by it.
 TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
-  Show({});
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ShowActive();
   viewer_ui::DatePicker* start = Picker("StartDate");
   viewer_ui::DatePicker* end = Picker("EndDate");
 

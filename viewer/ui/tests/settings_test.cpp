@@ -61,11 +61,13 @@ TEST_F(SettingsTest, FirstStartUsesTheDefaultsAndTheFirstCloseWritesAllValues) {
   Close();
   std::vector<std::string> names;
   for (const auto& [name, value] : settings.values()) names.push_back(name);
+  // The 21 values of the design, and the folders opened last.
   EXPECT_EQ(names, (std::vector<std::string>{
                        "BalanceCurrency", "Columns", "ExportColumns", "ExportDelimiter", "FilterBillable",
                        "FilterCategory", "FilterCleared", "FilterDateEnd", "FilterDateStart", "FilterDateState",
-                       "FilterProject", "FilterReceipt", "FilterState", "FilterTrip", "LastAccount", "Position",
-                       "Precision", "RepeatColumns", "RepeatExportColumns", "RepeatMode", "ShowDetails"}));
+                       "FilterProject", "FilterReceipt", "FilterState", "FilterTrip", "LastAccount", "LastFolder",
+                       "Position", "Precision", "RecentFolders", "RepeatColumns", "RepeatExportColumns",
+                       "RepeatMode", "ShowDetails"}));
   EXPECT_EQ(settings.ReadText("LastAccount"), "Checking");
   EXPECT_EQ(settings.ReadText("BalanceCurrency"), "USD");
   EXPECT_EQ(settings.ReadText("FilterProject"), "   ");
