@@ -26,6 +26,7 @@ TFindForm::TFindForm(std::function<bool(const QString&, FindStep)> find, QWidget
   FindPrevious->setAutoDefault(false);
   FindStatus = new QLabel(this);
   FindStatus->setObjectName(QStringLiteral("FindStatus"));
+  FindStatus->hide();
 
   auto* row = new QHBoxLayout;
   row->addWidget(label);
@@ -44,11 +45,16 @@ TFindForm::TFindForm(std::function<bool(const QString&, FindStep)> find, QWidget
 
 void TFindForm::hideEvent(QHideEvent* event) {
   // Back to the list the search moved through.
-  if (!event->spontaneous() && parentWidget() != nullptr) parentWidget()->activateWindow();
+  if (!event->spontaneous()) {
+    place_ = geometry().topLeft();
+    if (parentWidget() != nullptr) parentWidget()->activateWindow();
+  }
   QDialog::hideEvent(event);
 }
 
 void TFindForm::Open() {
+  // Where it was left: the window manager's frame would move it otherwise.
+  if (place_) setGeometry(QRect(*place_, size()));
   show();
   raise();
   activateWindow();
@@ -62,6 +68,7 @@ void TFindForm::Find(FindStep step) {
   const QString text = FindText->text();
   const bool found = text.isEmpty() || find_(text, step);
   FindStatus->setText(found ? QString() : QStringLiteral("No row holds \"%1\".").arg(text));
+  FindStatus->setVisible(!found);
 }
 
 }  // namespace viewer_ui

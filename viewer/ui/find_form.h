@@ -2,10 +2,12 @@
 // designed main window rather than in its layout. Typing finds from the
 // current row on, Enter the next row, Escape closes it; F3 and Shift+F3 are
 // the main window's keys, which reach it from this tool window too. The
-// window hands each search to its owner and shows whether a row was found.
+// window hands each search to its owner and shows whether a row was found;
+// it opens again where it was closed.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
@@ -37,6 +39,7 @@ class TFindForm final : public QDialog {
   QPushButton* FindNext;
   QPushButton* FindPrevious;
   QLabel* FindStatus;
+  std::optional<QPoint> place_;  // where the user left it
 };
 
 }  // namespace viewer_ui

@@ -225,6 +225,8 @@ TEST_F(DesktopTest, FindSelectsTheRowsThatHoldTheTextAndTheDetailsFollow) {
   QTest::keyClicks(text, "zz");
   EXPECT_EQ(Edit("DDescr")->text(), "Transfer");  // no row holds it: the selection stays
   EXPECT_EQ(ui_testing::Find<QLabel>(*find, "FindStatus")->text(), "No row holds \"Rzz\".");
+  find->move(find->x() + 50, find->y() + 20);  // out of the user's way
+  const QPoint place = find->geometry().topLeft();
   Type(Qt::Key_Escape);
   EXPECT_FALSE(find->isVisible());
   QApplication::processEvents();  // the platform's activation
@@ -235,6 +237,9 @@ TEST_F(DesktopTest, FindSelectsTheRowsThatHoldTheTextAndTheDetailsFollow) {
   List()->setFocus();
   Type(Qt::Key_F3);
   EXPECT_EQ(Edit("DDescr")->text(), "Lunch");
+  Type(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(find->geometry().topLeft(), place);  // where the user left it
+  EXPECT_EQ(text->selectedText(), "lunch");  // ready for a new text
 }
 
 }  // namespace
