@@ -84,7 +84,8 @@ double FirstPaint(viewer_view::ReportKind kind) {
   double best = 1e9;
   for (int run = 0; run < 5; ++run) {
     viewer_ui::TReportsForm form(f.data, host, nullptr);
-    form.Grouping->setCurrentIndex(static_cast<int>(kind));
+    auto* grouping = form.findChild<QComboBox*>(QStringLiteral("Grouping"));
+    grouping->setCurrentIndex(static_cast<int>(kind));
     const auto start = std::chrono::steady_clock::now();
     form.Follow(f.state);
     form.show();

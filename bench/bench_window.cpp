@@ -77,11 +77,12 @@ void BM_ScrollAndPaint(benchmark::State& s) {
   Fixture& f = Data();
   f.form->PendingAccount = "   ";
   f.form->OpenDataFolder(f.Folder(), viewer_ui::kSecondGeneration);
-  QScrollBar* bar = f.form->List->verticalScrollBar();
+  QTableView* list = f.form->findChild<QTableView*>("List");
+  QScrollBar* bar = list->verticalScrollBar();
   int step = 0;
   for (auto _ : s) {
     bar->setValue((step++ * 7919) % (bar->maximum() + 1));
-    benchmark::DoNotOptimize(f.form->List->viewport()->grab());
+    benchmark::DoNotOptimize(list->viewport()->grab());
   }
 }
 
@@ -92,8 +93,9 @@ void BM_SelectRow(benchmark::State& s) {
   f.form->PendingAccount = "   ";
   f.form->OpenDataFolder(f.Folder(), viewer_ui::kSecondGeneration);
   const int rows = f.form->ListModel().rowCount();
+  QTableView* list = f.form->findChild<QTableView*>("List");
   int step = 0;
-  for (auto _ : s) f.form->List->selectRow(step++ % 2 == 0 ? rows - 1 : 0);
+  for (auto _ : s) list->selectRow(step++ % 2 == 0 ? rows - 1 : 0);
 }
 
 void BM_FillList(benchmark::State& s) {

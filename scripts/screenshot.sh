@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Renders the real main window on the bundled sample backup into docs/:
 # ruvview2.png at the size of a first start, ruvview2-narrow.png at the
-# narrowest width, ruvview2-maximised.png maximised; and the four dialogs,
-# filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png;
-# the Reports window, report.png (totals by category) and report-balance.png.
+# narrowest width, ruvview2-maximised.png maximised, ruvview2-c-locale.png in
+# the C locale at three decimals; the four dialogs, filter-dialog.png,
+# columns-dialog.png, config-dialog.png, about-dialog.png; and the Reports
+# window, report.png (totals by category) and report-balance.png.
 # Offscreen: no display needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +27,10 @@ grab() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$grab" "$sample" "$@"; }
 grab "$root/docs/ruvview2.png"
 grab "$root/docs/ruvview2-narrow.png" 600x640
 grab "$root/docs/ruvview2-maximised.png" maximised
-echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png"
+# The C locale's long dates, three decimals and a five-digit balance, the
+# columns of figures fitted to their texts as a double click does.
+env LC_ALL=C LANG=C "$grab" "$sample" "$root/docs/ruvview2-c-locale.png" --precision 3 --fit
+echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png, ruvview2-c-locale.png"
 env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample" "$root/docs"
 echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"
 reports() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-reports" "$sample" "$@"; }

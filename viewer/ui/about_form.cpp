@@ -2,30 +2,23 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "viewer/ui/ruvview_form.h"
 
 namespace viewer_ui {
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("AboutForm"));
+TAboutForm::TAboutForm(QWidget* parent) : DesignDialog("AboutForm", {333, 151}, parent) {
   setWindowTitle(QStringLiteral("About"));
-  setFixedSize(333, 151);
   OK = new QPushButton(QStringLiteral("&OK"), this);
+  OK->setObjectName(QStringLiteral("OK"));
   OK->setGeometry(129, 112, 75, 25);
   OK->setDefault(true);
   AboutText = new QLabel(QStringLiteral("AboutText"), this);
+  AboutText->setObjectName(QStringLiteral("AboutText"));
   AboutText->setGeometry(40, 16, 265, 81);
   AboutText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   AboutText->setWordWrap(true);
   connect(OK, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void TAboutForm::showEvent(QShowEvent* event) {
-  // A restore from minimised is the window system's, not a new showing.
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
 }
 
 void TAboutForm::FormShow() {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/text_encoding.h"
@@ -38,17 +37,17 @@ std::optional<std::int32_t> SeparatorSetting(const QString& text) {
   return static_cast<std::int32_t>(static_cast<signed char>(bytes[0]));
 }
 
-TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter, UiHost& host, QWidget* parent)
-    : QDialog(parent), precision_(precision), export_delimiter_(export_delimiter), host_(host) {
-  setObjectName(QStringLiteral("ConfigForm"));
+TConfigForm::TConfigForm(UiHost& host, QWidget* parent)
+    : DesignDialog("ConfigForm", {349, 159}, parent), host_(host) {
   setWindowTitle(QStringLiteral("Configuration"));
-  setFixedSize(349, 159);
 
-  // Created first, so that the dialog opens with the cursor in it.
+  // Created first: the first field, where every opening starts.
   Precision = new QLineEdit(QStringLiteral("0"), this);
+  Precision->setObjectName(QStringLiteral("Precision"));
   Precision->setMaxLength(kPrecisionChars);
   Precision->setGeometry(136, 32, 89, 24);
   Separator = new QComboBox(this);
+  Separator->setObjectName(QStringLiteral("Separator"));
   Separator->setEditable(true);
   Separator->setInsertPolicy(QComboBox::NoInsert);
   Separator->addItems({QStringLiteral("|"), QStringLiteral("^"), QStringLiteral("#")});
@@ -56,15 +55,19 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
   Separator->setEditText(QStringLiteral("|"));
   Separator->setGeometry(136, 72, 41, 24);
   Label1 = new QLabel(QStringLiteral("&Export separator:"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(24, 72, 108, 16);
   Label1->setBuddy(Separator);
   Label2 = new QLabel(QStringLiteral("&Precision"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setGeometry(24, 32, 100, 16);
   Label2->setBuddy(Precision);
   Button1 = new QPushButton(QStringLiteral("&OK"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(89, 120, 75, 25);
   Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(185, 120, 75, 25);
   Button2->setAutoDefault(false);
 
@@ -74,20 +77,14 @@ TConfigForm::TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TConfigForm::showEvent(QShowEvent* event) {
-  // A restore from minimised is the window system's, not a new showing.
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
-}
-
 void TConfigForm::FormShow() {
   // The limit is for typing: a stored value longer than that shows whole
   // (a limit would cut it), so that OK without a change keeps it.
-  const QString shown = QString::number(precision_);
+  const QString shown = QString::number(values_.Precision);
   Precision->setMaxLength(std::max<int>(kPrecisionChars, static_cast<int>(shown.size())));
   Precision->setText(shown);
   // No character (0) shows as an empty text, which reads back as 0.
-  const char byte = static_cast<char>(export_delimiter_ & 0xFF);
+  const char byte = static_cast<char>(values_.ExportDelimiter & 0xFF);
   Separator->setEditText(byte == 0 ? QString() : viewer_view::QStringFromCp1252(std::string_view(&byte, 1)));
 }
 
@@ -105,8 +102,8 @@ bool TConfigForm::Button1Click() {
                       MessageKind::Error);
     return false;
   }
-  precision_ = LeadingInteger(Precision->text());
-  export_delimiter_ = *separator;
+  values_.Precision = LeadingInteger(Precision->text());
+  values_.ExportDelimiter = *separator;
   return true;
 }
 

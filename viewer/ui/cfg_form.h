@@ -1,12 +1,13 @@
 // The configuration dialog: the decimals of every amount and rate, and the
-// character that stands for a note's line feed in an export. It edits the
-// program-wide settings in place, on OK only.
+// character that stands for a note's line feed in an export. The main window
+// hands it the two program-wide settings before each showing and takes them
+// back after OK.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include <QDialog>
+#include "viewer/ui/design_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -25,9 +26,28 @@ std::int32_t LeadingInteger(const QString& text);
 // cannot hold the character.
 std::optional<std::int32_t> SeparatorSetting(const QString& text);
 
-class TConfigForm final : public QDialog {
+// The settings the dialog edits.
+struct ConfigValues {
+  std::int32_t Precision = 1;
+  std::int32_t ExportDelimiter = '|';
+
+  friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
+};
+
+class TConfigForm final : public DesignDialog {
  public:
-  TConfigForm(std::int32_t& precision, std::int32_t& export_delimiter, UiHost& host, QWidget* parent = nullptr);
+  explicit TConfigForm(UiHost& host, QWidget* parent = nullptr);
+
+  // The settings the next showing starts from.
+  void Prepare(const ConfigValues& values) { values_ = values; }
+  // After OK, the settings the user left; else those handed in.
+  const ConfigValues& Values() const { return values_; }
+
+ private:
+  void FormShow() override;
+  // False (and a message) when the separator cannot be stored: the dialog
+  // then stays open.
+  bool Button1Click();
 
   // ---- controls, in the order of their design -----------------------------
   QComboBox* Separator;
@@ -37,17 +57,7 @@ class TConfigForm final : public QDialog {
   QPushButton* Button1;
   QPushButton* Button2;
 
-  void FormShow();
-  // False (and a message) when the separator cannot be stored: the dialog
-  // then stays open.
-  bool Button1Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  std::int32_t& precision_;
-  std::int32_t& export_delimiter_;
+  ConfigValues values_;
   UiHost& host_;
 };
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace viewer_ui {
 
@@ -18,15 +17,17 @@ using viewer_view::ColumnCatalogue;
 constexpr int kEntryRole = Qt::UserRole;
 constexpr int kIdRole = Qt::UserRole + 1;
 
-QPushButton* MakeButton(QWidget* parent, const char* text, int x, int y, int w) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y, int w) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(x, y, w, 25);
   button->setAutoDefault(false);
   return button;
 }
 
-QListWidget* MakeList(QWidget* parent, int x) {
+QListWidget* MakeList(QWidget* parent, const char* name, int x) {
   auto* list = new QListWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
   list->setGeometry(x, 40, 193, 233);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setUniformItemSizes(true);
@@ -49,28 +50,28 @@ bool PlainKeyRelease(QEvent* event, int key) {
 
 }  // namespace
 
-TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ColumnsSetupForm"));
-  setFixedSize(593, 290);
+TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : DesignDialog("ColumnsSetupForm", {593, 290}, parent) {
 
   Label1 = new QLabel(QStringLiteral("A&vailable columns:"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(8, 16, 193, 16);
   Label2 = new QLabel(QStringLiteral("Cu&rrent columns:"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setGeometry(296, 16, 193, 16);
-  AvailList = MakeList(this, 8);
+  AvailList = MakeList(this, "AvailList", 8);
   AvailList->setSortingEnabled(true);
-  CurrList = MakeList(this, 296);
+  CurrList = MakeList(this, "CurrList", 296);
   Label1->setBuddy(AvailList);
   Label2->setBuddy(CurrList);
 
-  OK = MakeButton(this, "&OK", 496, 40, 89);
+  OK = MakeButton(this, "OK", "&OK", 496, 40, 89);
   OK->setDefault(true);
-  Cancel = MakeButton(this, "&Cancel", 496, 72, 89);
-  Default = MakeButton(this, "D&efault", 496, 120, 89);
-  MoveUp = MakeButton(this, "Move &Up", 496, 216, 89);
-  MoveDown = MakeButton(this, "Move &Down", 496, 248, 89);
-  Add = MakeButton(this, "&Add->", 208, 88, 81);
-  Remove = MakeButton(this, "<-&Remove", 208, 128, 81);
+  Cancel = MakeButton(this, "Cancel", "&Cancel", 496, 72, 89);
+  Default = MakeButton(this, "Default", "D&efault", 496, 120, 89);
+  MoveUp = MakeButton(this, "MoveUp", "Move &Up", 496, 216, 89);
+  MoveDown = MakeButton(this, "MoveDown", "Move &Down", 496, 248, 89);
+  Add = MakeButton(this, "Add", "&Add->", 208, 88, 81);
+  Remove = MakeButton(this, "Remove", "<-&Remove", 208, 128, 81);
 
   connect(OK, &QPushButton::clicked, this, [this] {
     OKClick();
@@ -86,14 +87,9 @@ TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : QDialog(parent) {
   CurrList->installEventFilter(this);
 }
 
-COLUMN_DATA TColumnsSetupForm::Entry(const QListWidget* list, int row) {
-  return list->item(row)->data(kEntryRole).value<COLUMN_DATA>();
-}
-
-void TColumnsSetupForm::showEvent(QShowEvent* event) {
-  // A restore from minimised is the window system's, not a new showing.
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
+void TColumnsSetupForm::Prepare(std::vector<COLUMN_DATA> list, viewer_view::ListKind kind) {
+  edited_ = std::move(list);
+  ListKind = kind;
 }
 
 void TColumnsSetupForm::hideEvent(QHideEvent* event) {
@@ -138,9 +134,7 @@ void TColumnsSetupForm::FormHide() { ClearCurrentList(); }
 void TColumnsSetupForm::FillCurrentList() {
   CurrList->setUpdatesEnabled(false);
   CurrList->clear();
-  if (EditedList != nullptr) {
-    for (const COLUMN_DATA& entry : *EditedList) InsertEntry(CurrList->count(), entry);
-  }
+  for (const COLUMN_DATA& entry : edited_) InsertEntry(CurrList->count(), entry);
   CurrList->setUpdatesEnabled(true);
 }
 
@@ -195,9 +189,11 @@ void TColumnsSetupForm::DefaultClick() {
 }
 
 void TColumnsSetupForm::OKClick() {
-  if (CurrList->count() == 0 || EditedList == nullptr) return;
-  EditedList->Clear(true);
-  for (int i = 0; i < CurrList->count(); ++i) EditedList->Insert(-1, Entry(CurrList, i));
+  if (CurrList->count() == 0) return;
+  edited_.clear();
+  for (int i = 0; i < CurrList->count(); ++i) {
+    edited_.push_back(CurrList->item(i)->data(kEntryRole).value<COLUMN_DATA>());
+  }
 }
 
 }  // namespace viewer_ui

@@ -1,10 +1,13 @@
 // The columns setup dialog: which columns a column list holds and in which
-// order. One dialog serves the four lists; the caller sets EditedList and
-// ListKind before each showing. Changes stay in the dialog's working copy
-// (the entries its current list's items carry) until OK.
+// order. One dialog serves the four lists; the caller hands it a list and
+// its kind before each showing and takes the list back after OK. Changes
+// stay in the dialog's working copy (the entries its current list's items
+// carry) until OK.
 #pragma once
 
-#include <QDialog>
+#include <vector>
+
+#include "viewer/ui/design_dialog.h"
 
 #include "viewer/view/columns.h"
 
@@ -14,9 +17,33 @@ class QPushButton;
 
 namespace viewer_ui {
 
-class TColumnsSetupForm final : public QDialog {
+class TColumnsSetupForm final : public DesignDialog {
  public:
   explicit TColumnsSetupForm(QWidget* parent = nullptr);
+
+  // The list to edit and its kind, for the next showing.
+  void Prepare(std::vector<viewer_view::COLUMN_DATA> list, viewer_view::ListKind kind);
+  // After OK, the list the user left (the one handed in when the dialog's
+  // list was empty); else the one handed in.
+  const std::vector<viewer_view::COLUMN_DATA>& EditedList() const { return edited_; }
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow() override;
+  void FormHide();
+  void AddClick();
+  void RemoveClick();
+  void MoveUpClick();
+  void MoveDownClick();
+  void DefaultClick();
+  void OKClick();
+  void FillCurrentList();
+  void ClearCurrentList();
+  void InsertEntry(int row, const viewer_view::COLUMN_DATA& entry);
+  void MoveFocused(int step);
 
   // ---- controls ------------------------------------------------------------
   QLabel* Label1;
@@ -31,32 +58,8 @@ class TColumnsSetupForm final : public QDialog {
   QPushButton* Add;
   QPushButton* Remove;
 
-  // Set by the caller before each showing; not owned.
-  viewer_view::ColumnList* EditedList = nullptr;
+  std::vector<viewer_view::COLUMN_DATA> edited_;
   viewer_view::ListKind ListKind = viewer_view::ListKind::View;
-
-  // The entry an item of CurrList carries.
-  static viewer_view::COLUMN_DATA Entry(const QListWidget* list, int row);
-
-  void FormShow();
-  void FormHide();
-  void AddClick();
-  void RemoveClick();
-  void MoveUpClick();
-  void MoveDownClick();
-  void DefaultClick();
-  void OKClick();
-  void FillCurrentList();
-  void ClearCurrentList();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void InsertEntry(int row, const viewer_view::COLUMN_DATA& entry);
-  void MoveFocused(int step);
 };
 
 }  // namespace viewer_ui

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace viewer_ui {
@@ -17,21 +18,48 @@ QString ShortDateFormat() {
   return format;
 }
 
+// Tab leaves the field at once instead of stepping through its sections.
+class DateField final : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 }  // namespace
 
-DatePicker::DatePicker(QWidget* parent) : QWidget(parent), check_(new QCheckBox(this)), edit_(new QDateEdit(this)) {
+DatePicker::DatePicker(QWidget* parent) : QWidget(parent), check_(new QCheckBox(this)), edit_(new DateField(this)) {
   edit_->setCalendarPopup(true);
   edit_->setDisplayFormat(ShortDateFormat());
   // The desktop day scale starts on 30 December 1899.
   edit_->setMinimumDate(QDate(1899, 12, 30));
-  edit_->setDate(QDate::currentDate());
-  setFocusProxy(edit_);
+  setDate(QDate::currentDate());
+  edit_->installEventFilter(this);
+  connect(edit_, &QDateEdit::dateChanged, this, [this] {
+    if (!setting_date_) check_->setChecked(true);
+  });
 }
 
 QDate DatePicker::date() const { return edit_->date(); }
-void DatePicker::setDate(QDate date) { edit_->setDate(date); }
+
+void DatePicker::setDate(QDate date) {
+  setting_date_ = true;
+  edit_->setDate(date);
+  setting_date_ = false;
+}
+
 bool DatePicker::isChecked() const { return check_->isChecked(); }
 void DatePicker::setChecked(bool checked) { check_->setChecked(checked); }
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    check_->toggle();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void DatePicker::resizeEvent(QResizeEvent*) {
   check_->setGeometry(0, 0, kCheckWidth, height());

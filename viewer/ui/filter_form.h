@@ -1,13 +1,15 @@
 // The filter dialog: which project, category and trip to show, the cleared,
 // receipt and billable marks, and an optional date range. The main window
-// writes `settings` before each showing and reads it back after Apply.
+// hands it the nine filter fields and the open folder's names before each
+// showing (Prepare) and takes the fields back after Apply (Settings).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include <QDialog>
+#include "viewer/ui/design_dialog.h"
 
-#include "viewer/data/MoneyData.h"
+#include "viewer/data/records.h"
 #include "viewer/view/view_state.h"
 
 class QComboBox;
@@ -23,10 +25,28 @@ class DatePicker;
 std::int32_t DesktopDay(QDate date);
 QDate DesktopDate(std::int32_t day);
 
-class TFilterForm final : public QDialog {
+// The names the three list selectors offer, in the data set's order.
+struct FilterLists {
+  std::vector<MV_CAT> projects;
+  std::vector<MV_CAT> categories;
+  std::vector<MV_CAT> trips;
+};
+
+class TFilterForm final : public DesignDialog {
  public:
-  // `data` is the current data set, whose lists fill the selectors.
-  explicit TFilterForm(const MoneyData& data, QWidget* parent = nullptr);
+  explicit TFilterForm(QWidget* parent = nullptr);
+
+  // The dialog's own copy of the filter fields and the names to offer, for
+  // the next showing.
+  void Prepare(const viewer_view::FilterSettings& settings, FilterLists lists);
+  // The copy: after Apply, what the user chose.
+  const viewer_view::FilterSettings& Settings() const { return settings_; }
+
+ private:
+  void FormShow() override;
+  void ApplyClick();
+  void ResetBtnClick();
+  void SettingsToControls();
 
   // ---- controls, in the order of their design -----------------------------
   QComboBox* Project;
@@ -50,19 +70,8 @@ class TFilterForm final : public QDialog {
   QLabel* Label8;
   QPushButton* ResetBtn;
 
-  // The dialog's own copy of the nine filter fields.
-  viewer_view::FilterSettings settings;
-
-  void FormShow();
-  void ApplyClick();
-  void ResetBtnClick();
-  void SettingsToControls();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  const MoneyData& data_;
+  viewer_view::FilterSettings settings_;
+  FilterLists lists_;
 };
 
 }  // namespace viewer_ui

@@ -3,40 +3,66 @@
 // columns-dialog.png, config-dialog.png and about-dialog.png, for the
 // README's pictures (run it with QT_QPA_PLATFORM=offscreen).
 #include <cstdio>
+#include <map>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 
-#include "viewer/ui/about_form.h"
-#include "viewer/ui/cfg_form.h"
-#include "viewer/ui/colsetup_form.h"
 #include "viewer/ui/date_picker.h"
-#include "viewer/ui/filter_form.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/settings_key.h"
 
 namespace {
 
-// Answers nothing: the dialogs are shown here, not run.
-class SilentHost final : public viewer_ui::UiHost {
+// Shows each dialog the window runs, as a user might leave it, saves its
+// picture and cancels it.
+class GrabbingHost final : public viewer_ui::UiHost {
  public:
-  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
+  explicit GrabbingHost(const QDir& out) : out_(out) {}
+
+  int RunModal(QDialog& dialog) override {
+    static const std::map<QString, const char*> kFiles = {{"FilterForm", "filter-dialog.png"},
+                                                          {"ColumnsSetupForm", "columns-dialog.png"},
+                                                          {"ConfigForm", "config-dialog.png"},
+                                                          {"AboutForm", "about-dialog.png"}};
+    dialog.show();
+    if (dialog.objectName() == QLatin1String("FilterForm")) ChooseAFilter(dialog);
+    QApplication::processEvents();
+    const auto file = kFiles.find(dialog.objectName());
+    if (file != kFiles.end()) {
+      const QString path = out_.filePath(QString::fromLatin1(file->second));
+      if (!dialog.grab().save(path)) {
+        std::fprintf(stderr, "grab-dialogs: could not write %s\n", qPrintable(path));
+        ok = false;
+      }
+    }
+    dialog.reject();
+    return viewer_ui::kModalCancel;
+  }
   void ShowMessage(QWidget*, const QString& caption, const QString& text, viewer_ui::MessageKind) override {
     std::fprintf(stderr, "grab-dialogs: %s: %s\n", qPrintable(caption), qPrintable(text));
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
   std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-};
 
-bool Grab(QDialog& dialog, const QDir& out, const char* name) {
-  dialog.show();
-  QApplication::processEvents();
-  const QString path = out.filePath(QString::fromLatin1(name));
-  const bool saved = dialog.grab().save(path);
-  dialog.hide();
-  if (!saved) std::fprintf(stderr, "grab-dialogs: could not write %s\n", qPrintable(path));
-  return saved;
-}
+  bool ok = true;
+
+ private:
+  // One category, cleared only, from a month ago on.
+  static void ChooseAFilter(QDialog& dialog) {
+    auto* category = dialog.findChild<QComboBox*>(QStringLiteral("Category"));
+    if (category->count() > 2) category->setCurrentIndex(2);
+    dialog.findChild<QComboBox*>(QStringLiteral("Cleared"))->setCurrentIndex(2);
+    auto* start = dialog.findChild<viewer_ui::DatePicker*>(QStringLiteral("StartDate"));
+    start->setDate(QDate::currentDate().addMonths(-1));
+    start->setChecked(true);
+  }
+
+  QDir out_;
+};
 
 }  // namespace
 
@@ -47,26 +73,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: grab-dialogs FOLDER OUTDIR\n");
     return 2;
   }
-  SilentHost host;
+  GrabbingHost host{QDir(args[2])};
   viewer_view::MemorySettingsKey settings;
   viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}, .start_path = args[1]});
-  const QDir out(args[2]);
-
-  // The filter as a user might leave it: one category, cleared only, from a date on.
-  viewer_ui::TFilterForm& filter = *form.FilterForm;
-  filter.settings = form.state.filter;
-  if (form.Data().categories.count() > 0) filter.settings.FilterCategory = form.Data().categories[0].id;
-  filter.settings.FilterCleared = 1;
-  filter.settings.FilterDateState = viewer_view::kDateStartBit;
-  filter.settings.FilterDateStart = viewer_ui::DesktopDay(QDate::currentDate().addMonths(-1));
-
-  viewer_ui::TColumnsSetupForm& columns = *form.ColumnsSetupForm;
-  columns.EditedList = &form.columns.ExportColumns;
-  columns.ListKind = viewer_view::ListKind::Export;
-
-  bool ok = Grab(filter, out, "filter-dialog.png");
-  ok = Grab(columns, out, "columns-dialog.png") && ok;
-  ok = Grab(*form.ConfigForm, out, "config-dialog.png") && ok;
-  ok = Grab(*form.AboutForm, out, "about-dialog.png") && ok;
-  return ok ? 0 : 1;
+  form.show();
+  // The columns dialog as Export opens it.
+  for (const char* button : {"FilterBtn", "ExportBtn", "CfgBtn", "AboutBtn"}) {
+    form.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+  }
+  return host.ok ? 0 : 1;
 }

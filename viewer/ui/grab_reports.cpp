@@ -5,6 +5,7 @@
 // .svg saves the report or its chart as the window's buttons do instead.
 #include <cstdio>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -48,14 +49,15 @@ int main(int argc, char** argv) {
   viewer_view::MemorySettingsKey settings;
   settings.WriteText("LastAccount", viewer_ui::kAllName);
   viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}, .start_path = args[1]});
-  form.ShowReports();
-  viewer_ui::TReportsForm& reports = *form.ReportsForm;
-  reports.Grouping->setCurrentIndex(static_cast<int>(*kind));
-  reports.GroupingChange();
-  if (args.size() > 4 && args[4] == QLatin1String("pie")) {
-    reports.ChartKind->setCurrentIndex(1);
-    reports.ChartKindChange();
-  }
+  form.findChild<QAction*>(QStringLiteral("ReportsAction"))->trigger();
+  auto& reports = *form.findChild<viewer_ui::TReportsForm*>(QStringLiteral("ReportsForm"));
+  const auto pick = [&](const char* name, int index) {
+    auto* box = reports.findChild<QComboBox*>(QString::fromLatin1(name));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  pick("Grouping", static_cast<int>(*kind));
+  if (args.size() > 4 && args[4] == QLatin1String("pie")) pick("ChartKind", 1);
   if (args.size() > 5) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(args[5]);
     if (m.hasMatch()) reports.resize(m.captured(1).toInt(), m.captured(2).toInt());
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   if (args[2].endsWith(QLatin1String(".pdf")) || args[2].endsWith(QLatin1String(".svg"))) {
     host.save_as = args[2];
-    (args[2].endsWith(QLatin1String(".pdf")) ? reports.SavePdfBtn : reports.SaveSvgBtn)->click();
+    const bool pdf = args[2].endsWith(QLatin1String(".pdf"));
+    reports.findChild<QPushButton*>(pdf ? QStringLiteral("SavePdfBtn") : QStringLiteral("SaveSvgBtn"))->click();
     return host.failed ? 1 : 0;
   }
   if (!reports.grab().save(args[2])) {

@@ -1,13 +1,18 @@
-// grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised]: renders the main
-// window on FOLDER into a PNG, for the README's pictures (run it with
-// QT_QPA_PLATFORM=offscreen). Settings are left alone: the window starts as
-// on a first run.
+// grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N]
+// [--fit]: renders the main window on FOLDER into a PNG, for the README's
+// pictures (run it with QT_QPA_PLATFORM=offscreen). Settings are left
+// alone: the window starts as on a first run, with N decimals when given;
+// --fit fits the columns of numbers and dates to their texts, as a double
+// click on their header dividers does.
 #include <cstdio>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTableView>
 
 #include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/transaction_model.h"
 #include "viewer/view/settings_key.h"
 
 namespace {
@@ -27,13 +32,18 @@ class SilentHost final : public viewer_ui::UiHost {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const QStringList args = application.arguments();
+  QStringList args = application.arguments();
+  viewer_view::MemorySettingsKey settings;
+  if (const qsizetype option = args.indexOf(QStringLiteral("--precision")); option >= 0 && option + 1 < args.size()) {
+    settings.WriteInteger("Precision", args[option + 1].toInt());
+    args.remove(option, 2);
+  }
+  const bool fit = args.removeAll(QStringLiteral("--fit")) > 0;
   if (args.size() < 3 || args.size() > 4) {
-    std::fprintf(stderr, "usage: grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised]\n");
+    std::fprintf(stderr, "usage: grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N] [--fit]\n");
     return 2;
   }
   SilentHost host;
-  viewer_view::MemorySettingsKey settings;
   viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}, .start_path = args[1]});
   const QString size = args.size() == 4 ? args[3] : QString();
   if (size == QLatin1String("maximised")) {
@@ -44,6 +54,15 @@ int main(int argc, char** argv) {
     form.show();
   }
   QApplication::processEvents();
+  if (fit) {
+    auto* list = form.findChild<QTableView*>(QStringLiteral("List"));
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+      if (list->model()->index(0, column).data(viewer_ui::TransactionModel::kFigureRole).toBool()) {
+        emit list->horizontalHeader()->sectionHandleDoubleClicked(column);
+      }
+    }
+    QApplication::processEvents();  // the scroll bars follow
+  }
   if (!form.grab().save(args[2])) {
     std::fprintf(stderr, "grab-window: could not write %s\n", qPrintable(args[2]));
     return 1;

@@ -30,6 +30,33 @@ class TReportsForm final : public QWidget {
   // `data` must outlive the window; the main window, `parent`, owns both.
   TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent);
 
+  // The main window's list changed (or the window opens on it): the report
+  // is made again, at once while the window shows, else when it next shows.
+  void Follow(const viewer_view::ViewState& state);
+  viewer_view::ReportKind Kind() const;
+  const viewer_view::Report& CurrentReport() const { return report_; }
+  ReportTableModel& TableModel() { return *model_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Closing the main window closes this one, which reports on its list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void GroupingChange();
+  void ChartKindChange();
+  void SaveCsvBtnClick();
+  void SavePngBtnClick();
+  void SaveSvgBtnClick();
+  void SavePdfBtnClick();
+  void Refresh();
+  void ShowChart();
+  // Asks for a file through the host and writes it with `save` (which
+  // returns the failure's text); a failure is shown in a message box.
+  template <typename Save>
+  void SaveAs(FileChoice& choice, Save save);
+
+  // Controls, found by these object names.
   QComboBox* Grouping;   // the report kinds, Category first, "Balance over time" last
   QComboBox* ChartKind;  // "Bars" or "Pie"; for the groups only
   QLabel* Heading;
@@ -39,33 +66,6 @@ class TReportsForm final : public QWidget {
   QPushButton* SavePngBtn;
   QPushButton* SaveSvgBtn;
   QPushButton* SavePdfBtn;
-
-  // The main window's list changed (or the window opens on it): the report
-  // is made again, at once while the window shows, else when it next shows.
-  void Follow(const viewer_view::ViewState& state);
-  viewer_view::ReportKind Kind() const;
-  const viewer_view::Report& CurrentReport() const { return report_; }
-  ReportTableModel& TableModel() { return *model_; }
-
-  void GroupingChange();
-  void ChartKindChange();
-  void SaveCsvBtnClick();
-  void SavePngBtnClick();
-  void SaveSvgBtnClick();
-  void SavePdfBtnClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  // Closing the main window closes this one, which reports on its list.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void Refresh();
-  void ShowChart();
-  // Asks for a file through the host and writes it with `save` (which
-  // returns the failure's text); a failure is shown in a message box.
-  template <typename Save>
-  void SaveAs(FileChoice& choice, Save save);
 
   const MoneyData& data_;
   UiHost& host_;

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,7 +14,9 @@
 #include <QTableView>
 #include <QTextCursor>
 
+#include "viewer/ui/cell_delegate.h"
 #include "viewer/ui/transaction_model.h"
+#include "viewer/ui/viewer_font.h"
 #include "viewer/view/column_widths.h"
 #include "viewer/view/text_encoding.h"
 #include "viewer/view/transaction_details.h"
@@ -27,9 +28,6 @@ namespace {
 // The design's client size; the outer design size adds the platform's frame.
 constexpr int kDesignClientWidth = 720;
 constexpr int kDesignClientHeight = 460;
-// The design font: the platform's sans font at a size whose captions fit the
-// design geometry.
-constexpr int kFontPixels = 10;
 
 template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -96,21 +94,25 @@ TMVForm::~TMVForm() {
 
 void TMVForm::BuildControls() {
   setObjectName(QStringLiteral("MVForm"));
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPixelSize(kFontPixels);
-  setFont(font);
+  // The program's windows share one font; this one was made before it was
+  // the application's.
+  UseViewerFont();
+  setFont(ViewerFont());
   resize(kDesignClientWidth, kDesignClientHeight);
   setMinimumSize(kMinClientWidth, kMinClientHeight);
 
   List = Place<QTableView>(this, "List", 16, 40, 417, 377);
   model_ = new TransactionModel(List);
   List->setModel(model_);
+  List->setItemDelegate(new CellDelegate(List));
   List->setSelectionBehavior(QAbstractItemView::SelectRows);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   List->setShowGrid(true);
   List->setWordWrap(false);
   List->setCornerButtonEnabled(false);
+  // Tab leaves the list as it leaves any control; the arrows move within it.
+  List->setTabKeyNavigation(false);
   List->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   List->verticalHeader()->hide();
   // Uniform rows: the view never measures a row, whatever the count.
@@ -182,6 +184,7 @@ void TMVForm::BuildControls() {
 
   SetTabOrder();
   ConnectHandlers();
+  BuildCommands();
   AddReportsCommand();
 }
 
@@ -294,7 +297,7 @@ void TMVForm::ApplyColumns(bool rebuild) {
     std::vector<TransactionModel::Column> headers;
     headers.reserve(view_columns.size());
     for (const viewer_view::ListViewColumn& c : view_columns) {
-      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment)});
+      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment), c.figure});
     }
     model_->SetColumns(std::move(headers));
   }

@@ -15,6 +15,8 @@
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/data_folder.h"
+#include "viewer/ui/list_rows.h"
+#include "viewer/ui/recent_folders.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/view_state.h"
@@ -25,6 +27,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -42,6 +45,7 @@ class TAboutForm;
 class TConfigForm;
 class TColumnsSetupForm;
 class TReportsForm;
+class TFindForm;
 
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
@@ -73,56 +77,6 @@ class TMVForm final : public QWidget {
   // the folder discovered (or options.start_path) and opened.
   explicit TMVForm(UiHost& host, FormOptions options = {}, QWidget* parent = nullptr);
   ~TMVForm() override;  // FormDestroy
-
-  // ---- controls, in the order of their design -----------------------------
-  QTableView* List;
-  QGroupBox* DetailsBox;
-  QComboBox* Account;
-  QPushButton* OpenBtn;
-  QPushButton* ExportBtn;
-  QLabel* DDateLabel;
-  QLabel* Label3;
-  QLabel* DCur;
-  QLabel* Label6;
-  QLabel* Label7;
-  QLabel* Label8;
-  QPlainTextEdit* DNotes;
-  QCheckBox* DCleared;
-  QCheckBox* DReceipt;
-  QLineEdit* DAmount;
-  QLineEdit* DDescr;
-  QLineEdit* DDate;
-  QLineEdit* DCat;
-  QLineEdit* DTrip;
-  FileChoice OpenDialog;
-  QLineEdit* Balance;
-  FileChoice SaveDialog;
-  QLabel* Label2;
-  QLineEdit* DRate;
-  QCheckBox* DBillable;
-  QLabel* Label9;
-  QLineEdit* DProject;
-  QLineEdit* DTransfer;
-  QLabel* Label10;
-  QPushButton* FilterBtn;
-  QCheckBox* FilterActive;
-  QPushButton* ColumnsBtn;
-  QPushButton* AboutBtn;
-  QPushButton* CfgBtn;
-  QCheckBox* ShowRepeat;
-  QComboBox* Currency;
-  QCheckBox* ShowDetails;
-
-  // The dialogs, created once after the window is complete and reused.
-  TFilterForm* FilterForm = nullptr;
-  TAboutForm* AboutForm = nullptr;
-  TConfigForm* ConfigForm = nullptr;
-  TColumnsSetupForm* ColumnsSetupForm = nullptr;
-
-  // The Reports window on this list, made at its first use, and the command
-  // that opens it: Ctrl+R, and in the list's context menu.
-  TReportsForm* ReportsForm = nullptr;
-  QAction* ReportsAction = nullptr;
 
   // ---- state ---------------------------------------------------------------
   // AccountId, RepeatMode, the filter fields, BalanceCurrencyId and the
@@ -170,6 +124,14 @@ class TMVForm final : public QWidget {
   // The serial of the selected row of List, if any.
   std::optional<std::int32_t> SelectedSerial() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
   // ---- handlers -----------------------------------------------------------
   void FormCreate();
   void FormShow();
@@ -193,12 +155,6 @@ class TMVForm final : public QWidget {
   // Opens the Reports window, or raises it when it is open.
   void ShowReports();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
   void BuildControls();
   void CreateDialogs();
   void ConnectHandlers();
@@ -214,6 +170,85 @@ class TMVForm final : public QWidget {
   void AddReportsCommand();
   // The list or its balance changed: the Reports window follows.
   void ReportsFollow();
+  // The names the settings keep for the account and the list filters.
+  struct ChoiceNames {
+    std::string account;
+    std::string project;
+    std::string category;
+    std::string trip;
+  };
+  ChoiceNames CurrentChoiceNames() const;
+
+  // ---- beyond the design: keys, the list's menu, drops, find, copy --------
+  void BuildCommands();
+  // The list's context menu: every entry joins it here, in menu order.
+  void FillListMenu(QMenu& menu);
+  // What an open leaves for the recent folders and the next Open dialog.
+  void NoteOpened(const FolderToOpen& folder, bool loaded);
+  // F5: the folder opened last, read again, on the same account and filter.
+  void ReopenDataFolder();
+  void CopySelectedRow();
+  void ShowFind();
+  bool FindListRow(const QString& text, FindStep step);
+
+  // ---- controls, in the order of their design -----------------------------
+  QTableView* List;
+  QGroupBox* DetailsBox;
+  QComboBox* Account;
+  QPushButton* OpenBtn;
+  QPushButton* ExportBtn;
+  QLabel* DDateLabel;
+  QLabel* Label3;
+  QLabel* DCur;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QPlainTextEdit* DNotes;
+  QCheckBox* DCleared;
+  QCheckBox* DReceipt;
+  QLineEdit* DAmount;
+  QLineEdit* DDescr;
+  QLineEdit* DDate;
+  QLineEdit* DCat;
+  QLineEdit* DTrip;
+  FileChoice OpenDialog;
+  QLineEdit* Balance;
+  FileChoice SaveDialog;
+  QLabel* Label2;
+  QLineEdit* DRate;
+  QCheckBox* DBillable;
+  QLabel* Label9;
+  QLineEdit* DProject;
+  QLineEdit* DTransfer;
+  QLabel* Label10;
+  QPushButton* FilterBtn;
+  QCheckBox* FilterActive;
+  QPushButton* ColumnsBtn;
+  QPushButton* AboutBtn;
+  QPushButton* CfgBtn;
+  QCheckBox* ShowRepeat;
+  QComboBox* Currency;
+  QCheckBox* ShowDetails;
+
+  // The dialogs, created once after the window is complete and reused.
+  TFilterForm* FilterForm = nullptr;
+  TAboutForm* AboutForm = nullptr;
+  TConfigForm* ConfigForm = nullptr;
+  TColumnsSetupForm* ColumnsSetupForm = nullptr;
+  TFindForm* FindForm = nullptr;
+  // The Reports window on this list, made at its first use.
+  TReportsForm* ReportsForm = nullptr;
+
+  // The commands with keys of their own, also in the list's menu.
+  QAction* CopyAction = nullptr;
+  QAction* FindAction = nullptr;
+  QAction* ReopenAction = nullptr;
+  QAction* ReportsAction = nullptr;
+  // The folder of the last open in this run, loaded or not.
+  std::optional<FolderToOpen> opened_;
+  RecentFolders recent_folders_;
+  // The folder opened last, as the settings keep it between runs.
+  QString last_folder_;
 
   UiHost& host_;
   FormOptions options_;

@@ -8,26 +8,42 @@
 #include "viewer/ui/cfg_form.h"
 #include "viewer/ui/colsetup_form.h"
 #include "viewer/ui/filter_form.h"
+#include "viewer/ui/find_form.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 
 namespace viewer_ui {
+namespace {
 
+using viewer_view::COLUMN_DATA;
+using viewer_view::ColumnList;
 using viewer_view::ListKind;
 
+std::vector<MV_CAT> Copy(const Array<MV_CAT>& list) { return {list.begin(), list.end()}; }
+
+std::vector<COLUMN_DATA> Copy(const ColumnList& list) { return {list.begin(), list.end()}; }
+
+void Replace(ColumnList& list, const std::vector<COLUMN_DATA>& entries) {
+  list.Clear(true);
+  for (const COLUMN_DATA& entry : entries) list.Insert(-1, entry);
+}
+
+}  // namespace
+
 void TMVForm::CreateDialogs() {
-  FilterForm = new TFilterForm(*data_, this);
+  FilterForm = new TFilterForm(this);
   AboutForm = new TAboutForm(this);
-  ConfigForm = new TConfigForm(state.Precision, state.ExportDelimiter, host_, this);
+  ConfigForm = new TConfigForm(host_, this);
   ColumnsSetupForm = new TColumnsSetupForm(this);
+  FindForm = new TFindForm([this](const QString& text, FindStep step) { return FindListRow(text, step); }, this);
 }
 
 void TMVForm::FilterBtnClick() {
-  FilterForm->settings = state.filter;
+  FilterForm->Prepare(state.filter, {Copy(data_->projects), Copy(data_->categories), Copy(data_->trips)});
   if (host_.RunModal(*FilterForm) != kModalOk) return;
-  if (FilterForm->settings != state.filter) {
-    state.filter = FilterForm->settings;
+  if (FilterForm->Settings() != state.filter) {
+    state.filter = FilterForm->Settings();
     FillList();
   }
   // Checking the box when it was not refills the list once more: Apply
@@ -36,26 +52,31 @@ void TMVForm::FilterBtnClick() {
 }
 
 void TMVForm::ColumnsBtnClick() {
-  viewer_view::ColumnList& list = ActiveViewColumns();
+  ColumnList& list = ActiveViewColumns();
   // Widths the user dragged survive the dialog.
   CaptureColumnWidths(list);
-  ColumnsSetupForm->EditedList = &list;
-  ColumnsSetupForm->ListKind = state.RepeatMode ? ListKind::RepeatView : ListKind::View;
-  if (host_.RunModal(*ColumnsSetupForm) == kModalOk) ApplyColumns(true);
+  ColumnsSetupForm->Prepare(Copy(list), state.RepeatMode ? ListKind::RepeatView : ListKind::View);
+  if (host_.RunModal(*ColumnsSetupForm) != kModalOk) return;
+  Replace(list, ColumnsSetupForm->EditedList());
+  ApplyColumns(true);
 }
 
 void TMVForm::CfgBtnClick() {
+  ConfigForm->Prepare({state.Precision, state.ExportDelimiter});
+  if (host_.RunModal(*ConfigForm) != kModalOk) return;
+  state.Precision = ConfigForm->Values().Precision;
+  state.ExportDelimiter = ConfigForm->Values().ExportDelimiter;
   // The list is refilled so that its amounts take the new precision.
-  if (host_.RunModal(*ConfigForm) == kModalOk) FillList();
+  FillList();
 }
 
 void TMVForm::AboutBtnClick() { host_.RunModal(*AboutForm); }
 
 void TMVForm::ExportBtnClick() {
-  viewer_view::ColumnList& list = columns.ActiveExport(state.RepeatMode);
-  ColumnsSetupForm->EditedList = &list;
-  ColumnsSetupForm->ListKind = state.RepeatMode ? ListKind::RepeatExport : ListKind::Export;
+  ColumnList& list = columns.ActiveExport(state.RepeatMode);
+  ColumnsSetupForm->Prepare(Copy(list), state.RepeatMode ? ListKind::RepeatExport : ListKind::Export);
   if (host_.RunModal(*ColumnsSetupForm) != kModalOk) return;
+  Replace(list, ColumnsSetupForm->EditedList());
   const std::optional<QString> path = host_.ChooseFileToSave(this, SaveDialog);
   if (!path || path->isEmpty()) return;
   // The save dialog starts on the file last chosen in it.

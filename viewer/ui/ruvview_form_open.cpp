@@ -39,6 +39,7 @@ void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
   List->clearSelection();
   std::string message;
   const std::int32_t result = data_->Load(viewer_view::PathOfText(folder).string(), generation, message);
+  NoteOpened({folder, generation}, result != kLoadFailed);
   if (result == kLoadFailed) {
     // The message names the files by their bytes; shown as UTF-8, a byte
     // that is none shows as a replacement character.
@@ -131,6 +132,7 @@ void TMVForm::OpenStartPath(const QString& path) {
 
 void TMVForm::OpenBtnClick() {
   OpenDialog.initial_folder = QString::fromStdString(data_->folder);
+  if (OpenDialog.initial_folder.isEmpty()) OpenDialog.initial_folder = last_folder_;  // of an earlier run
   OpenDialog.initial_name = QString::fromLatin1(OpenDialog.selected_filter == 0 ? "ruv_w_db.pdb" : "ruvdb.pdb");
   OpenDialog.chosen_filter = &OpenDialog.selected_filter;
   const std::optional<QString> path = host_.ChooseFileToOpen(this, OpenDialog);

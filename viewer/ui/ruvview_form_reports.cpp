@@ -13,8 +13,6 @@ void TMVForm::AddReportsCommand() {
   ReportsAction->setObjectName(QStringLiteral("ReportsAction"));
   ReportsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   addAction(ReportsAction);  // the shortcut works wherever the focus is in the window
-  List->addAction(ReportsAction);
-  List->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(ReportsAction, &QAction::triggered, this, [this] { ShowReports(); });
 }
 

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
 
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/little_endian.h"
-#include "viewer/view/settings_key.h"
+#include "viewer/ui/qsettings_key.h"
 
 namespace viewer_ui {
 namespace {
@@ -38,6 +39,13 @@ std::optional<std::string> ReadName(const SettingsKey& key, std::string_view nam
   return text;
 }
 
+// A binary value whole; empty when it is missing or not binary.
+std::vector<std::uint8_t> ReadBinary(const SettingsKey& key, std::string_view name) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(key.DataSize(name), 0)));
+  if (!bytes.empty()) bytes.resize(static_cast<std::size_t>(std::max(key.ReadBinary(name, bytes), 0)));
+  return bytes;
+}
+
 // An integer value; a binary one counts as missing.
 std::optional<std::int32_t> ReadInteger(const SettingsKey& key, std::string_view name) {
   if (key.DataSize(name) >= 0) return std::nullopt;
@@ -55,9 +63,9 @@ std::string StoredListName(std::int32_t id, const char* name) {
 SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
   if (options_.settings != nullptr) return *options_.settings;
   if (options_.settings_file.isEmpty()) {
-    owned = std::make_unique<viewer_view::QSettingsKey>();
+    owned = std::make_unique<QSettingsKey>();
   } else {
-    owned = std::make_unique<viewer_view::QSettingsKey>(options_.settings_file);
+    owned = std::make_unique<QSettingsKey>(options_.settings_file);
   }
   return *owned;
 }
@@ -115,6 +123,10 @@ void TMVForm::ReadSettings() {
     state.ExportDelimiter = '|';
   }
   state.Precision = ReadInteger(key, "Precision").value_or(1);
+  recent_folders_ = RecentFolders::Decode(ReadBinary(key, "RecentFolders"));
+  const std::vector<std::uint8_t> last_folder = ReadBinary(key, "LastFolder");
+  last_folder_ = QFile::decodeName(QByteArray(reinterpret_cast<const char*>(last_folder.data()),
+                                              static_cast<qsizetype>(last_folder.size())));
 
   LastClientHeight = height();
   LastClientWidth = width();
@@ -131,6 +143,14 @@ void TMVForm::PlaceForFirstShow(bool maximised) {
   if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+TMVForm::ChoiceNames TMVForm::CurrentChoiceNames() const {
+  const viewer_view::FilterSettings& f = state.filter;
+  return {state.AccountId == -1 ? kAllName : data_->AccountName(state.AccountId),
+          StoredListName(f.FilterProject, data_->ProjectName(f.FilterProject)),
+          StoredListName(f.FilterCategory, data_->CategoryName(f.FilterCategory)),
+          StoredListName(f.FilterTrip, data_->TripName(f.FilterTrip))};
+}
+
 void TMVForm::WriteSettings() {
   std::unique_ptr<SettingsKey> owned;
   SettingsKey& key = OpenSettingsKey(owned);
@@ -138,7 +158,8 @@ void TMVForm::WriteSettings() {
   viewer_view::WriteColumnLists(key, columns);
   key.WriteInteger("RepeatMode", state.RepeatMode ? 1 : 0);
   key.WriteInteger("ShowDetails", ShowDetailsFlag);
-  key.WriteText("LastAccount", state.AccountId == -1 ? kAllName : data_->AccountName(state.AccountId));
+  const ChoiceNames names = CurrentChoiceNames();
+  key.WriteText("LastAccount", names.account);
 
   std::array<std::uint8_t, kPositionBytes> position{};
   viewer_view::WriteLE32(&position[0], x());
@@ -155,9 +176,9 @@ void TMVForm::WriteSettings() {
                 state.BalanceCurrencyId == -1 ? kAllName : data_->CurrencyName(state.BalanceCurrencyId));
   key.WriteInteger("FilterState", FilterActive->isChecked() ? 1 : 0);
   const viewer_view::FilterSettings& f = state.filter;
-  key.WriteText("FilterProject", StoredListName(f.FilterProject, data_->ProjectName(f.FilterProject)));
-  key.WriteText("FilterCategory", StoredListName(f.FilterCategory, data_->CategoryName(f.FilterCategory)));
-  key.WriteText("FilterTrip", StoredListName(f.FilterTrip, data_->TripName(f.FilterTrip)));
+  key.WriteText("FilterProject", names.project);
+  key.WriteText("FilterCategory", names.category);
+  key.WriteText("FilterTrip", names.trip);
   key.WriteInteger("FilterCleared", f.FilterCleared);
   key.WriteInteger("FilterReceipt", f.FilterReceipt);
   key.WriteInteger("FilterBillable", f.FilterBillable);
@@ -167,8 +188,12 @@ void TMVForm::WriteSettings() {
   const char delimiter = static_cast<char>(state.ExportDelimiter);
   key.WriteText("ExportDelimiter", delimiter == 0 ? std::string_view() : std::string_view(&delimiter, 1));
   key.WriteInteger("Precision", state.Precision);
+  key.WriteBinary("RecentFolders", recent_folders_.Encode());
+  const QByteArray last_folder = QFile::encodeName(opened_ ? opened_->folder : last_folder_);
+  key.WriteBinary("LastFolder", std::span(reinterpret_cast<const std::uint8_t*>(last_folder.constData()),
+                                          static_cast<std::size_t>(last_folder.size())));
 
-  if (auto* file = dynamic_cast<viewer_view::QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
+  if (auto* file = dynamic_cast<QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
     // The window closes all the same; the user learns why the settings did not keep.
     const QByteArray where = options_.settings_file.toLocal8Bit();
     std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.isEmpty() ? "" : " to ",

@@ -54,6 +54,7 @@ QVariant TransactionModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const auto column = static_cast<std::size_t>(index.column());
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columns_[column].alignment | Qt::AlignVCenter);
+  if (role == kFigureRole) return columns_[column].figure;
   if (role != Qt::DisplayRole) return {};
   const std::vector<std::string>& cells = rows_[static_cast<std::size_t>(index.row())].cells;
   return column < cells.size() ? viewer_view::QStringFromCp1252(cells[column]) : QString();

@@ -17,9 +17,13 @@ namespace viewer_ui {
 
 class TransactionModel final : public QAbstractTableModel {
  public:
+  // True for a cell of a figure column (a number or a date).
+  static constexpr int kFigureRole = Qt::UserRole + 1;
+
   struct Column {
     QString header;
     Qt::Alignment alignment;
+    bool figure = false;
   };
 
   using QAbstractTableModel::QAbstractTableModel;

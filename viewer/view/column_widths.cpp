@@ -26,7 +26,7 @@ std::vector<ListViewColumn> ListViewColumns(const ColumnList& list, std::int32_t
   for (std::int32_t i = 0; i < list.count(); ++i) {
     const std::int32_t row = FindColumn(list[i].column_id);
     columns.push_back({row < 0 ? "" : ColumnCatalogue[row].header, row < 0 ? kAlignLeft : ColumnCatalogue[row].alignment,
-                       widths[static_cast<std::size_t>(i)]});
+                       widths[static_cast<std::size_t>(i)], IsFigureColumn(list[i].column_id)});
   }
   return columns;
 }

@@ -22,6 +22,7 @@ struct ListViewColumn {
   const char* header;
   std::int32_t alignment;
   std::int32_t width;
+  bool figure;  // IsFigureColumn
 };
 // One column per entry, in list order.
 std::vector<ListViewColumn> ListViewColumns(const ColumnList& list, std::int32_t list_view_width);

@@ -93,6 +93,16 @@ std::int32_t FindColumnByTitle(std::string_view title) {
   return -1;
 }
 
+bool IsFigureColumn(std::int32_t column_id) {
+  switch (column_id) {
+    case column::kDate:
+    case column::kAmount:
+    case column::kRate:
+    case column::kTotalAmount: return true;
+    default: return false;
+  }
+}
+
 void AppendDefaultColumns(ColumnList& list, std::int32_t kind_bit) {
   for (std::int32_t i = 0; i < CatalogueCount(); ++i) {
     const CatalogueRow& row = ColumnCatalogue[i];

@@ -63,6 +63,9 @@ std::int32_t CatalogueCount();
 std::int32_t FindColumn(std::int32_t id);
 // Index of the row whose title equals `title` ignoring ASCII case, or -1.
 std::int32_t FindColumnByTitle(std::string_view title);
+// Whether the column shows a figure, a number or a date: a cut figure would
+// read as another one, so the list never shows one cut.
+bool IsFigureColumn(std::int32_t column_id);
 
 struct COLUMN_DATA {
   std::int32_t user_added;  // 1 when added in the columns dialog; persisted only

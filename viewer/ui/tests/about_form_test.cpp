@@ -7,18 +7,21 @@
 
 #include "viewer/ui/about_form.h"
 #include "viewer/ui/tests/dialog_environment.h"
+#include "viewer/ui/tests/find_control.h"
 
 namespace {
+
+using ui_testing::Find;
 
 TEST(AboutForm, EveryShowingSetsCaptionAndText) {
   viewer_ui::TAboutForm form;
   for (int showing = 0; showing < 2; ++showing) {
     form.setWindowTitle("About");
-    form.AboutText->setText("AboutText");
+    Find<QLabel>(form, "AboutText")->setText("AboutText");
     form.show();
     EXPECT_EQ(form.windowTitle(), "About RUV viewer");
-    EXPECT_EQ(form.AboutText->text(), "RUV Viewer v2.50");
-    form.OK->click();
+    EXPECT_EQ(Find<QLabel>(form, "AboutText")->text(), "RUV Viewer v2.50");
+    Find<QPushButton>(form, "OK")->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
   }

@@ -1,54 +1,122 @@
-// Every caption of the four dialogs fits the place its design gives it, in
-// the font the dialogs are shown in.
+// The main window and its four dialogs, as the window opens them: every
+// caption fits the place its design gives it, no two controls overlap, and
+// all are drawn in one font.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
-#include "viewer/ui/about_form.h"
-#include "viewer/ui/cfg_form.h"
-#include "viewer/ui/colsetup_form.h"
-#include "viewer/ui/filter_form.h"
-#include "viewer/ui/tests/dialog_environment.h"
+#include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/tests/find_control.h"
+#include "viewer/view/settings_key.h"
 
 namespace {
 
-void ExpectCaptionsFit(QDialog& dialog) {
-  dialog.show();
-  for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-    const auto* label = qobject_cast<QLabel*>(widget);
-    const auto* button = qobject_cast<QAbstractButton*>(widget);
-    const QString text = label != nullptr ? label->text() : button != nullptr ? button->text() : QString();
-    if (text.isEmpty()) continue;
-    // A button's hint holds the style's minimum width; its text and margins are what must fit.
-    QString shown = text;
-    shown.remove('&');
-    const int needed = label != nullptr ? label->sizeHint().width() : widget->fontMetrics().horizontalAdvance(shown) + 12;
-    EXPECT_LE(needed, widget->width())
-        << dialog.objectName().toStdString() << ": " << text.toStdString();
-    EXPECT_TRUE(dialog.rect().contains(QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size())))
-        << dialog.objectName().toStdString() << ": " << text.toStdString();
-  }
-  dialog.hide();
+std::string Name(const QWidget& widget) {
+  return widget.window()->objectName().toStdString() + "." + widget.objectName().toStdString();
 }
 
-TEST(DialogCaptions, FitTheirControls) {
-  MoneyData data;
-  std::int32_t precision = 1;
-  std::int32_t delimiter = '|';
-  dialog_testing::RecordingHost host;
-  viewer_ui::TFilterForm filter(data);
-  viewer_ui::TColumnsSetupForm columns;
-  viewer_view::ColumnList list;
-  columns.EditedList = &list;
-  viewer_ui::TConfigForm config(precision, delimiter, host);
-  viewer_ui::TAboutForm about;
-  for (QDialog* dialog : std::initializer_list<QDialog*>{&filter, &columns, &config, &about}) {
-    ExpectCaptionsFit(*dialog);
+// The width a control's caption needs: a label's or a check box's own hint
+// (a box holds its indicator too); a push button's text and the style's
+// margins (its hint holds a minimum width); a group box's title and its
+// indent.
+int NeededWidth(const QWidget& widget, const QString& caption) {
+  QString shown = caption;
+  shown.remove('&');
+  if (qobject_cast<const QLabel*>(&widget) != nullptr || qobject_cast<const QCheckBox*>(&widget) != nullptr) {
+    return widget.sizeHint().width();
   }
-  // The export's button caption is the longer one.
-  columns.ListKind = viewer_view::ListKind::RepeatExport;
-  ExpectCaptionsFit(columns);
+  return widget.fontMetrics().horizontalAdvance(shown) + 12;
+}
+
+QString Caption(const QWidget& widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+  if (const auto* box = qobject_cast<const QGroupBox*>(&widget)) return box->title();
+  return {};
+}
+
+// Where a control draws: a label or a check box as far as its caption
+// reaches, anything else its whole place (the design lets some places meet).
+QRect Drawn(const QWidget& widget) {
+  QRect place = widget.geometry();
+  if (qobject_cast<const QLabel*>(&widget) != nullptr || qobject_cast<const QCheckBox*>(&widget) != nullptr) {
+    place.setWidth(std::min(place.width(), widget.sizeHint().width()));
+  }
+  return place;
+}
+
+// The designed controls of `window`: named children of the window or of one
+// of its group boxes, shown.
+std::vector<QWidget*> DesignedControls(QWidget& window) {
+  std::vector<QWidget*> controls;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    const QWidget* parent = widget->parentWidget();
+    if (widget->objectName().isEmpty() || !widget->isVisibleTo(&window)) continue;
+    if (parent == &window || qobject_cast<const QGroupBox*>(parent) != nullptr) controls.push_back(widget);
+  }
+  return controls;
+}
+
+void ExpectLaidOut(QWidget& window, const QFontInfo& font) {
+  const std::vector<QWidget*> controls = DesignedControls(window);
+  ASSERT_FALSE(controls.empty()) << window.objectName().toStdString();
+  for (const QWidget* control : controls) {
+    const QFontInfo drawn(control->font());
+    EXPECT_EQ(drawn.family(), font.family()) << Name(*control);
+    EXPECT_EQ(drawn.pixelSize(), font.pixelSize()) << Name(*control);
+    const QString caption = Caption(*control);
+    if (!caption.isEmpty()) {
+      EXPECT_LE(NeededWidth(*control, caption), control->width()) << Name(*control);
+    }
+    const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(window.rect().contains(place)) << Name(*control);
+    for (const QWidget* other : controls) {
+      if (other != control && other->parentWidget() == control->parentWidget()) {
+        EXPECT_FALSE(Drawn(*control).intersects(Drawn(*other))) << Name(*control) << " / " << Name(*other);
+      }
+    }
+  }
+}
+
+// Checks each dialog the window runs, then cancels it.
+class CheckingHost final : public viewer_ui::UiHost {
+ public:
+  int RunModal(QDialog& dialog) override {
+    dialog.show();
+    ExpectLaidOut(dialog, QFontInfo(main_font));
+    checked.push_back(dialog.objectName().toStdString());
+    dialog.reject();
+    return viewer_ui::kModalCancel;
+  }
+  void ShowMessage(QWidget*, const QString&, const QString& text, viewer_ui::MessageKind) override {
+    ADD_FAILURE() << text.toStdString();
+  }
+  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
+
+  QFont main_font;
+  std::vector<std::string> checked;
+};
+
+TEST(Captions, FitTheirControlsInTheOneFontOfAllWindows) {
+  CheckingHost host;
+  viewer_view::MemorySettingsKey settings;
+  viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}});
+  form.show();
+  host.main_font = ui_testing::Find<QPushButton>(form, "OpenBtn")->font();
+  ExpectLaidOut(form, QFontInfo(host.main_font));
+  // The columns dialog twice: its export caption is the longer one.
+  for (const char* button : {"FilterBtn", "ColumnsBtn", "ExportBtn", "CfgBtn", "AboutBtn"}) {
+    ui_testing::Find<QPushButton>(form, button)->click();
+  }
+  EXPECT_EQ(host.checked, (std::vector<std::string>{"FilterForm", "ColumnsSetupForm", "ColumnsSetupForm",
+                                                    "ConfigForm", "AboutForm"}));
 }
 
 }  // namespace

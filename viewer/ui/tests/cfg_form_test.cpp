@@ -8,15 +8,32 @@
 
 #include "viewer/ui/cfg_form.h"
 #include "viewer/ui/tests/dialog_environment.h"
+#include "viewer/ui/tests/find_control.h"
 
 namespace {
 
+using ui_testing::Find;
 using viewer_ui::TConfigForm;
 
 class ConfigFormTest : public testing::Test {
  protected:
-  ConfigFormTest() : form(precision, delimiter, host) {}
+  ConfigFormTest() : form(host) {}
   ~ConfigFormTest() override { form.hide(); }
+
+  // Shows the dialog on the settings as they stand.
+  void Show() {
+    form.Prepare({precision, delimiter});
+    form.show();
+  }
+  QLineEdit* PrecisionEdit() const { return Find<QLineEdit>(form, "Precision"); }
+  QComboBox* Separator() const { return Find<QComboBox>(form, "Separator"); }
+  // Clicks the button and takes what the dialog hands back (after Cancel
+  // or a refusal, what it was handed).
+  void Click(const char* button) {
+    Find<QPushButton>(form, button)->click();
+    precision = form.Values().Precision;
+    delimiter = form.Values().ExportDelimiter;
+  }
 
   std::int32_t precision = 1;
   std::int32_t delimiter = '|';
@@ -27,15 +44,15 @@ class ConfigFormTest : public testing::Test {
 TEST_F(ConfigFormTest, ShowsTheSettingsAndTheSeparatorChoices) {
   precision = -1;
   delimiter = static_cast<signed char>('\xE9');
-  form.show();
-  EXPECT_EQ(form.Precision->text(), "-1");
-  EXPECT_EQ(form.Separator->currentText(), QString::fromUtf8("é"));
-  EXPECT_EQ(form.Separator->count(), 3);
-  EXPECT_EQ(form.Separator->itemText(0), "|");
-  EXPECT_EQ(form.Separator->itemText(1), "^");
-  EXPECT_EQ(form.Separator->itemText(2), "#");
-  EXPECT_EQ(form.Precision->maxLength(), 2);
-  EXPECT_EQ(form.Separator->lineEdit()->maxLength(), 1);
+  Show();
+  EXPECT_EQ(PrecisionEdit()->text(), "-1");
+  EXPECT_EQ(Separator()->currentText(), QString::fromUtf8("é"));
+  EXPECT_EQ(Separator()->count(), 3);
+  EXPECT_EQ(Separator()->itemText(0), "|");
+  EXPECT_EQ(Separator()->itemText(1), "^");
+  EXPECT_EQ(Separator()->itemText(2), "#");
+  EXPECT_EQ(PrecisionEdit()->maxLength(), 2);
+  EXPECT_EQ(Separator()->lineEdit()->maxLength(), 1);
 }
 
 TEST_F(ConfigFormTest, OkStoresWhatTheTextsHold) {
@@ -55,10 +72,10 @@ TEST_F(ConfigFormTest, OkStoresWhatTheTextsHold) {
       {"-", QString::fromUtf8("€"), 0, -128},  // the euro sign is byte 0x80 of the code page
   };
   for (const Case& c : cases) {
-    form.show();
-    form.Precision->setText(c.precision_text);
-    form.Separator->setEditText(c.separator_text);
-    form.Button1->click();
+    Show();
+    PrecisionEdit()->setText(c.precision_text);
+    Separator()->setEditText(c.separator_text);
+    Click("Button1");
     EXPECT_EQ(form.result(), QDialog::Accepted) << c.precision_text.toStdString();
     EXPECT_EQ(precision, c.precision) << c.precision_text.toStdString();
     EXPECT_EQ(delimiter, c.delimiter) << c.separator_text.toStdString();
@@ -71,17 +88,17 @@ TEST_F(ConfigFormTest, OkStoresWhatTheTextsHold) {
 TEST_F(ConfigFormTest, APrecisionLongerThanTheEditsLimitSurvivesOk) {
   for (const std::int32_t stored : {123, -10}) {
     precision = stored;
-    form.show();
-    EXPECT_EQ(form.Precision->text(), QString::number(stored));
-    form.Button1->click();
+    Show();
+    EXPECT_EQ(PrecisionEdit()->text(), QString::number(stored));
+    Click("Button1");
     EXPECT_EQ(precision, stored);
   }
 }
 
 TEST_F(ConfigFormTest, ChoosingAnItemStoresIt) {
-  form.show();
-  form.Separator->setCurrentIndex(1);
-  form.Button1->click();
+  Show();
+  Separator()->setCurrentIndex(1);
+  Click("Button1");
   EXPECT_EQ(delimiter, '^');
 }
 
@@ -94,10 +111,10 @@ TEST_F(ConfigFormTest, ACharacterTheCodePageCannotHoldIsRefusedAndTheDialogStays
   const Case cases[] = {{QString::fromUtf8("Ω"), QString::fromUtf8("\"Ω\" (U+03A9)")}, {QString::fromUtf8("😀"), "U+D83D"}};
   for (const auto& [text, named] : cases) {
     host.messages.clear();
-    form.show();
-    form.Precision->setText("4");
-    form.Separator->setEditText(text);
-    form.Button1->click();
+    Show();
+    PrecisionEdit()->setText("4");
+    Separator()->setEditText(text);
+    Click("Button1");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(precision, 1);
     EXPECT_EQ(delimiter, '|');
@@ -108,10 +125,10 @@ TEST_F(ConfigFormTest, ACharacterTheCodePageCannotHoldIsRefusedAndTheDialogStays
 }
 
 TEST_F(ConfigFormTest, CancelChangesNothing) {
-  form.show();
-  form.Precision->setText("5");
-  form.Separator->setEditText("#");
-  form.Button2->click();
+  Show();
+  PrecisionEdit()->setText("5");
+  Separator()->setEditText("#");
+  Click("Button2");
   EXPECT_EQ(form.result(), QDialog::Rejected);
   EXPECT_EQ(precision, 1);
   EXPECT_EQ(delimiter, '|');
@@ -119,9 +136,9 @@ TEST_F(ConfigFormTest, CancelChangesNothing) {
 
 TEST_F(ConfigFormTest, NoSeparatorShowsEmptyAndStaysNone) {
   delimiter = 0;
-  form.show();
-  EXPECT_EQ(form.Separator->currentText(), "");
-  form.Button1->click();
+  Show();
+  EXPECT_EQ(Separator()->currentText(), "");
+  Click("Button1");
   EXPECT_EQ(delimiter, 0);
 }
 

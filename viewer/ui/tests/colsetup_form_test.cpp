@@ -11,13 +11,14 @@
 
 #include "viewer/ui/colsetup_form.h"
 #include "viewer/ui/tests/dialog_environment.h"
+#include "viewer/ui/tests/find_control.h"
 
 namespace {
 
 namespace column = viewer_view::column;
+using ui_testing::Find;
 using viewer_ui::TColumnsSetupForm;
 using viewer_view::COLUMN_DATA;
-using viewer_view::ColumnList;
 using viewer_view::ListKind;
 
 QStringList Items(const QListWidget* list) {
@@ -32,7 +33,7 @@ struct Entry {
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-std::vector<Entry> Entries(const ColumnList& list) {
+std::vector<Entry> Entries(const std::vector<COLUMN_DATA>& list) {
   std::vector<Entry> entries;
   for (const COLUMN_DATA& e : list) entries.push_back({e.column_id, e.width});
   return entries;
@@ -43,19 +44,22 @@ class ColumnsSetupTest : public testing::Test {
   ~ColumnsSetupTest() override { form.hide(); }
 
   void Open(ListKind kind, std::initializer_list<Entry> entries) {
-    list.Clear(true);
-    for (const Entry& e : entries) list.Insert(-1, COLUMN_DATA{0, 1, e.column_id, e.width});
-    form.EditedList = &list;
-    form.ListKind = kind;
+    std::vector<COLUMN_DATA> list;
+    for (const Entry& e : entries) list.push_back(COLUMN_DATA{0, 1, e.column_id, e.width});
+    form.Prepare(list, kind);
     form.show();
   }
+  // What the dialog hands back.
+  const std::vector<COLUMN_DATA>& Edited() const { return form.EditedList(); }
+  QListWidget* Avail() const { return Find<QListWidget>(form, "AvailList"); }
+  QListWidget* Curr() const { return Find<QListWidget>(form, "CurrList"); }
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(form, name); }
   // Selects exactly the available columns with these titles.
   void SelectAvailable(const QStringList& titles) {
-    form.AvailList->clearSelection();
-    for (const QString& title : titles) form.AvailList->findItems(title, Qt::MatchExactly).front()->setSelected(true);
+    Avail()->clearSelection();
+    for (const QString& title : titles) Avail()->findItems(title, Qt::MatchExactly).front()->setSelected(true);
   }
 
-  ColumnList list{0, nullptr, 8};
   TColumnsSetupForm form;
 };
 
@@ -76,105 +80,107 @@ TEST_F(ColumnsSetupTest, EachKindOffersItsColumnsSortedUnderItsCaption) {
   for (const Case& c : cases) {
     Open(c.kind, {{column::kAmount, -12}});
     EXPECT_EQ(form.windowTitle(), c.caption);
-    EXPECT_EQ(form.OK->text(), c.ok);
-    const QStringList available = Items(form.AvailList);
+    EXPECT_EQ(Button("OK")->text(), c.ok);
+    const QStringList available = Items(Avail());
     EXPECT_EQ(available.size(), 15);
     QStringList sorted = available;
     sorted.sort();
     EXPECT_EQ(available, sorted);
     EXPECT_TRUE(available.contains(c.present));
     EXPECT_FALSE(available.contains(c.absent));
-    EXPECT_EQ(form.AvailList->currentRow(), 0);
-    EXPECT_TRUE(form.AvailList->item(0)->isSelected());
-    EXPECT_EQ(Items(form.CurrList), QStringList({"Amount"}));
+    EXPECT_EQ(Avail()->currentRow(), 0);
+    EXPECT_TRUE(Avail()->item(0)->isSelected());
+    EXPECT_EQ(Items(Curr()), QStringList({"Amount"}));
     form.hide();
-    EXPECT_EQ(form.CurrList->count(), 0);  // the working copy goes with the dialog
+    EXPECT_EQ(Curr()->count(), 0);  // the working copy goes with the dialog
   }
 }
 
 TEST_F(ColumnsSetupTest, AColumnAddedTwiceIsListedTwiceWithItsCatalogueShare) {
   Open(ListKind::View, {{column::kDate, 80}, {column::kAmount, 120}});
   SelectAvailable({"Amount"});
-  form.AddClick();
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Amount", "Amount"}));  // after the focused first item
-  form.OK->click();
+  Button("Add")->click();
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Amount", "Amount"}));  // after the focused first item
+  Button("OK")->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, 80}, {column::kAmount, -12}, {column::kAmount, 120}}));
-  EXPECT_EQ(list[1].user_added, 1);
-  EXPECT_EQ(list[0].user_added, 0);
+  EXPECT_EQ(Entries(Edited()),
+            (std::vector<Entry>{{column::kDate, 80}, {column::kAmount, -12}, {column::kAmount, 120}}));
+  EXPECT_EQ(Edited()[1].user_added, 1);
+  EXPECT_EQ(Edited()[0].user_added, 0);
 }
 
 TEST_F(ColumnsSetupTest, AddInsertsTheSelectionInListOrderAfterTheFocusedItem) {
   Open(ListKind::Export, {{column::kDate, -15}, {column::kDescription, -40}, {column::kCurrency, -10},
                           {column::kAmount, -12}, {column::kRate, -15}});
-  form.CurrList->setCurrentRow(2);
+  Curr()->setCurrentRow(2);
   SelectAvailable({"Note", "Account"});
-  form.AddClick();
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Currency", "Account", "Note", "Amount", "Rate"}));
-  EXPECT_EQ(form.AvailList->selectedItems().size(), 2);  // the selection stays
+  Button("Add")->click();
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Description", "Currency", "Account", "Note", "Amount", "Rate"}));
+  EXPECT_EQ(Avail()->selectedItems().size(), 2);  // the selection stays
 
   // Without a focused item the columns go to the end.
-  form.CurrList->setCurrentRow(-1);
+  Curr()->setCurrentRow(-1);
   SelectAvailable({"Trip"});
-  form.AddClick();
-  EXPECT_EQ(Items(form.CurrList).back(), "Trip");
+  Button("Add")->click();
+  EXPECT_EQ(Items(Curr()).back(), "Trip");
 }
 
 TEST_F(ColumnsSetupTest, RemovingEverythingThenOkKeepsTheList) {
   Open(ListKind::View, {{column::kDate, 80}, {column::kAmount, -12}});
-  form.CurrList->selectAll();
-  form.Remove->click();
-  EXPECT_EQ(form.CurrList->count(), 0);
-  EXPECT_EQ(form.CurrList->currentRow(), -1);
-  form.OK->click();
+  Curr()->selectAll();
+  Button("Remove")->click();
+  EXPECT_EQ(Curr()->count(), 0);
+  EXPECT_EQ(Curr()->currentRow(), -1);
+  Button("OK")->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, 80}, {column::kAmount, -12}}));
+  EXPECT_EQ(Entries(Edited()), (std::vector<Entry>{{column::kDate, 80}, {column::kAmount, -12}}));
 }
 
 TEST_F(ColumnsSetupTest, DefaultFillsTheKindsDefaultColumns) {
   Open(ListKind::View, {{column::kNote, 50}});
-  form.Default->click();
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Currency", "Amount", "Category"}));
-  EXPECT_EQ(form.CurrList->currentRow(), 0);
-  form.OK->click();
-  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, -15}, {column::kDescription, -40},
+  Button("Default")->click();
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Description", "Currency", "Amount", "Category"}));
+  EXPECT_EQ(Curr()->currentRow(), 0);
+  Button("OK")->click();
+  EXPECT_EQ(Entries(Edited()), (std::vector<Entry>{{column::kDate, -15}, {column::kDescription, -40},
                                                {column::kCurrency, -10}, {column::kAmount, -12},
                                                {column::kCategory, -20}}));
 }
 
 TEST_F(ColumnsSetupTest, MovesTakeOnlyTheFocusedItemAndStopAtTheEnds) {
   Open(ListKind::View, {{column::kDate, 1}, {column::kDescription, 2}, {column::kAmount, 3}});
-  form.CurrList->setCurrentRow(0);
-  form.MoveUp->click();
-  form.CurrList->setCurrentRow(2);
-  form.MoveDown->click();
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Amount"}));
+  Curr()->setCurrentRow(0);
+  Button("MoveUp")->click();
+  Curr()->setCurrentRow(2);
+  Button("MoveDown")->click();
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Description", "Amount"}));
 
-  form.CurrList->item(0)->setSelected(true);  // selected, but not focused
-  form.MoveUp->click();                        // Amount, focused third
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Amount", "Description"}));
-  EXPECT_EQ(form.CurrList->currentRow(), 1);
-  EXPECT_TRUE(form.CurrList->item(1)->isSelected());
-  form.MoveDown->click();
-  form.MoveDown->click();
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Description", "Amount"}));
-  form.OK->click();
-  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kDate, 1}, {column::kDescription, 2}, {column::kAmount, 3}}));
+  Curr()->item(0)->setSelected(true);  // selected, but not focused
+  Button("MoveUp")->click();                        // Amount, focused third
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Amount", "Description"}));
+  EXPECT_EQ(Curr()->currentRow(), 1);
+  EXPECT_TRUE(Curr()->item(1)->isSelected());
+  Button("MoveDown")->click();
+  Button("MoveDown")->click();
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Description", "Amount"}));
+  Button("OK")->click();
+  EXPECT_EQ(Entries(Edited()),
+            (std::vector<Entry>{{column::kDate, 1}, {column::kDescription, 2}, {column::kAmount, 3}}));
 }
 
 TEST_F(ColumnsSetupTest, DeleteAndInsertKeysWorkOnlyWithoutModifiers) {
   Open(ListKind::View, {{column::kDate, -15}, {column::kAmount, -12}});
-  form.CurrList->setCurrentRow(1);
-  dialog_testing::PressKey(form.CurrList, Qt::Key_Delete, Qt::ShiftModifier);
-  EXPECT_EQ(form.CurrList->count(), 2);
-  dialog_testing::PressKey(form.CurrList, Qt::Key_Delete);
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date"}));
+  Curr()->setCurrentRow(1);
+  dialog_testing::PressKey(Curr(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(Curr()->count(), 2);
+  dialog_testing::PressKey(Curr(), Qt::Key_Delete);
+  EXPECT_EQ(Items(Curr()), QStringList({"Date"}));
 
   SelectAvailable({"Note"});
-  dialog_testing::PressKey(form.AvailList, Qt::Key_Insert, Qt::ControlModifier);
-  EXPECT_EQ(form.CurrList->count(), 1);
-  dialog_testing::PressKey(form.AvailList, Qt::Key_Insert);
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date", "Note"}));
+  dialog_testing::PressKey(Avail(), Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(Curr()->count(), 1);
+  dialog_testing::PressKey(Avail(), Qt::Key_Insert);
+  EXPECT_EQ(Items(Curr()), QStringList({"Date", "Note"}));
 }
 
 // A held key repeats its press and release; only the last release is the
@@ -192,12 +198,12 @@ void HoldKey(QWidget* widget, int key) {
 TEST_F(ColumnsSetupTest, AHeldKeyWorksOnce) {
   Open(ListKind::View, {{column::kDate, -15}});
   SelectAvailable({"Note"});
-  HoldKey(form.AvailList, Qt::Key_Insert);
-  EXPECT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
-  form.CurrList->clearSelection();
-  form.CurrList->setCurrentRow(1);
-  HoldKey(form.CurrList, Qt::Key_Delete);
-  EXPECT_EQ(Items(form.CurrList), QStringList({"Date"}));
+  HoldKey(Avail(), Qt::Key_Insert);
+  EXPECT_EQ(Items(Curr()), (QStringList{"Date", "Note"}));
+  Curr()->clearSelection();
+  Curr()->setCurrentRow(1);
+  HoldKey(Curr(), Qt::Key_Delete);
+  EXPECT_EQ(Items(Curr()), QStringList({"Date"}));
 }
 
 // Minimising and restoring (the window system's hide and show) is no new
@@ -205,26 +211,26 @@ TEST_F(ColumnsSetupTest, AHeldKeyWorksOnce) {
 TEST_F(ColumnsSetupTest, MinimisingKeepsTheWorkingCopy) {
   Open(ListKind::View, {{column::kDate, -15}});
   SelectAvailable({"Note"});
-  form.Add->click();
-  ASSERT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
+  Button("Add")->click();
+  ASSERT_EQ(Items(Curr()), (QStringList{"Date", "Note"}));
   form.showMinimized();
   QApplication::processEvents();
   form.showNormal();
   QApplication::processEvents();
-  EXPECT_EQ(Items(form.CurrList), (QStringList{"Date", "Note"}));
-  form.OK->click();
-  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(Items(Curr()), (QStringList{"Date", "Note"}));
+  Button("OK")->click();
+  EXPECT_EQ(Edited().size(), 2U);
 }
 
 TEST_F(ColumnsSetupTest, CancelLeavesTheListAsItWas) {
   Open(ListKind::RepeatView, {{column::kRepeat, -35}});
-  form.Default->click();
+  Button("Default")->click();
   SelectAvailable({"Note"});
-  form.AddClick();
-  form.Cancel->click();
+  Button("Add")->click();
+  Button("Cancel")->click();
   EXPECT_EQ(form.result(), QDialog::Rejected);
-  EXPECT_EQ(Entries(list), (std::vector<Entry>{{column::kRepeat, -35}}));
-  EXPECT_EQ(form.CurrList->count(), 0);
+  EXPECT_EQ(Entries(Edited()), (std::vector<Entry>{{column::kRepeat, -35}}));
+  EXPECT_EQ(Curr()->count(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // export beside ruvexport's, and the dialogs' settings across a restart.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace column = viewer_view::column;
 using namespace window_testing;
+using ui_testing::Find;
 using viewer_ui::TColumnsSetupForm;
 using viewer_ui::TConfigForm;
 using viewer_ui::TFilterForm;
@@ -46,100 +50,143 @@ class DialogFlowsTest : public testing::Test, public WindowTest {
   }
   void AnswerFilter(int category_position) {
     Answer<TFilterForm>([category_position](TFilterForm& f) {
-      if (category_position >= 0) f.Category->setCurrentIndex(category_position);
-      f.Apply->click();
+      if (category_position >= 0) Find<QComboBox>(f, "Category")->setCurrentIndex(category_position);
+      Find<QPushButton>(f, "Apply")->click();
     });
   }
-  int Rows() const { return form->List->model()->rowCount(); }
+  int Rows() const { return List()->model()->rowCount(); }
 };
 
 TEST_F(DialogFlowsTest, ApplySwitchesTheFilterOnEvenWithoutAChange) {
   OpenSmall();
-  form->FilterActive->setChecked(false);
+  CheckBox("FilterActive")->setChecked(false);
   AnswerFilter(2);  // Food
-  form->FilterBtn->click();
+  Button("FilterBtn")->click();
   EXPECT_EQ(form->state.filter.FilterCategory, 1);
-  EXPECT_TRUE(form->FilterActive->isChecked());
+  EXPECT_TRUE(CheckBox("FilterActive")->isChecked());
   EXPECT_EQ(Column(1), std::vector<QString>{"Lunch"});
 
-  form->FilterActive->setChecked(false);
+  CheckBox("FilterActive")->setChecked(false);
   EXPECT_EQ(Rows(), 3);  // Checking's
   AnswerFilter(-1);  // Apply as shown
-  form->FilterBtn->click();
-  EXPECT_TRUE(form->FilterActive->isChecked());
+  Button("FilterBtn")->click();
+  EXPECT_TRUE(CheckBox("FilterActive")->isChecked());
   EXPECT_EQ(Column(1), std::vector<QString>{"Lunch"});
 }
 
 TEST_F(DialogFlowsTest, CancelInTheFilterDialogChangesNothing) {
   OpenSmall();
-  form->FilterActive->setChecked(false);
+  CheckBox("FilterActive")->setChecked(false);
   const viewer_view::FilterSettings before = form->state.filter;
   Answer<TFilterForm>([](TFilterForm& f) {
-    EXPECT_EQ(f.Category->currentText(), "All Categories");
-    f.Category->setCurrentIndex(3);
-    f.ResetBtn->click();
-    f.Cancel->click();
+    EXPECT_EQ(Find<QComboBox>(f, "Category")->currentText(), "All Categories");
+    Find<QComboBox>(f, "Category")->setCurrentIndex(3);
+    Find<QPushButton>(f, "ResetBtn")->click();
+    Find<QPushButton>(f, "Cancel")->click();
   });
-  form->FilterBtn->click();
+  Button("FilterBtn")->click();
   EXPECT_EQ(host.modal_runs, 1);
-  EXPECT_FALSE(form->FilterActive->isChecked());
+  EXPECT_FALSE(CheckBox("FilterActive")->isChecked());
   EXPECT_EQ(form->state.filter, before);
   EXPECT_EQ(Rows(), 3);
 }
 
 TEST_F(DialogFlowsTest, ColumnsDialogKeepsDraggedWidthsAndRebuildsOnOk) {
   OpenSmall();
-  form->List->setColumnWidth(1, 77);
+  List()->setColumnWidth(1, 77);
   Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
     EXPECT_EQ(f.windowTitle(), "Select columns to display");
-    f.Cancel->click();
+    Find<QPushButton>(f, "Cancel")->click();
   });
-  form->ColumnsBtn->click();
+  Button("ColumnsBtn")->click();
   EXPECT_EQ(form->columns.Columns[1].width, 77);  // captured before the dialog, kept after Cancel
 
   Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
-    f.AvailList->clearSelection();
-    f.AvailList->findItems("Note", Qt::MatchExactly).front()->setSelected(true);
-    f.CurrList->setCurrentRow(f.CurrList->count() - 1);
-    f.Add->click();
-    f.OK->click();
+    Find<QListWidget>(f, "AvailList")->clearSelection();
+    Find<QListWidget>(f, "AvailList")->findItems("Note", Qt::MatchExactly).front()->setSelected(true);
+    Find<QListWidget>(f, "CurrList")->setCurrentRow(Find<QListWidget>(f, "CurrList")->count() - 1);
+    Find<QPushButton>(f, "Add")->click();
+    Find<QPushButton>(f, "OK")->click();
   });
-  form->ColumnsBtn->click();
+  Button("ColumnsBtn")->click();
   ASSERT_EQ(form->columns.Columns.count(), 6);
   EXPECT_EQ(form->columns.Columns[5].column_id, column::kNote);
-  EXPECT_EQ(form->List->model()->columnCount(), 6);
-  EXPECT_EQ(form->List->model()->headerData(5, Qt::Horizontal).toString(), "Note");
-  EXPECT_EQ(form->List->columnWidth(1), 77);
+  EXPECT_EQ(List()->model()->columnCount(), 6);
+  EXPECT_EQ(List()->model()->headerData(5, Qt::Horizontal).toString(), "Note");
+  EXPECT_EQ(List()->columnWidth(1), 77);
 }
 
 TEST_F(DialogFlowsTest, RepeatingViewEditsItsOwnList) {
   OpenSmall();
-  form->ShowRepeat->setChecked(true);
+  CheckBox("ShowRepeat")->setChecked(true);
   Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
     EXPECT_EQ(f.windowTitle(), "Select columns to display (repeating events)");
-    EXPECT_EQ(f.EditedList, &dynamic_cast<viewer_ui::TMVForm&>(*f.parentWidget()).columns.RepeatColumns);
-    f.Cancel->click();
+    EXPECT_EQ(Find<QListWidget>(f, "CurrList")->item(0)->text(), "Repeat");
+    Find<QPushButton>(f, "Cancel")->click();
   });
-  form->ColumnsBtn->click();
+  Button("ColumnsBtn")->click();
   EXPECT_EQ(host.modal_runs, 1);
+}
+
+// Every opening of a dialog, whatever happened to it before, finds it
+// centred on the screen with the keyboard on its first field.
+TEST_F(DialogFlowsTest, EachOpeningIsCentredOnTheScreenWithTheFirstFieldFocused) {
+  struct Case {
+    const char* button;
+    const char* first_field;
+    const char* other_field;
+  };
+  const Case cases[] = {
+      {"FilterBtn", "Project", "Billable"},
+      {"ColumnsBtn", "AvailList", "CurrList"},
+      {"CfgBtn", "Precision", "Separator"},
+      {"AboutBtn", "OK", nullptr},
+  };
+  OpenSmall();
+  ShowActive();
+  form->move(0, 0);  // the dialogs go to the screen's centre, not the window's
+  const QRect screen = form->screen()->availableGeometry();
+  for (const Case& c : cases) {
+    std::vector<QRect> places;
+    std::vector<std::string> focused;
+    for (int opening = 0; opening < 2; ++opening) {
+      host.modal_answers.push_back([&](QDialog& dialog) {
+        dialog.activateWindow();
+        QApplication::processEvents();
+        places.push_back(dialog.geometry());
+        focused.push_back(QApplication::focusWidget()->objectName().toStdString());
+        // The user moves the dialog and the keyboard, then leaves.
+        dialog.move(dialog.x() + 40, dialog.y() + 30);
+        if (c.other_field != nullptr) Find<QWidget>(dialog, c.other_field)->setFocus(Qt::TabFocusReason);
+        dialog.reject();
+      });
+      Button(c.button)->click();
+    }
+    ASSERT_EQ(places.size(), 2U) << c.button;
+    QRect centred(QPoint(), places[0].size());
+    centred.moveCenter(screen.center());
+    EXPECT_EQ(places[0], centred) << c.button;
+    EXPECT_EQ(places[1], centred) << c.button;
+    EXPECT_EQ(focused, (std::vector<std::string>{c.first_field, c.first_field})) << c.button;
+  }
 }
 
 TEST_F(DialogFlowsTest, NewPrecisionShowsAfterOkOnly) {
   OpenSmall();
   EXPECT_EQ(Column(3).front(), "-12.5");
   Answer<TConfigForm>([](TConfigForm& f) {
-    EXPECT_EQ(f.Precision->text(), "1");
-    f.Precision->setText("3");
-    f.Button2->click();
+    EXPECT_EQ(Find<QLineEdit>(f, "Precision")->text(), "1");
+    Find<QLineEdit>(f, "Precision")->setText("3");
+    Find<QPushButton>(f, "Button2")->click();
   });
-  form->CfgBtn->click();
+  Button("CfgBtn")->click();
   EXPECT_EQ(form->state.Precision, 1);
   Answer<TConfigForm>([](TConfigForm& f) {
-    f.Precision->setText("2");
-    f.Separator->setEditText("#");
-    f.Button1->click();
+    Find<QLineEdit>(f, "Precision")->setText("2");
+    Find<QComboBox>(f, "Separator")->setEditText("#");
+    Find<QPushButton>(f, "Button1")->click();
   });
-  form->CfgBtn->click();
+  Button("CfgBtn")->click();
   EXPECT_EQ(form->state.Precision, 2);
   EXPECT_EQ(form->state.ExportDelimiter, '#');
   EXPECT_EQ(Column(3).front(), "-12.50");
@@ -149,10 +196,10 @@ TEST_F(DialogFlowsTest, AboutShowsTheVersion) {
   OpenSmall();
   QString text;
   Answer<viewer_ui::TAboutForm>([&text](viewer_ui::TAboutForm& f) {
-    text = f.windowTitle() + " / " + f.AboutText->text();
-    f.OK->click();
+    text = f.windowTitle() + " / " + Find<QLabel>(f, "AboutText")->text();
+    Find<QPushButton>(f, "OK")->click();
   });
-  form->AboutBtn->click();
+  Button("AboutBtn")->click();
   EXPECT_EQ(text, "About RUV viewer / RUV Viewer v2.50");
 }
 
@@ -160,10 +207,10 @@ TEST_F(DialogFlowsTest, CancelInTheColumnsDialogOfTheExportAsksForNoFile) {
   OpenSmall();
   Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
     EXPECT_EQ(f.windowTitle(), "Select columns to export");
-    EXPECT_EQ(f.OK->text(), "&Export!");
-    f.Cancel->click();
+    EXPECT_EQ(Find<QPushButton>(f, "OK")->text(), "&Export!");
+    Find<QPushButton>(f, "Cancel")->click();
   });
-  form->ExportBtn->click();
+  Button("ExportBtn")->click();
   EXPECT_EQ(host.modal_runs, 1);
   EXPECT_TRUE(host.save_requests.empty());
 }
@@ -172,8 +219,8 @@ TEST_F(DialogFlowsTest, CancelInTheSaveDialogWritesNothing) {
   OpenSmall();
   const fs::path existing = folder / "ruvdb.txt";
   std::ofstream(existing) << "kept";
-  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { f.OK->click(); });
-  form->ExportBtn->click();
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { Find<QPushButton>(f, "OK")->click(); });
+  Button("ExportBtn")->click();
   ASSERT_EQ(host.save_requests.size(), 1U);
   const viewer_ui::FileChoice& choice = host.save_requests.front();
   EXPECT_EQ(choice.title, "Export as CSV");
@@ -189,9 +236,9 @@ TEST_F(DialogFlowsTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothing) {
   const fs::path not_a_folder = folder / "plain-file";
   std::ofstream(not_a_folder) << "kept";
   const fs::path target = not_a_folder / "ruvdb.txt";
-  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { f.OK->click(); });
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { Find<QPushButton>(f, "OK")->click(); });
   host.save_answers.push_back(Q(target));
-  form->ExportBtn->click();
+  Button("ExportBtn")->click();
   ASSERT_EQ(host.messages.size(), 1U);
   EXPECT_EQ(host.messages[0].caption, "Error!");
   EXPECT_EQ(host.messages[0].text, "Could not write file\n" + Q(target) + "\nNot a directory");
@@ -210,27 +257,27 @@ TEST_F(DialogFlowsTest, TheWindowsExportIsRuvexportsByteForByte) {
   const fs::path backup = WriteBackup("small", SmallBackup());
   for (const Case& c : cases) {
     Open(backup);
-    form->Account->setCurrentIndex(c.repeating ? 0 : 1);
-    emit form->Account->activated(form->Account->currentIndex());
-    form->ShowRepeat->setChecked(c.repeating);
+    ComboBox("Account")->setCurrentIndex(c.repeating ? 0 : 1);
+    emit ComboBox("Account")->activated(ComboBox("Account")->currentIndex());
+    CheckBox("ShowRepeat")->setChecked(c.repeating);
     if (!c.repeating) {
       Answer<TFilterForm>([](TFilterForm& f) {
-        f.EndDate->setDate(QDate(1999, 3, 3));
-        f.EndDate->setChecked(true);
-        f.Apply->click();
+        Find<viewer_ui::DatePicker>(f, "EndDate")->setDate(QDate(1999, 3, 3));
+        Find<viewer_ui::DatePicker>(f, "EndDate")->setChecked(true);
+        Find<QPushButton>(f, "Apply")->click();
       });
-      form->FilterBtn->click();
+      Button("FilterBtn")->click();
     }
     Answer<TConfigForm>([](TConfigForm& f) {
-      f.Precision->setText("2");
-      f.Separator->setEditText("#");
-      f.Button1->click();
+      Find<QLineEdit>(f, "Precision")->setText("2");
+      Find<QComboBox>(f, "Separator")->setEditText("#");
+      Find<QPushButton>(f, "Button1")->click();
     });
-    form->CfgBtn->click();
-    Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { f.OK->click(); });
+    Button("CfgBtn")->click();
+    Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { Find<QPushButton>(f, "OK")->click(); });
     const fs::path from_window = folder / "window.txt";
     host.save_answers.push_back(Q(from_window));
-    form->ExportBtn->click();
+    Button("ExportBtn")->click();
     ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
 
     const fs::path from_cli = folder / "ruvexport.txt";
@@ -253,25 +300,25 @@ TEST_F(DialogFlowsTest, TheWindowsExportIsRuvexportsByteForByte) {
 TEST_F(DialogFlowsTest, WhatTheDialogsSetComesBackAtTheNextStart) {
   OpenSmall();
   Answer<TFilterForm>([](TFilterForm& f) {
-    f.Project->setCurrentIndex(2);
-    f.Cleared->setCurrentIndex(2);
-    f.StartDate->setDate(QDate(1999, 3, 2));
-    f.StartDate->setChecked(true);
-    f.Apply->click();
+    Find<QComboBox>(f, "Project")->setCurrentIndex(2);
+    Find<QComboBox>(f, "Cleared")->setCurrentIndex(2);
+    Find<viewer_ui::DatePicker>(f, "StartDate")->setDate(QDate(1999, 3, 2));
+    Find<viewer_ui::DatePicker>(f, "StartDate")->setChecked(true);
+    Find<QPushButton>(f, "Apply")->click();
   });
-  form->FilterBtn->click();
+  Button("FilterBtn")->click();
   Answer<TConfigForm>([](TConfigForm& f) {
-    f.Precision->setText("3");
-    f.Separator->setEditText("^");
-    f.Button1->click();
+    Find<QLineEdit>(f, "Precision")->setText("3");
+    Find<QComboBox>(f, "Separator")->setEditText("^");
+    Find<QPushButton>(f, "Button1")->click();
   });
-  form->CfgBtn->click();
+  Button("CfgBtn")->click();
   Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) {
-    f.CurrList->setCurrentRow(0);
-    f.MoveDown->click();
-    f.OK->click();
+    Find<QListWidget>(f, "CurrList")->setCurrentRow(0);
+    Find<QPushButton>(f, "MoveDown")->click();
+    Find<QPushButton>(f, "OK")->click();
   });
-  form->ExportBtn->click();  // the save dialog is cancelled; the list stays as chosen
+  Button("ExportBtn")->click();  // the save dialog is cancelled; the list stays as chosen
   const viewer_view::FilterSettings filter = form->state.filter;
   std::vector<std::int32_t> export_ids;
   for (const auto& e : form->columns.ExportColumns) export_ids.push_back(e.column_id);

@@ -37,8 +37,8 @@ TEST_F(DiscoveryTest, OpensTheBackupOfTheLastUserWhateverTheCaseOfItsName) {
   WritePalmDesktop("LastUserDir=\"" + (folder / "user").string() + "\"");
   Open(std::nullopt);
   EXPECT_EQ(form->Data().folder, (folder / "user" / "Backup").string());
-  EXPECT_EQ(form->Account->currentText(), "Checking");
-  EXPECT_EQ(form->List->model()->rowCount(), 3);
+  EXPECT_EQ(ComboBox("Account")->currentText(), "Checking");
+  EXPECT_EQ(List()->model()->rowCount(), 3);
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -47,7 +47,7 @@ TEST_F(DiscoveryTest, TheCurrentGenerationWinsOverTheFirst) {
   SmallFirstGenerationBackup().Write(backup);
   WritePalmDesktop("LastUserDir=" + (folder / "user").string());
   Open(std::nullopt);
-  EXPECT_EQ(form->Account->itemText(1), "Checking");
+  EXPECT_EQ(ComboBox("Account")->itemText(1), "Checking");
   EXPECT_EQ(viewer_ui::BackupSetIn(Q(backup)), (FolderToOpen{Q(backup), kSecondGeneration}));
   std::filesystem::remove(backup / "ruv_w_db.pdb");
   EXPECT_EQ(viewer_ui::BackupSetIn(Q(backup)), (FolderToOpen{Q(backup), kFirstGeneration}));
@@ -72,7 +72,7 @@ TEST_F(DiscoveryTest, NothingToFindOpensNothingAndSaysNothing) {
     if (c.preference) WritePalmDesktop(*c.preference);
     Open(std::nullopt);
     EXPECT_TRUE(form->Data().folder.empty()) << c.what;
-    EXPECT_EQ(form->Account->count(), 0) << c.what;
+    EXPECT_EQ(ComboBox("Account")->count(), 0) << c.what;
     EXPECT_TRUE(host.messages.empty()) << c.what;
     // Read only: a missing file is not made.
     if (!c.preference) {
@@ -89,7 +89,7 @@ TEST_F(DiscoveryTest, ALastUserDirNotInUtf8IsThatFolder) {
   WritePalmDesktop("LastUserDir=\"" + (folder / "caf\xE9").string() + "\"");
   Open(std::nullopt);
   EXPECT_EQ(form->Data().folder, (folder / "caf\xE9" / "backup").string());
-  EXPECT_EQ(form->Account->itemText(1), "Checking");
+  EXPECT_EQ(ComboBox("Account")->itemText(1), "Checking");
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -126,7 +126,7 @@ TEST_F(DiscoveryTest, AStartPathKeepsItsBytes) {
     std::filesystem::create_directories(backup / "sub");
     Open(path);
     EXPECT_EQ(form->Data().folder, backup.string());
-    EXPECT_EQ(form->Account->itemText(1), "Checking");
+    EXPECT_EQ(ComboBox("Account")->itemText(1), "Checking");
     EXPECT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
   }
 }
@@ -148,9 +148,9 @@ TEST_F(DiscoveryTest, AStartPathOpensInsteadOfTheDiscovery) {
   WritePalmDesktop("LastUserDir=" + (folder / "user").string());
   const auto old = WriteBackup("old", SmallFirstGenerationBackup());
   Open(old);  // a folder: its set, here the first generation
-  EXPECT_EQ(form->Account->itemText(1), "Old checking");
+  EXPECT_EQ(ComboBox("Account")->itemText(1), "Old checking");
   Open(old / "ruvdb.pdb");  // a file: its folder and the generation of its name
-  EXPECT_EQ(form->Account->itemText(1), "Old checking");
+  EXPECT_EQ(ComboBox("Account")->itemText(1), "Old checking");
   EXPECT_TRUE(host.messages.empty());
   Open(folder / "user");  // a folder without a set: the load says what is missing
   ASSERT_EQ(host.messages.size(), 1u);

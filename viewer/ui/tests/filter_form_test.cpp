@@ -6,22 +6,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
 
 #include "viewer/ui/date_picker.h"
 #include "viewer/ui/filter_form.h"
+#include "viewer/ui/tests/find_control.h"
 
 namespace {
 
+using ui_testing::Find;
 using viewer_ui::DesktopDay;
 using viewer_ui::TFilterForm;
 
-void AppendName(Array<MV_CAT>& list, std::int32_t id, const char* name) {
+void AppendName(std::vector<MV_CAT>& list, std::int32_t id, const char* name) {
   MV_CAT entry{};
   std::strncpy(entry.name, name, sizeof entry.name - 1);
   entry.id = id;
-  list.Insert(-1, entry);
+  list.push_back(entry);
 }
 
 QStringList Items(const QComboBox* box) {
@@ -34,43 +39,53 @@ QStringList Items(const QComboBox* box) {
 // name in Windows-1252; no trips.
 class FilterFormTest : public testing::Test {
  protected:
-  FilterFormTest() : form(data) {
-    AppendName(data.categories, 7, "Food");
-    AppendName(data.categories, 3, "Caf\xE9");
-    AppendName(data.projects, 5, "Garden");
+  FilterFormTest() {
+    AppendName(lists.categories, 7, "Food");
+    AppendName(lists.categories, 3, "Caf\xE9");
+    AppendName(lists.projects, 5, "Garden");
   }
   ~FilterFormTest() override { form.hide(); }
 
   void Show(const viewer_view::FilterSettings& settings) {
-    form.settings = settings;
+    form.Prepare(settings, lists);
     form.show();
   }
+  // Shown with no condition as the active window, so that keys reach it.
+  void ShowActive() {
+    Show({});
+    form.activateWindow();
+    QApplication::processEvents();  // the platform's activation
+    ASSERT_EQ(QApplication::activeWindow(), &form);
+  }
+  QComboBox* Selector(const char* name) const { return Find<QComboBox>(form, name); }
+  viewer_ui::DatePicker* Picker(const char* name) const { return Find<viewer_ui::DatePicker>(form, name); }
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(form, name); }
 
-  MoneyData data;
+  viewer_ui::FilterLists lists;
   TFilterForm form;
 };
 
 TEST_F(FilterFormTest, SelectorsHoldTheFixedEntriesThenTheNames) {
-  data.categories.Clear(true);
+  lists.categories.clear();
   Show({});
-  EXPECT_EQ(Items(form.Category), QStringList({"All Categories", "None"}));
-  EXPECT_EQ(Items(form.Project), QStringList({"All Projects", "None", "Garden"}));
-  EXPECT_EQ(Items(form.Trip), QStringList({"All Trips", "None"}));
-  EXPECT_EQ(Items(form.Cleared), QStringList({"All", "Off", "On"}));
+  EXPECT_EQ(Items(Selector("Category")), QStringList({"All Categories", "None"}));
+  EXPECT_EQ(Items(Selector("Project")), QStringList({"All Projects", "None", "Garden"}));
+  EXPECT_EQ(Items(Selector("Trip")), QStringList({"All Trips", "None"}));
+  EXPECT_EQ(Items(Selector("Cleared")), QStringList({"All", "Off", "On"}));
 
   // Shown again after a load, the names of the new data set replace the old.
   form.hide();
-  AppendName(data.categories, 1, "Rent");
-  form.show();
-  EXPECT_EQ(Items(form.Category), QStringList({"All Categories", "None", "Rent"}));
+  AppendName(lists.categories, 1, "Rent");
+  Show({});
+  EXPECT_EQ(Items(Selector("Category")), QStringList({"All Categories", "None", "Rent"}));
 }
 
 TEST_F(FilterFormTest, NoConditionShowsEveryAllEntryAndTodayUnchecked) {
   Show({});
-  for (const QComboBox* box : {form.Project, form.Category, form.Trip, form.Cleared, form.Receipt, form.Billable}) {
-    EXPECT_EQ(box->currentIndex(), 0) << box->currentText().toStdString();
+  for (const char* box : {"Project", "Category", "Trip", "Cleared", "Receipt", "Billable"}) {
+    EXPECT_EQ(Selector(box)->currentIndex(), 0) << box;
   }
-  for (const viewer_ui::DatePicker* picker : {form.StartDate, form.EndDate}) {
+  for (const viewer_ui::DatePicker* picker : {Picker("StartDate"), Picker("EndDate")}) {
     EXPECT_EQ(picker->date(), QDate::currentDate());
     EXPECT_FALSE(picker->isChecked());
   }
@@ -96,33 +111,33 @@ TEST_F(FilterFormTest, SettingsSelectTheirEntries) {
     settings.FilterDateState = viewer_view::kDateStartBit;
     settings.FilterDateStart = DesktopDay(QDate(1999, 3, 1));
     Show(settings);
-    EXPECT_EQ(form.Category->currentText(), c.shown) << c.category;
-    EXPECT_EQ(form.Cleared->currentText(), "On");
-    EXPECT_EQ(form.Receipt->currentText(), "Off");
-    EXPECT_EQ(form.Billable->currentText(), "All");
-    EXPECT_EQ(form.StartDate->date(), QDate(1999, 3, 1));
-    EXPECT_TRUE(form.StartDate->isChecked());
-    EXPECT_EQ(form.EndDate->date(), QDate::currentDate());
-    EXPECT_FALSE(form.EndDate->isChecked());
+    EXPECT_EQ(Selector("Category")->currentText(), c.shown) << c.category;
+    EXPECT_EQ(Selector("Cleared")->currentText(), "On");
+    EXPECT_EQ(Selector("Receipt")->currentText(), "Off");
+    EXPECT_EQ(Selector("Billable")->currentText(), "All");
+    EXPECT_EQ(Picker("StartDate")->date(), QDate(1999, 3, 1));
+    EXPECT_TRUE(Picker("StartDate")->isChecked());
+    EXPECT_EQ(Picker("EndDate")->date(), QDate::currentDate());
+    EXPECT_FALSE(Picker("EndDate")->isChecked());
     form.hide();
   }
 }
 
 TEST_F(FilterFormTest, ApplyStoresIdsMarksAndBothDates) {
   Show({});
-  form.Project->setCurrentIndex(2);
-  form.Category->setCurrentIndex(3);
-  form.Trip->setCurrentIndex(1);
-  form.Cleared->setCurrentIndex(2);
-  form.Receipt->setCurrentIndex(1);
-  form.StartDate->setDate(QDate(1999, 3, 1));
-  form.EndDate->setDate(QDate(1999, 4, 30));
-  form.EndDate->setChecked(true);  // the end date alone
-  form.Apply->click();
+  Selector("Project")->setCurrentIndex(2);
+  Selector("Category")->setCurrentIndex(3);
+  Selector("Trip")->setCurrentIndex(1);
+  Selector("Cleared")->setCurrentIndex(2);
+  Selector("Receipt")->setCurrentIndex(1);
+  Picker("StartDate")->setDate(QDate(1999, 3, 1));
+  Picker("EndDate")->setDate(QDate(1999, 4, 30));
+  Picker("EndDate")->setChecked(true);  // the end date alone
+  Button("Apply")->click();
 
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_FALSE(form.isVisible());
-  const viewer_view::FilterSettings& s = form.settings;
+  const viewer_view::FilterSettings& s = form.Settings();
   EXPECT_EQ(s.FilterProject, 5);
   EXPECT_EQ(s.FilterCategory, 3);
   EXPECT_EQ(s.FilterTrip, 0);
@@ -138,9 +153,9 @@ TEST_F(FilterFormTest, APositiveSettingAnEmptyListCannotShowAppliesAsNoCondition
   viewer_view::FilterSettings settings;
   settings.FilterTrip = 4;
   Show(settings);
-  EXPECT_EQ(form.Trip->currentIndex(), -1);
-  form.Apply->click();
-  EXPECT_EQ(form.settings.FilterTrip, -1);
+  EXPECT_EQ(Selector("Trip")->currentIndex(), -1);
+  Button("Apply")->click();
+  EXPECT_EQ(form.Settings().FilterTrip, -1);
 }
 
 TEST_F(FilterFormTest, ResetShowsNoConditionAndApplyStoresToday) {
@@ -148,14 +163,14 @@ TEST_F(FilterFormTest, ResetShowsNoConditionAndApplyStoresToday) {
                                        .FilterBillable = 0, .FilterReceipt = 1, .FilterDateState = 3,
                                        .FilterDateStart = 36220, .FilterDateEnd = 36280};
   Show(settings);
-  form.ResetBtn->click();
+  Button("ResetBtn")->click();
   EXPECT_TRUE(form.isVisible());  // Reset does not close the dialog
-  EXPECT_EQ(form.Project->currentIndex(), 0);
-  EXPECT_FALSE(form.StartDate->isChecked());
-  EXPECT_EQ(form.EndDate->date(), QDate::currentDate());
-  form.Apply->click();
+  EXPECT_EQ(Selector("Project")->currentIndex(), 0);
+  EXPECT_FALSE(Picker("StartDate")->isChecked());
+  EXPECT_EQ(Picker("EndDate")->date(), QDate::currentDate());
+  Button("Apply")->click();
 
-  const viewer_view::FilterSettings& s = form.settings;
+  const viewer_view::FilterSettings& s = form.Settings();
   for (std::int32_t value : {s.FilterProject, s.FilterCategory, s.FilterTrip, s.FilterCleared, s.FilterReceipt,
                              s.FilterBillable}) {
     EXPECT_EQ(value, -1);
@@ -169,30 +184,106 @@ TEST_F(FilterFormTest, CancelKeepsTheCopyAsItIs) {
   viewer_view::FilterSettings settings;
   settings.FilterProject = 5;
   Show(settings);
-  form.Project->setCurrentIndex(1);
-  form.Cancel->click();
+  Selector("Project")->setCurrentIndex(1);
+  Button("Cancel")->click();
   EXPECT_EQ(form.result(), QDialog::Rejected);
-  EXPECT_EQ(form.settings, settings);
+  EXPECT_EQ(form.Settings(), settings);
 
   // A Reset before Cancel has already changed the copy.
   form.show();
-  form.ResetBtn->click();
-  form.Cancel->click();
-  EXPECT_EQ(form.settings, viewer_view::FilterSettings{});
+  Button("ResetBtn")->click();
+  Button("Cancel")->click();
+  EXPECT_EQ(form.Settings(), viewer_view::FilterSettings{});
 }
 
 TEST_F(FilterFormTest, MinimisingKeepsWhatTheUserChose) {
   Show({});
-  form.Category->setCurrentIndex(3);
-  form.EndDate->setChecked(true);
+  Selector("Category")->setCurrentIndex(3);
+  Picker("EndDate")->setChecked(true);
   form.showMinimized();
   QApplication::processEvents();
   form.showNormal();
   QApplication::processEvents();
-  EXPECT_EQ(form.Category->currentText(), QString::fromUtf8("Café"));
-  EXPECT_TRUE(form.EndDate->isChecked());
-  form.Apply->click();
-  EXPECT_EQ(form.settings.FilterCategory, 3);
+  EXPECT_EQ(Selector("Category")->currentText(), QString::fromUtf8("Café"));
+  EXPECT_TRUE(Picker("EndDate")->isChecked());
+  Button("Apply")->click();
+  EXPECT_EQ(form.Settings().FilterCategory, 3);
+}
+
+// The keyboard over the dialog: Tab reaches each date's box just before its
+// date, the mnemonics lead to the dates, and Space in a date ticks its box.
+TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
+  ShowActive();
+  viewer_ui::DatePicker* start = Picker("StartDate");
+  viewer_ui::DatePicker* end = Picker("EndDate");
+  const std::vector<QWidget*> order = {Selector("Project"), Selector("Category"), Selector("Trip"),
+                                       Selector("Cleared"), Selector("Receipt"),  Selector("Billable"),
+                                       start->CheckBox(),   start->DateEdit(),    end->CheckBox(),
+                                       end->DateEdit(),     Button("Apply"),      Button("Cancel"),
+                                       Button("ResetBtn")};
+  order.front()->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> forward = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(forward, order);
+  std::vector<QWidget*> back = {forward.back()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    back.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(back, std::vector<QWidget*>(order.rbegin(), order.rend()));
+
+  QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), start->DateEdit());
+  QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), end->DateEdit());
+  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  EXPECT_TRUE(end->isChecked());
+  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  EXPECT_FALSE(end->isChecked());
+  EXPECT_FALSE(start->isChecked());
+}
+
+// A date the user changes is a date the user wants: its box ticks, so that
+// Apply filters by it.
+TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
+  ShowActive();
+  viewer_ui::DatePicker* start = Picker("StartDate");
+  viewer_ui::DatePicker* end = Picker("EndDate");
+
+  // Typed: the month of "M/d/yyyy" replaced.
+  start->DateEdit()->setFocus(Qt::TabFocusReason);
+  start->DateEdit()->setSelectedSection(QDateTimeEdit::MonthSection);
+  QTest::keyClicks(start->DateEdit(), "3");
+  EXPECT_EQ(start->date().month(), 3);
+  EXPECT_TRUE(start->isChecked());
+
+  // Chosen in the calendar, opened by its arrow: the next day.
+  QDateEdit* field = end->DateEdit();
+  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+  QCalendarWidget* calendar = field->calendarWidget();
+  ASSERT_TRUE(calendar->isVisible());
+  QWidget* days = calendar->findChild<QAbstractItemView*>();
+  QTest::keyClick(days, Qt::Key_Right);
+  QTest::keyClick(days, Qt::Key_Return);
+  EXPECT_EQ(end->date(), QDate::currentDate().addDays(1));
+  EXPECT_TRUE(end->isChecked());
+
+  Button("Apply")->click();
+  EXPECT_EQ(form.Settings().FilterDateState, viewer_view::kDateStartBit | viewer_view::kDateEndBit);
+  EXPECT_EQ(form.Settings().FilterDateEnd, DesktopDay(QDate::currentDate().addDays(1)));
+
+  // Reset and the settings shown on opening set dates without ticking.
+  viewer_view::FilterSettings settings;
+  settings.FilterDateStart = DesktopDay(QDate(1999, 3, 1));
+  Show(settings);
+  EXPECT_EQ(start->date(), QDate(1999, 3, 1));
+  EXPECT_FALSE(start->isChecked());
+  Button("ResetBtn")->click();
+  EXPECT_FALSE(start->isChecked());
+  EXPECT_FALSE(end->isChecked());
 }
 
 TEST(DesktopDays, CountFromTheLastDaysOf1899) {

@@ -24,41 +24,41 @@ TEST_F(LayoutTest, DesignClientAreaWithTheDetailsPanel) {
   viewer_ui::TMVForm& form = OpenSmall();
   form.show();
   ASSERT_EQ(form.size(), QSize(720, 460));
-  EXPECT_TRUE(form.DetailsBox->isVisible());
-  EXPECT_EQ(form.DetailsBox->x(), 438);
-  EXPECT_EQ(form.AboutBtn->x(), 687);
-  EXPECT_EQ(form.CfgBtn->x(), 589);
-  EXPECT_EQ(form.ShowDetails->x(), 484);
-  EXPECT_EQ(form.List->size(), QSize(414, 380));
-  EXPECT_EQ(form.Account->x(), 270);
-  EXPECT_EQ(form.Balance->pos(), QPoint(336, 428));
-  EXPECT_EQ(form.Currency->pos(), QPoint(259, 428));
-  EXPECT_EQ(form.FilterBtn->y(), 427);
-  EXPECT_EQ(form.ShowRepeat->y(), 427);
-  EXPECT_EQ(form.FilterActive->y(), 427);
-  EXPECT_EQ(form.DetailsBox->height(), 412);
-  EXPECT_EQ(form.DCleared->y(), 391);
-  EXPECT_EQ(form.DReceipt->y(), 391);
-  EXPECT_EQ(form.DBillable->y(), 391);
-  EXPECT_EQ(form.DNotes->height(), 115);
+  EXPECT_TRUE(Control<QGroupBox>("DetailsBox")->isVisible());
+  EXPECT_EQ(Control<QGroupBox>("DetailsBox")->x(), 438);
+  EXPECT_EQ(Button("AboutBtn")->x(), 687);
+  EXPECT_EQ(Button("CfgBtn")->x(), 589);
+  EXPECT_EQ(CheckBox("ShowDetails")->x(), 484);
+  EXPECT_EQ(List()->size(), QSize(414, 380));
+  EXPECT_EQ(ComboBox("Account")->x(), 270);
+  EXPECT_EQ(Edit("Balance")->pos(), QPoint(336, 428));
+  EXPECT_EQ(ComboBox("Currency")->pos(), QPoint(259, 428));
+  EXPECT_EQ(Button("FilterBtn")->y(), 427);
+  EXPECT_EQ(CheckBox("ShowRepeat")->y(), 427);
+  EXPECT_EQ(CheckBox("FilterActive")->y(), 427);
+  EXPECT_EQ(Control<QGroupBox>("DetailsBox")->height(), 412);
+  EXPECT_EQ(CheckBox("DCleared")->y(), 391);
+  EXPECT_EQ(CheckBox("DReceipt")->y(), 391);
+  EXPECT_EQ(CheckBox("DBillable")->y(), 391);
+  EXPECT_EQ(Control<QPlainTextEdit>("DNotes")->height(), 115);
 }
 
 TEST_F(LayoutTest, HidingTheDetailsPanelWidensTheListAndMovesTheAccountBesideShowDetails) {
   viewer_ui::TMVForm& form = OpenSmall();
   form.show();
   form.resize(900, 600);
-  form.ShowDetails->setChecked(false);
-  EXPECT_FALSE(form.DetailsBox->isVisible());
+  CheckBox("ShowDetails")->setChecked(false);
+  EXPECT_FALSE(Control<QGroupBox>("DetailsBox")->isVisible());
   EXPECT_EQ(form.ShowDetailsFlag, 0);
-  EXPECT_EQ(form.List->width(), 900 - 32);
-  EXPECT_EQ(form.Account->x(), form.ShowDetails->x() - form.Account->width() - 12);
-  EXPECT_EQ(form.Balance->x() + form.Balance->width(), form.List->x() + form.List->width());
+  EXPECT_EQ(List()->width(), 900 - 32);
+  EXPECT_EQ(ComboBox("Account")->x(), CheckBox("ShowDetails")->x() - ComboBox("Account")->width() - 12);
+  EXPECT_EQ(Edit("Balance")->x() + Edit("Balance")->width(), List()->x() + List()->width());
 
-  form.ShowDetails->setChecked(true);
-  EXPECT_TRUE(form.DetailsBox->isVisible());
-  EXPECT_EQ(form.List->width(), 900 - (274 + 32));
-  EXPECT_EQ(form.DetailsBox->x(), 900 - 274 - 8);
-  EXPECT_EQ(form.Account->x() + form.Account->width(), form.List->x() + form.List->width());
+  CheckBox("ShowDetails")->setChecked(true);
+  EXPECT_TRUE(Control<QGroupBox>("DetailsBox")->isVisible());
+  EXPECT_EQ(List()->width(), 900 - (274 + 32));
+  EXPECT_EQ(Control<QGroupBox>("DetailsBox")->x(), 900 - 274 - 8);
+  EXPECT_EQ(ComboBox("Account")->x() + ComboBox("Account")->width(), List()->x() + List()->width());
 }
 
 TEST_F(LayoutTest, AStoredSizeBelowTheMinimumIsRaised) {
@@ -68,7 +68,7 @@ TEST_F(LayoutTest, AStoredSizeBelowTheMinimumIsRaised) {
   form.show();
   EXPECT_GE(form.width(), 720);
   EXPECT_GE(form.height(), 460);
-  EXPECT_EQ(form.List->height(), form.height() - 24 - 56);
+  EXPECT_EQ(List()->height(), form.height() - 24 - 56);
 }
 
 TEST_F(LayoutTest, MaximisingKeepsTheNormalSize) {
@@ -78,7 +78,7 @@ TEST_F(LayoutTest, MaximisingKeepsTheNormalSize) {
   form.showMaximized();
   QApplication::processEvents();  // the platform resizes the window
   EXPECT_GT(form.width(), 750);
-  EXPECT_EQ(form.List->width(), form.width() - (274 + 32));  // the pass ran for the new size
+  EXPECT_EQ(List()->width(), form.width() - (274 + 32));  // the pass ran for the new size
   EXPECT_EQ(form.NormalWidth, 750);
   EXPECT_EQ(form.NormalHeight, 480);
   form.showNormal();
@@ -91,10 +91,10 @@ TEST_F(LayoutTest, PercentageColumnsFollowTheListWhileStoredPixelWidthsStay) {
   viewer_ui::TMVForm& form = Open(backup);
   form.show();
   // Description is 40 % of the list's width less 25 pixels, Amount 12 %.
-  EXPECT_EQ(form.List->columnWidth(1), 40 * (414 - 25) / 100);
-  EXPECT_EQ(form.List->columnWidth(3), 12 * (414 - 25) / 100);
+  EXPECT_EQ(List()->columnWidth(1), 40 * (414 - 25) / 100);
+  EXPECT_EQ(List()->columnWidth(3), 12 * (414 - 25) / 100);
   form.resize(920, 460);
-  EXPECT_EQ(form.List->columnWidth(1), 40 * (614 - 25) / 100);
+  EXPECT_EQ(List()->columnWidth(1), 40 * (614 - 25) / 100);
   form.resize(720, 460);
   Close();
 
@@ -102,7 +102,7 @@ TEST_F(LayoutTest, PercentageColumnsFollowTheListWhileStoredPixelWidthsStay) {
   viewer_ui::TMVForm& again = Open(backup);
   again.show();
   again.resize(920, 460);
-  EXPECT_EQ(again.List->columnWidth(1), 40 * (414 - 25) / 100);
+  EXPECT_EQ(List()->columnWidth(1), 40 * (414 - 25) / 100);
 }
 
 TEST_F(LayoutTest, ListColumnsFollowTheStoredListInItsOrderAndAlignment) {
@@ -110,13 +110,13 @@ TEST_F(LayoutTest, ListColumnsFollowTheStoredListInItsOrderAndAlignment) {
   stored.Insert(stored.count(), {0, 1, viewer_view::column::kAmount, 90});
   stored.Insert(stored.count(), {0, 1, viewer_view::column::kDate, 70});
   viewer_view::WriteColumnList(settings, "Columns", stored);
-  viewer_ui::TMVForm& form = OpenSmall();
-  const QAbstractItemModel& model = *form.List->model();
+  OpenSmall();
+  const QAbstractItemModel& model = *List()->model();
   ASSERT_EQ(model.columnCount(), 2);
   EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Amount");
   EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Date");
-  EXPECT_EQ(form.List->columnWidth(0), 90);
-  EXPECT_EQ(form.List->columnWidth(1), 70);
+  EXPECT_EQ(List()->columnWidth(0), 90);
+  EXPECT_EQ(List()->columnWidth(1), 70);
   EXPECT_TRUE(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
   EXPECT_EQ(Column(0), (std::vector<QString>{"-12.5", "-700.0", "-100.0"}));
 }

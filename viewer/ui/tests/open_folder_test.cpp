@@ -36,7 +36,7 @@ class OpenFolderTest : public testing::Test, public WindowTest {
  protected:
   void Choose(const std::filesystem::path& file, int filter = 0) {
     host.open_answers.push_back({Q(file), filter});
-    form->OpenBtn->click();
+    Button("OpenBtn")->click();
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(OpenFolderTest, TheOpenDialogAsksForADatabaseAndKeepsItsFilter) {
   Open(std::nullopt);
   Choose(backup / "ruv_w_db.pdb", 1);  // the user left the dialog on "RUV Files"
   host.open_answers.push_back({std::nullopt, 1});
-  form->OpenBtn->click();  // cancelled: nothing changes
+  Button("OpenBtn")->click();  // cancelled: nothing changes
   ASSERT_EQ(host.open_requests.size(), 2u);
   const viewer_ui::FileChoice& first = host.open_requests[0];
   EXPECT_EQ(first.title, "Select RUV2/RUV database");
@@ -58,7 +58,7 @@ TEST_F(OpenFolderTest, TheOpenDialogAsksForADatabaseAndKeepsItsFilter) {
   EXPECT_EQ(second.initial_folder, Q(backup));
   EXPECT_EQ(second.initial_name, "ruvdb.pdb");
   EXPECT_EQ(second.selected_filter, 1);
-  EXPECT_EQ(form->List->model()->rowCount(), 3);  // Checking's three rows stay
+  EXPECT_EQ(List()->model()->rowCount(), 3);  // Checking's three rows stay
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -68,9 +68,9 @@ TEST_F(OpenFolderTest, AnUpperCaseFirstGenerationBackupOpensThroughItsTransactio
   Open(std::nullopt);
   Choose(old / "RUVDB.PDB", 1);
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(Items(form->Account), (std::vector<QString>{"All accounts", "Old checking"}));
+  EXPECT_EQ(Items(ComboBox("Account")), (std::vector<QString>{"All accounts", "Old checking"}));
   EXPECT_EQ(Column(1), (std::vector<QString>{"Bread"}));
-  EXPECT_FALSE(form->ShowRepeat->isEnabled());
+  EXPECT_FALSE(CheckBox("ShowRepeat")->isEnabled());
 }
 
 TEST_F(OpenFolderTest, AnotherFileOfTheFolderOpensItAsTheCurrentGeneration) {
@@ -90,12 +90,12 @@ TEST_F(OpenFolderTest, AFailedFirstOpenRebuildsAnEmptyWindowAndSpendsTheStoredNa
   EXPECT_EQ(form->PendingAccount, "Checking");
   Choose(folder / "missing" / "ruv_w_db.pdb");
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(Items(form->Account), (std::vector<QString>{"All accounts"}));
-  EXPECT_EQ(form->Account->currentIndex(), 0);
-  EXPECT_EQ(form->Currency->count(), 0);
-  EXPECT_EQ(form->List->model()->rowCount(), 0);
-  EXPECT_EQ(form->Balance->text(), "0.0");
-  EXPECT_TRUE(form->ShowRepeat->isEnabled());
+  EXPECT_EQ(Items(ComboBox("Account")), (std::vector<QString>{"All accounts"}));
+  EXPECT_EQ(ComboBox("Account")->currentIndex(), 0);
+  EXPECT_EQ(ComboBox("Currency")->count(), 0);
+  EXPECT_EQ(List()->model()->rowCount(), 0);
+  EXPECT_EQ(Edit("Balance")->text(), "0.0");
+  EXPECT_TRUE(CheckBox("ShowRepeat")->isEnabled());
   EXPECT_TRUE(form->PendingAccount.empty());
   EXPECT_TRUE(form->PendingCategory.empty());
 
@@ -135,7 +135,8 @@ TEST_F(OpenFolderTest, StoredNamesPickTheAccountAndTheFilters) {
     if (c.account) key.WriteText("LastAccount", *c.account);
     if (c.category) key.WriteText("FilterCategory", *c.category);
     viewer_ui::TMVForm form(host, {.settings = &key, .palm_desktop_file = {}, .start_path = Q(backup)});
-    EXPECT_EQ(form.Account->currentText(), c.shown_account) << c.account.value_or("(none)");
+    EXPECT_EQ(ui_testing::Find<QComboBox>(form, "Account")->currentText(), c.shown_account)
+        << c.account.value_or("(none)");
     EXPECT_EQ(form.state.filter.FilterCategory, c.filter_category) << c.category.value_or("(none)");
   }
 }
@@ -152,24 +153,24 @@ TEST_F(OpenFolderTest, ASecondOpenResetsTheNameFiltersAndKeepsTheMarkFilters) {
   EXPECT_EQ(form->state.filter.FilterCategory, -1);
   EXPECT_EQ(form->state.filter.FilterReceipt, 1);
   EXPECT_EQ(Column(1), (std::vector<QString>{"Rent"}));  // still only the row with a receipt
-  EXPECT_EQ(form->Account->currentText(), "Checking");     // the first account, the stored name spent
+  EXPECT_EQ(ComboBox("Account")->currentText(), "Checking");  // the first account, the stored name spent
 }
 
 TEST_F(OpenFolderTest, OpeningTheFirstGenerationEndsRepeatMode) {
   settings.WriteInteger("RepeatMode", 1);
   Open(WriteBackup("small", SmallBackup()));
   ASSERT_TRUE(form->state.RepeatMode);
-  EXPECT_EQ(form->List->model()->headerData(0, Qt::Horizontal).toString(), "Repeat");
-  EXPECT_FALSE(form->Balance->isVisibleTo(form.get()));
+  EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Repeat");
+  EXPECT_FALSE(Edit("Balance")->isVisibleTo(form.get()));
 
   Choose(WriteBackup("old", SmallFirstGenerationBackup()) / "ruvdb.pdb", 1);
   EXPECT_FALSE(form->state.RepeatMode);
-  EXPECT_FALSE(form->ShowRepeat->isChecked());
-  EXPECT_FALSE(form->ShowRepeat->isEnabled());
-  EXPECT_EQ(form->List->model()->headerData(0, Qt::Horizontal).toString(), "Date");
+  EXPECT_FALSE(CheckBox("ShowRepeat")->isChecked());
+  EXPECT_FALSE(CheckBox("ShowRepeat")->isEnabled());
+  EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Date");
   EXPECT_EQ(Column(1), (std::vector<QString>{"Bread"}));
-  EXPECT_TRUE(form->Balance->isVisibleTo(form.get()));
-  EXPECT_EQ(form->Balance->text(), "-5.0");
+  EXPECT_TRUE(Edit("Balance")->isVisibleTo(form.get()));
+  EXPECT_EQ(Edit("Balance")->text(), "-5.0");
 }
 
 }  // namespace

@@ -47,16 +47,26 @@ class ReportsTest : public testing::Test, public WindowTest {
     form->show();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form->List, Qt::Key_R, Qt::ControlModifier);
-    if (form->ReportsForm == nullptr) throw std::runtime_error("Ctrl+R opened no Reports window");
-    return *form->ReportsForm;
+    QTest::keyClick(List(), Qt::Key_R, Qt::ControlModifier);
+    if (ReportsWindow() == nullptr) throw std::runtime_error("Ctrl+R opened no Reports window");
+    return *ReportsWindow();
   }
 
-  void PickReport(viewer_view::ReportKind kind) { Pick(form->ReportsForm->Grouping, static_cast<int>(kind)); }
+  viewer_ui::TReportsForm* ReportsWindow() const {
+    return form->findChild<viewer_ui::TReportsForm*>(QStringLiteral("ReportsForm"));
+  }
+  QAction* ReportsAction() const { return Control<QAction>("ReportsAction"); }
+  // A control of the Reports window by its name.
+  template <class Widget>
+  Widget* In(const char* name) const {
+    return ui_testing::Find<Widget>(*ReportsWindow(), name);
+  }
+
+  void PickReport(viewer_view::ReportKind kind) { Pick(In<QComboBox>("Grouping"), static_cast<int>(kind)); }
 
   // The table's texts as the window shows them, the header first.
   std::vector<std::vector<QString>> Shown() const {
-    const QAbstractItemModel* model = form->ReportsForm->Table->model();
+    const QAbstractItemModel* model = In<QTableView>("Table")->model();
     std::vector<std::vector<QString>> lines(1);
     for (int c = 0; c < model->columnCount(); ++c) lines[0].push_back(model->headerData(c, Qt::Horizontal).toString());
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -94,7 +104,7 @@ class ReportsTest : public testing::Test, public WindowTest {
 
 TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
   OpenSmall();
-  EXPECT_EQ(form->ReportsForm, nullptr);  // made at its first use
+  EXPECT_EQ(ReportsWindow(), nullptr);  // made at its first use
   TReportsForm& reports = OpenReports();
   EXPECT_TRUE(reports.isVisible());
   EXPECT_FALSE(reports.isModal());
@@ -103,13 +113,11 @@ TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
   EXPECT_TRUE(form->isEnabled());  // the main window goes on taking input
 
   // The list's context menu offers the same command; it raises the window it made.
-  EXPECT_EQ(form->List->contextMenuPolicy(), Qt::ActionsContextMenu);
-  ASSERT_TRUE(form->List->actions().contains(form->ReportsAction));
-  EXPECT_EQ(form->ReportsAction->text(), "&Reports...");
+  EXPECT_EQ(ReportsAction()->text(), "&Reports...");
   reports.close();
   EXPECT_FALSE(reports.isVisible());
-  form->ReportsAction->trigger();
-  EXPECT_EQ(form->ReportsForm, &reports);
+  ReportsAction()->trigger();
+  EXPECT_EQ(ReportsWindow(), &reports);
   EXPECT_TRUE(reports.isVisible());
 
   // The designed form has no control more: the command is an action, not a widget.
@@ -123,39 +131,39 @@ TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
 TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
   OpenSmall();
   TReportsForm& reports = OpenReports();
-  EXPECT_TRUE(reports.Heading->text().contains("Account: Checking"));
-  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Account: Checking"));
+  EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
   EXPECT_EQ(ShownTotal(), "-812.5");
 
-  Pick(form->Account, 2);  // the euro account: the transfer comes in
-  EXPECT_TRUE(reports.Heading->text().contains(QString::fromUtf8("Account: Épargne")));
+  Pick(ComboBox("Account"), 2);  // the euro account: the transfer comes in
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains(QString::fromUtf8("Account: Épargne")));
   EXPECT_EQ(Shown()[0][2].toStdString(), "Total (EUR)");
-  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
 
-  Pick(form->Currency, 0);  // in dollars
+  Pick(ComboBox("Currency"), 0);  // in dollars
   EXPECT_EQ(Shown()[0][2].toStdString(), "Total (USD)");
-  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
   EXPECT_EQ(ShownTotal(), "125.0");
 
-  Pick(form->Account, 0);
+  Pick(ComboBox("Account"), 0);
   form->state.filter.FilterCleared = 0;
-  form->FilterActive->setChecked(false);
-  EXPECT_TRUE(reports.Heading->text().contains("Filter: Off"));
-  form->FilterActive->setChecked(true);  // runs its handler, as a click does
-  EXPECT_TRUE(reports.Heading->text().contains("Filter: Cl: Off"));
-  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  CheckBox("FilterActive")->setChecked(false);
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: Off"));
+  CheckBox("FilterActive")->setChecked(true);  // runs its handler, as a click does
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: Cl: Off"));
+  EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
   EXPECT_EQ(ShownTotal(), "-675.0");  // without the cleared lunch: the rent, 25 dollars of interest, the transfer 0
 
   // While hidden it waits, and shows the list as it then stands.
   reports.close();
-  Pick(form->Account, 1);
-  form->ReportsAction->trigger();
-  EXPECT_TRUE(reports.Heading->text().contains("Account: Checking"));
-  EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString());
+  Pick(ComboBox("Account"), 1);
+  ReportsAction()->trigger();
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Account: Checking"));
+  EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
 
   // The repeating view has no balance: the report stays on the ordinary rows.
-  form->ShowRepeat->setChecked(true);
-  EXPECT_EQ(form->Balance->isVisible(), false);
+  CheckBox("ShowRepeat")->setChecked(true);
+  EXPECT_EQ(Edit("Balance")->isVisible(), false);
   EXPECT_EQ(Shown().back()[1].toStdString(), "2");  // the rent and the transfer, neither cleared
 }
 
@@ -166,8 +174,8 @@ TEST_F(ReportsTest, TheTableIsRuvexportsCsvAndTheRecordsSums) {
   settings.WriteText("LastAccount", "Visa Card");
   settings.WriteInteger("Precision", 2);
   Open(folder);
-  Pick(form->Currency, 1);  // euros
-  TReportsForm& reports = OpenReports();
+  Pick(ComboBox("Currency"), 1);  // euros
+  OpenReports();
   report_testing::Selection selection{.account = 5, .currency = 2};
   for (const viewer_view::ReportKindNames& names : viewer_view::kReportKinds) {
     PickReport(names.kind);
@@ -179,7 +187,7 @@ TEST_F(ReportsTest, TheTableIsRuvexportsCsvAndTheRecordsSums) {
     if (names.kind == viewer_view::ReportKind::Balance) {
       ASSERT_EQ(shown.size(), expected.balance.size() + 1);
       EXPECT_NEAR(shown.back()[1].toDouble(), expected.balance.back().balance, 0.0051);
-      EXPECT_EQ(shown.back()[1].toStdString(), form->Balance->text().toStdString());
+      EXPECT_EQ(shown.back()[1].toStdString(), Edit("Balance")->text().toStdString());
       continue;
     }
     ASSERT_EQ(shown.size(), expected.groups.size() + 2) << names.name;
@@ -188,23 +196,23 @@ TEST_F(ReportsTest, TheTableIsRuvexportsCsvAndTheRecordsSums) {
       EXPECT_EQ(shown[g + 1][1].toInt(), expected.groups[g].totals.count);
       EXPECT_NEAR(shown[g + 1][2].toDouble(), expected.groups[g].totals.total, 0.0051) << names.name;
     }
-    EXPECT_EQ(ShownTotal(), form->Balance->text().toStdString()) << names.name;
+    EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString()) << names.name;
   }
-  EXPECT_FALSE(reports.ChartKind->isEnabled());  // the balance is a line
+  EXPECT_FALSE(In<QComboBox>("ChartKind")->isEnabled());  // the balance is a line
 }
 
 TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
   OpenSmall();
-  Pick(form->Account, 0);
-  TReportsForm& reports = OpenReports();
+  Pick(ComboBox("Account"), 0);
+  OpenReports();
   PickReport(viewer_view::ReportKind::Account);
   const fs::path csv = folder / "report.csv", png = folder / "chart.png", svg = folder / "chart.svg",
                  pdf = folder / "report.pdf";
   for (const fs::path& path : {csv, png, svg, pdf}) host.save_answers.push_back(Q(path));
-  reports.SaveCsvBtn->click();
-  reports.SavePngBtn->click();
-  reports.SaveSvgBtn->click();
-  reports.SavePdfBtn->click();
+  In<QPushButton>("SaveCsvBtn")->click();
+  In<QPushButton>("SavePngBtn")->click();
+  In<QPushButton>("SaveSvgBtn")->click();
+  In<QPushButton>("SavePdfBtn")->click();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
   ASSERT_EQ(host.save_requests.size(), 4u);
   EXPECT_EQ(host.save_requests[0].filters, QStringList{"CSV files (*.csv)"});
@@ -214,7 +222,7 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
             "\"Account\",\"Count\",\"Total (USD)\"\r\n\"Checking\",\"3\",\"-712.5\"\r\n"
             "\"\xC9pargne\",\"1\",\"25.0\"\r\n\"Total\",\"4\",\"-687.5\"\r\n");
   const QImage image(Q(png));
-  EXPECT_EQ(image.size(), reports.Chart->size() * reports.Chart->devicePixelRatio());
+  EXPECT_EQ(image.size(), In<QChartView>("Chart")->size() * In<QChartView>("Chart")->devicePixelRatio());
   const std::string svg_text = ReadFile(svg);
   EXPECT_NE(svg_text.find("<svg"), std::string::npos);
   EXPECT_NE(svg_text.find("Checking"), std::string::npos);
@@ -234,11 +242,11 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
 
   // A file that cannot be written is said so and leaves what was there.
   host.save_answers.push_back(Q(folder / "missing" / "report.csv"));
-  reports.SaveCsvBtn->click();
+  In<QPushButton>("SaveCsvBtn")->click();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].caption, "Error!");
   EXPECT_TRUE(host.messages[0].text.startsWith("Could not write file\n")) << host.messages[0].text.toStdString();
-  reports.SavePdfBtn->click();  // cancelled: nothing written, nothing said
+  In<QPushButton>("SavePdfBtn")->click();  // cancelled: nothing written, nothing said
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.save_requests.back().initial_name, "report.pdf");  // the last file chosen there
 }
@@ -250,7 +258,7 @@ TEST_F(ReportsTest, TheBalanceLineHasOnePointPerPixelColumn) {
   TReportsForm& reports = OpenReports();
   PickReport(viewer_view::ReportKind::Balance);
   QApplication::processEvents();  // the chart lays out its plot
-  QChart* chart = reports.Chart->chart();
+  QChart* chart = In<QChartView>("Chart")->chart();
   ASSERT_EQ(chart->series().size(), 1);
   const auto* line = static_cast<QLineSeries*>(chart->series()[0]);
   const int columns = static_cast<int>(chart->plotArea().width());

@@ -23,7 +23,7 @@ using viewer_view::MemorySettingsKey;
 
 std::vector<QString> Headers(const viewer_ui::TMVForm& form) {
   std::vector<QString> headers;
-  const QAbstractItemModel* model = form.List->model();
+  const QAbstractItemModel* model = ui_testing::Find<QTableView>(form, "List")->model();
   for (int c = 0; c < model->columnCount(); ++c) headers.push_back(model->headerData(c, Qt::Horizontal).toString());
   return headers;
 }
@@ -43,9 +43,9 @@ class SettingsTest : public testing::Test, public WindowTest {};
 
 TEST_F(SettingsTest, FirstStartUsesTheDefaultsAndTheFirstCloseWritesAllValues) {
   viewer_ui::TMVForm& form = OpenSmall();
-  EXPECT_TRUE(form.ShowDetails->isChecked());
-  EXPECT_FALSE(form.ShowRepeat->isChecked());
-  EXPECT_TRUE(form.FilterActive->isChecked());
+  EXPECT_TRUE(CheckBox("ShowDetails")->isChecked());
+  EXPECT_FALSE(CheckBox("ShowRepeat")->isChecked());
+  EXPECT_TRUE(CheckBox("FilterActive")->isChecked());
   const viewer_view::FilterSettings& f = form.state.filter;
   for (std::int32_t value : {f.FilterCategory, f.FilterProject, f.FilterTrip, f.FilterCleared, f.FilterReceipt,
                              f.FilterBillable}) {
@@ -56,16 +56,18 @@ TEST_F(SettingsTest, FirstStartUsesTheDefaultsAndTheFirstCloseWritesAllValues) {
   EXPECT_EQ(form.state.ExportDelimiter, '|');
   EXPECT_EQ(form.size(), QSize(720, 460));
   EXPECT_EQ(Headers(form), (std::vector<QString>{"Date", "Description", "C", "Amount", "Category"}));
-  EXPECT_EQ(form.Account->currentText(), "Checking");  // no stored account: the first one
+  EXPECT_EQ(ComboBox("Account")->currentText(), "Checking");  // no stored account: the first one
 
   Close();
   std::vector<std::string> names;
   for (const auto& [name, value] : settings.values()) names.push_back(name);
+  // The 21 values of the design, and the folders opened last.
   EXPECT_EQ(names, (std::vector<std::string>{
                        "BalanceCurrency", "Columns", "ExportColumns", "ExportDelimiter", "FilterBillable",
                        "FilterCategory", "FilterCleared", "FilterDateEnd", "FilterDateStart", "FilterDateState",
-                       "FilterProject", "FilterReceipt", "FilterState", "FilterTrip", "LastAccount", "Position",
-                       "Precision", "RepeatColumns", "RepeatExportColumns", "RepeatMode", "ShowDetails"}));
+                       "FilterProject", "FilterReceipt", "FilterState", "FilterTrip", "LastAccount", "LastFolder",
+                       "Position", "Precision", "RecentFolders", "RepeatColumns", "RepeatExportColumns",
+                       "RepeatMode", "ShowDetails"}));
   EXPECT_EQ(settings.ReadText("LastAccount"), "Checking");
   EXPECT_EQ(settings.ReadText("BalanceCurrency"), "USD");
   EXPECT_EQ(settings.ReadText("FilterProject"), "   ");
@@ -86,12 +88,12 @@ TEST_F(SettingsTest, StoredValuesComeBack) {
   settings.WriteInteger("FilterCleared", 1);
   settings.WriteText("ExportDelimiter", "");
   viewer_ui::TMVForm& form = OpenSmall();
-  EXPECT_TRUE(form.ShowRepeat->isChecked());
+  EXPECT_TRUE(CheckBox("ShowRepeat")->isChecked());
   EXPECT_TRUE(form.state.RepeatMode);
   EXPECT_EQ(Headers(form), (std::vector<QString>{"Repeat", "Description", "C", "Amount"}));
   EXPECT_EQ(Column(1), (std::vector<QString>{"Phone"}));
-  EXPECT_FALSE(form.ShowDetails->isChecked());
-  EXPECT_FALSE(form.FilterActive->isChecked());
+  EXPECT_FALSE(CheckBox("ShowDetails")->isChecked());
+  EXPECT_FALSE(CheckBox("FilterActive")->isChecked());
   EXPECT_EQ(form.state.Precision, 3);
   EXPECT_EQ(form.state.filter.FilterCleared, 1);
   EXPECT_EQ(form.state.ExportDelimiter, 0);
@@ -155,13 +157,13 @@ TEST_F(SettingsTest, ValuesOfTheWrongTypeOrSizeCountAsAbsent) {
   settings.WriteText("BalanceCurrency", std::string(63, 'E'));
   settings.WriteBinary("Columns", std::vector<std::uint8_t>{1, 2});
   viewer_ui::TMVForm& form = OpenSmall();
-  EXPECT_TRUE(form.ShowDetails->isChecked());
+  EXPECT_TRUE(ui_testing::Find<QCheckBox>(form, "ShowDetails")->isChecked());
   EXPECT_EQ(form.state.Precision, 1);
-  EXPECT_EQ(form.Account->currentText(), "Checking");
+  EXPECT_EQ(ComboBox("Account")->currentText(), "Checking");
   EXPECT_EQ(form.size(), QSize(720, 460));
   EXPECT_EQ(form.state.filter.FilterProject, -1);
   EXPECT_EQ(form.PendingBalanceCurrency, std::string(63, 'E'));  // 63 bytes still fit
-  EXPECT_EQ(form.List->model()->columnCount(), 0);                // a count without entries: no columns
+  EXPECT_EQ(List()->model()->columnCount(), 0);                // a count without entries: no columns
 }
 
 TEST_F(SettingsTest, MaximisedPositionOpensMaximisedAndRestoresTheCentredNormalSize) {
@@ -191,14 +193,14 @@ TEST_F(SettingsTest, NamesInTheHandheldCharacterSetSurviveTheSettingsFile) {
   const auto backup = WriteBackup("small", SmallBackup());
   {
     viewer_ui::TMVForm form(host, {.settings_file = file, .palm_desktop_file = {}, .start_path = Q(backup)});
-    form.Account->setCurrentIndex(2);
-    emit form.Account->activated(2);
+    ui_testing::Find<QComboBox>(form, "Account")->setCurrentIndex(2);
+    emit ui_testing::Find<QComboBox>(form, "Account")->activated(2);
     ASSERT_EQ(form.state.AccountId, 2);
     form.close();
   }
   viewer_ui::TMVForm form(host, {.settings_file = file, .palm_desktop_file = {}, .start_path = Q(backup)});
-  EXPECT_EQ(form.Account->currentIndex(), 2);
-  EXPECT_EQ(form.Account->currentText(), QString::fromUtf8("Épargne"));
+  EXPECT_EQ(ui_testing::Find<QComboBox>(form, "Account")->currentIndex(), 2);
+  EXPECT_EQ(ui_testing::Find<QComboBox>(form, "Account")->currentText(), QString::fromUtf8("Épargne"));
   EXPECT_EQ(form.state.AccountId, 2);
   EXPECT_TRUE(host.messages.empty());
 }
@@ -241,7 +243,7 @@ TEST_F(SettingsTest, AnErrorWhileCreatingIsShownAndTheWindowStillOpens) {
   EXPECT_TRUE(form.Data().folder.empty());
   form.show();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.List->updatesEnabled());
+  EXPECT_TRUE(ui_testing::Find<QTableView>(form, "List")->updatesEnabled());
 }
 
 }  // namespace

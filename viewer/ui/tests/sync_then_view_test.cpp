@@ -122,8 +122,8 @@ TEST_F(SyncThenView, TheWindowShowsTheHandheldsTransactionsWithNoFurtherStep) {
   EXPECT_EQ(Q(form->Data().folder), Q(fs::canonical(backup)));
 
   // The list against ruvexport for the account it shows, cell by cell.
-  const QAbstractItemModel &model = *form->List->model();
-  const QString account = form->Account->currentText();
+  const QAbstractItemModel &model = *ui_testing::Find<QTableView>(*form, "List")->model();
+  const QString account = ui_testing::Find<QComboBox>(*form, "Account")->currentText();
   ASSERT_FALSE(account.isEmpty());
   QStringList captions;
   for (int column = 0; column < model.columnCount(); ++column) {
@@ -155,8 +155,8 @@ TEST_F(SyncThenView, TheNextStartShowsWhatTheNextSynchronisationBrought) {
   ASSERT_EQ(Synchronise().exit_code, 0);
   const ConfigFolderSetting config(config_);
   auto form = std::make_unique<viewer_ui::TMVForm>(host_);
-  const QString account = form->Account->currentText();
-  const int before = form->List->model()->rowCount();
+  const QString account = ui_testing::Find<QComboBox>(*form, "Account")->currentText();
+  const int before = ui_testing::Find<QTableView>(*form, "List")->model()->rowCount();
   form->close();
   form.reset();
 
@@ -171,8 +171,8 @@ TEST_F(SyncThenView, TheNextStartShowsWhatTheNextSynchronisationBrought) {
 
   form = std::make_unique<viewer_ui::TMVForm>(host_);
   EXPECT_TRUE(host_.messages.empty());
-  EXPECT_EQ(form->Account->currentText(), account);
-  const QAbstractItemModel &model = *form->List->model();
+  EXPECT_EQ(ui_testing::Find<QComboBox>(*form, "Account")->currentText(), account);
+  const QAbstractItemModel &model = *ui_testing::Find<QTableView>(*form, "List")->model();
   EXPECT_EQ(model.rowCount(), before + 1);
   bool found = false;
   for (int row = 0; row < model.rowCount() && !found; ++row) {

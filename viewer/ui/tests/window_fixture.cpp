@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLocale>
 #include <QTableView>
+#include <QTest>
 
 #include "formats/pdb/record_layouts.h"
 #include "viewer/view/path_bytes.h"
@@ -113,6 +114,13 @@ viewer_ui::TMVForm& WindowTest::Open(std::optional<std::filesystem::path> start_
   return *form;
 }
 
+void WindowTest::ShowActive() {
+  form->show();
+  form->activateWindow();
+  QApplication::processEvents();  // the platform's activation
+  ASSERT_EQ(QApplication::activeWindow(), form.get());
+}
+
 void WindowTest::Close() {
   form->close();
   form.reset();
@@ -120,7 +128,7 @@ void WindowTest::Close() {
 
 std::vector<QString> WindowTest::Column(int column) const {
   std::vector<QString> texts;
-  const QAbstractItemModel* model = form->List->model();
+  const QAbstractItemModel* model = List()->model();
   for (int row = 0; row < model->rowCount(); ++row) texts.push_back(model->index(row, column).data().toString());
   return texts;
 }

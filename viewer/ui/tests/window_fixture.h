@@ -11,9 +11,16 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
+#include <QTableView>
 
 #include "testing/fixtures.h"
+#include "viewer/ui/tests/find_control.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/settings_key.h"
@@ -76,9 +83,22 @@ class WindowTest {
   viewer_ui::TMVForm& Open(std::optional<std::filesystem::path> start_path);
   viewer_ui::TMVForm& OpenSmall() { return Open(WriteBackup("small", SmallBackup())); }
   void Close();  // closes the window (the settings are written) and deletes it
+  // Shows the window as the active one, so that keys and shortcuts reach it.
+  void ShowActive();
 
   // Texts of the list's rows in column `column`.
   std::vector<QString> Column(int column) const;
+  // A control of the window by its design name.
+  template <class Widget>
+  Widget* Control(const char* name) const {
+    return ui_testing::Find<Widget>(*form, name);
+  }
+  QTableView* List() const { return Control<QTableView>("List"); }
+  QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
+  QCheckBox* CheckBox(const char* name) const { return Control<QCheckBox>(name); }
+  QComboBox* ComboBox(const char* name) const { return Control<QComboBox>(name); }
+  QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
+  QLabel* Label(const char* name) const { return Control<QLabel>(name); }
 
   fixtures::TempFolder folder;
   viewer_view::MemorySettingsKey settings;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 #include <string>
 
 #include "testing/view_fixture.h"
@@ -38,17 +39,18 @@ TEST(ColumnWidths, PixelsPercentagesAndEqualShares) {
   EXPECT_EQ(defaults[1].width, -40);  // the entries are not changed
 }
 
-TEST(ColumnWidths, CaptionsAndAlignmentsFromTheCatalogue) {
+TEST(ColumnWidths, CaptionsAlignmentsAndFiguresFromTheCatalogue) {
   ColumnList defaults;
   AppendDefaultColumns(defaults, KindBit(ListKind::View));
   const std::vector<ListViewColumn> columns = ListViewColumns(defaults, 425);
-  const std::pair<std::string, std::int32_t> expected[] = {
-      {"Date", kAlignRight}, {"Description", kAlignLeft}, {"C", kAlignLeft},
-      {"Amount", kAlignRight}, {"Category", kAlignRight}};
+  const std::tuple<std::string, std::int32_t, bool> expected[] = {
+      {"Date", kAlignRight, true}, {"Description", kAlignLeft, false}, {"C", kAlignLeft, false},
+      {"Amount", kAlignRight, true}, {"Category", kAlignRight, false}};
   ASSERT_EQ(columns.size(), std::size(expected));
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    EXPECT_EQ(columns[i].header, expected[i].first);
-    EXPECT_EQ(columns[i].alignment, expected[i].second);
+    EXPECT_EQ(columns[i].header, std::get<0>(expected[i]));
+    EXPECT_EQ(columns[i].alignment, std::get<1>(expected[i]));
+    EXPECT_EQ(columns[i].figure, std::get<2>(expected[i])) << columns[i].header;
   }
   EXPECT_EQ(columns[1].width, 160);
 }

@@ -1,0 +1,20 @@
+// How the transaction list paints its cells. A figure (a number or a date)
+// too wide for its column shows "###", as spreadsheets do: cut, it would read
+// as another figure. A text too wide keeps Qt's ellipsis. A cell that does
+// not show its whole text offers it as its tooltip.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace viewer_ui {
+
+class CellDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+};
+
+}  // namespace viewer_ui
