@@ -53,6 +53,31 @@ void AppendScientific(TextBuffer& out, bool negative, const SixteenDigits& d, st
   out.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, d.exponent).ptr);
 }
 
+constexpr std::array<double, kMaxPrecision + 1> kPowersOfTenAsDoubles = [] {
+  std::array<double, kMaxPrecision + 1> p{};
+  double v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 10;  // exact: 10^18 needs 42 bits of mantissa
+  }
+  return p;
+}();
+
+// magnitude x 10^p rounded half away from zero in double arithmetic, where
+// that is the exact rule's result: the product is within 1.2e-16 of its
+// value and the sixteen-digit rounding moves it by at most 5e-16 of it, so
+// both round alike unless the product's fraction lies that close to a half.
+// Most amounts take this path at a tenth of std::to_chars's cost.
+bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
+  const double x = magnitude * kPowersOfTenAsDoubles[static_cast<std::size_t>(p)];
+  if (!(x < 1e15)) return false;
+  const auto whole = static_cast<std::uint64_t>(x);        // x >= 0: truncation is floor
+  const double fraction = x - static_cast<double>(whole);  // exact below 2^52
+  if (std::fabs(fraction - 0.5) <= 1e-15 * x) return false;
+  scaled = whole + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 }  // namespace
 
 void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
@@ -61,19 +86,21 @@ void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
   if (std::isinf(value)) return out.append(value < 0 ? "-INF" : "INF");
   const int p = ClampPrecision(precision);
   const bool negative = std::signbit(value);
-  const SixteenDigits d = RoundToSixteenDigits(std::fabs(value));
-  if (value != 0 && d.exponent >= 16) return AppendScientific(out, negative, d, decimal_separator);
-  // The value x 10^p rounded half away from zero: the first `kept` of the
-  // sixteen digits, rounded on the next, or all sixteen and zeros.
   std::uint64_t scaled = 0;
   int trailing_zeros = 0;
-  const int kept = d.digits == 0 ? -1 : d.exponent + 1 + p;
-  if (kept >= 16) {
-    scaled = d.digits;
-    trailing_zeros = kept - 16;
-  } else if (kept >= 0) {
-    const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(16 - kept)];
-    scaled = d.digits / unit + (d.digits % unit >= unit / 2 ? 1 : 0);
+  if (!ScaleInDouble(std::fabs(value), p, scaled)) {
+    const SixteenDigits d = RoundToSixteenDigits(std::fabs(value));
+    if (value != 0 && d.exponent >= 16) return AppendScientific(out, negative, d, decimal_separator);
+    // The value x 10^p rounded half away from zero: the first `kept` of the
+    // sixteen digits, rounded on the next, or all sixteen and zeros.
+    const int kept = d.digits == 0 ? -1 : d.exponent + 1 + p;
+    if (kept >= 16) {
+      scaled = d.digits;
+      trailing_zeros = kept - 16;
+    } else if (kept >= 0) {
+      const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(16 - kept)];
+      scaled = d.digits / unit + (d.digits % unit >= unit / 2 ? 1 : 0);
+    }
   }
   char text[48];
   char* end = std::to_chars(text, text + sizeof text, scaled).ptr;
