@@ -33,7 +33,7 @@ struct Fixture {
   ViewState statement_state;              // QIF and OFX: two decimals, as ruvexport writes them
   std::vector<std::string> export_pieces;  // the export's bytes, as the export hands them on
   std::vector<std::string> qif_pieces, ofx_pieces;
-  std::vector<ListRow> rows;               // the list's rows, texts ready
+  std::vector<std::vector<std::string>> rows;  // the list's rows' texts, ready
 
   Fixture() {
     fixtures::LargeBackup(65535, 10).Write(folder.path());
@@ -50,7 +50,8 @@ struct Fixture {
     statement_state.Precision = 2;
     WriteQif(data, statement_state, Collect(qif_pieces));
     WriteOfx(data, statement_state, kOfxDefaultCurrency, Collect(ofx_pieces));
-    rows = ListRows(data, state, view_columns);
+    const ListCells cells(data, state, view_columns);
+    for (const ListRow& row : ListRows(data, state, view_columns)) rows.push_back(cells.Texts(row));
   }
 
   static ExportSink Collect(std::vector<std::string>& pieces) {
@@ -110,22 +111,19 @@ void BM_ExportOfx(benchmark::State& s) {
 
 void BM_ExportOfxBaseline(benchmark::State& s) { WriteReadyPieces(s, Data().ofx_pieces); }
 
+// Every row's every text, as a window scrolled through the whole list makes them.
 void BM_ListRows(benchmark::State& s) {
   Fixture& f = Data();
-  for (auto _ : s) benchmark::DoNotOptimize(ListRows(f.data, f.state, f.view_columns));
+  for (auto _ : s) {
+    const ListCells cells(f.data, f.state, f.view_columns);
+    for (const ListRow& row : ListRows(f.data, f.state, f.view_columns)) benchmark::DoNotOptimize(cells.Texts(row));
+  }
 }
 
 void BM_ListRowsBaseline(benchmark::State& s) {
   Fixture& f = Data();
   for (auto _ : s) {
-    std::vector<ListRow> rows;
-    for (const ListRow& ready : f.rows) {
-      ListRow row{ready.serial, ready.row_class, {}};
-      row.cells.reserve(ready.cells.size());
-      for (const std::string& cell : ready.cells) row.cells.push_back(cell);
-      rows.push_back(std::move(row));
-    }
-    benchmark::DoNotOptimize(rows);
+    for (const std::vector<std::string>& ready : f.rows) benchmark::DoNotOptimize(std::vector<std::string>(ready));
   }
 }
 
