@@ -22,21 +22,30 @@ QString LatinDigits(const QString& text, const QLocale& locale) {
   return latin;
 }
 
+// Whether Windows-1252 holds every text `pattern` writes: its literals,
+// which stand in it as they are, and the month and day names it uses.
+bool Cp1252HoldsDates(const QLocale& locale, const QString& pattern) {
+  if (!Cp1252Holds(pattern)) return false;
+  const auto holds = [&](const char* letters, int count, auto name) {
+    if (!pattern.contains(QLatin1String(letters))) return true;
+    for (int i = 1; i <= count; ++i) {
+      if (!Cp1252Holds(name(i))) return false;
+    }
+    return true;
+  };
+  return holds("MMMM", 12, [&](int m) { return locale.monthName(m, QLocale::LongFormat); }) &&
+         holds("MMM", 12, [&](int m) { return locale.monthName(m, QLocale::ShortFormat); }) &&
+         holds("dddd", 7, [&](int d) { return locale.dayName(d, QLocale::LongFormat); }) &&
+         holds("ddd", 7, [&](int d) { return locale.dayName(d, QLocale::ShortFormat); });
+}
+
 }  // namespace
 
 LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding)
     : locale_(locale), encoding_(encoding), pattern_(locale.dateFormat(format)) {
-  if (encoding_ == TextEncoding::Utf8) return;
-  // Every month's name and every weekday's: 1 to 7 January 2001 were Monday
-  // to Sunday, and the first of each later month follows.
-  for (int month = 1; month <= 12; ++month) {
-    for (int day = 1; day <= (month == 1 ? 7 : 1); ++day) {
-      if (Cp1252Holds(LatinDigits(locale_.toString(QDate(2001, month, day), pattern_), locale_))) continue;
-      iso_ = true;
-      pattern_ = QStringLiteral("yyyy-MM-dd");
-      return;
-    }
-  }
+  if (encoding_ == TextEncoding::Utf8 || Cp1252HoldsDates(locale_, pattern_)) return;
+  iso_ = true;
+  pattern_ = QStringLiteral("yyyy-MM-dd");
 }
 
 std::string LocaleDate::Text(std::int32_t days) const {
