@@ -1,6 +1,7 @@
 // The view's costs on a handheld-sized data set (65,535 transactions), each
 // as a ratio to a baseline doing only the unavoidable part: writing the
 // export's bytes, filling the same rows with ready texts, summing amounts.
+// Figures to look at; the targets are whole_process's, on what a user runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -163,9 +164,9 @@ int main(int argc, char** argv) {
     setenv("TMPDIR", "/dev/shm", 0);
   }
   return bench_support::RunAndPrintRatios(argc, argv,
-                                          {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline", 3},
-                                           {"QIF export / writing its bytes", "BM_ExportQif", "BM_ExportQifBaseline", 3},
-                                           {"OFX export / writing its bytes", "BM_ExportOfx", "BM_ExportOfxBaseline", 3},
+                                          {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline"},
+                                           {"QIF export / writing its bytes", "BM_ExportQif", "BM_ExportQifBaseline"},
+                                           {"OFX export / writing its bytes", "BM_ExportOfx", "BM_ExportOfxBaseline"},
                                            {"list rows / filling ready texts", "BM_ListRows", "BM_ListRowsBaseline"},
                                            {"balance / a plain sum", "BM_Balance", "BM_BalanceBaseline"}});
 }
