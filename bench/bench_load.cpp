@@ -19,24 +19,29 @@
 // Heap accounting for the memory figure: every operator new of this process.
 namespace {
 std::atomic<std::size_t> g_live{0}, g_peak{0};
-}
 
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
+void* Count(void* p) {
   if (p == nullptr) throw std::bad_alloc();
   const std::size_t live = g_live += malloc_usable_size(p);
   for (std::size_t peak = g_peak; live > peak && !g_peak.compare_exchange_weak(peak, live);) {
   }
   return p;
 }
-namespace {
 void Release(void* p) noexcept {
   if (p != nullptr) g_live -= malloc_usable_size(p);
   std::free(p);
 }
 }  // namespace
+void* operator new(std::size_t size) { return Count(std::malloc(size ? size : 1)); }
+// The record array's storage is aligned to huge pages.
+void* operator new(std::size_t size, std::align_val_t align) {
+  const auto alignment = static_cast<std::size_t>(align);
+  return Count(std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment));
+}
 void operator delete(void* p) noexcept { Release(p); }
 void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace {
 
