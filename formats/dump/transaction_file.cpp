@@ -1,6 +1,5 @@
 #include "formats/dump/transaction_file.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 

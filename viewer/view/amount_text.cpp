@@ -8,8 +8,9 @@
 namespace viewer_view {
 namespace {
 
-constexpr std::array<std::uint64_t, 17> kPowersOfTen = [] {
-  std::array<std::uint64_t, 17> p{};
+// 10^0 to 10^18; each is exact as a double too (5^18 needs 42 bits).
+constexpr std::array<std::uint64_t, kMaxPrecision + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxPrecision + 1> p{};
   std::uint64_t v = 1;
   for (auto& x : p) {
     x = v;
@@ -53,23 +54,13 @@ void AppendScientific(TextBuffer& out, bool negative, const SixteenDigits& d, st
   out.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, d.exponent).ptr);
 }
 
-constexpr std::array<double, kMaxPrecision + 1> kPowersOfTenAsDoubles = [] {
-  std::array<double, kMaxPrecision + 1> p{};
-  double v = 1;
-  for (auto& x : p) {
-    x = v;
-    v *= 10;  // exact: 10^18 needs 42 bits of mantissa
-  }
-  return p;
-}();
-
 // magnitude x 10^p rounded half away from zero in double arithmetic, where
 // that is the exact rule's result: the product is within 1.2e-16 of its
 // value and the sixteen-digit rounding moves it by at most 5e-16 of it, so
 // both round alike unless the product's fraction lies that close to a half.
 // Most amounts take this path at a tenth of std::to_chars's cost.
 bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
-  const double x = magnitude * kPowersOfTenAsDoubles[static_cast<std::size_t>(p)];
+  const double x = magnitude * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(p)]);
   if (!(x < 1e15)) return false;
   const auto whole = static_cast<std::uint64_t>(x);        // x >= 0: truncation is floor
   const double fraction = x - static_cast<double>(whole);  // exact below 2^52
