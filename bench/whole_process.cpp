@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
               pairs, Affinity().c_str(), Load().c_str());
   bool met = true;
   const XServer x_server;
+  if (x_server.display().empty()) std::printf("no X server (Xvfb): the window is timed on the offscreen platform\n");
   for (const Pair& pair : Pairs(backup, work.path(), x_server.display())) {
     if (!only.empty() && std::find(only.begin(), only.end(), pair.name) == only.end()) continue;
     const Command floor = pair.peer ? *pair.peer : FloorOf(pair, FLOOR_WRITE, scratch);
