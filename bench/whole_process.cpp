@@ -15,7 +15,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -195,13 +193,13 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
   };
   viewer_view::ColumnList columns;
   viewer_view::AppendDefaultColumns(columns, viewer_view::KindBit(viewer_view::ListKind::View));
-  const auto window_pair = [&](const std::string& name, double target, const std::string& display) {
-    std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"},
+  const auto window_pair = [&](const std::string& name, double target, const std::string& on_display) {
+    std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", on_display.empty() ? "offscreen" : "xcb"},
                                               {"XDG_CONFIG_HOME", config.string()},
                                               {"LANG", "en_US.UTF-8"},
                                               {"LD_PRELOAD", EXIT_WHEN_PAINTED},
                                               {"RUV_BENCH_ROWS", std::to_string(kTransactions)}};
-    if (!display.empty()) env["DISPLAY"] = display;
+    if (!on_display.empty()) env["DISPLAY"] = on_display;
     const Command table{{QT_TABLE, std::to_string(kTransactions), std::to_string(columns.count()),
                          std::to_string(kWindowWidth), std::to_string(kWindowHeight)},
                         env};
@@ -226,7 +224,7 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
 }
 
 // An X server of our own (Xvfb), for as long as the benchmark runs: its
-// display ("":N"), or empty where there is none.
+// display (":N"), or empty where there is none.
 class XServer {
  public:
   XServer() {
