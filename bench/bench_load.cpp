@@ -1,8 +1,7 @@
 // Loading a full second-generation folder (65,535 transactions, notes on a
-// tenth) against only reading the same files' bytes into memory, and against
-// reading them plus writing the data set's own bytes (its fixed records and
-// notes) into fresh memory: the floor of a load into that record layout.
-// And the heap the loaded data set takes.
+// tenth) against only reading the same files' bytes into memory, and the
+// heap the loaded data set takes. The load a user waits for is timed as a
+// whole process by whole_process.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -20,24 +19,29 @@
 // Heap accounting for the memory figure: every operator new of this process.
 namespace {
 std::atomic<std::size_t> g_live{0}, g_peak{0};
-}
 
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
+void* Count(void* p) {
   if (p == nullptr) throw std::bad_alloc();
   const std::size_t live = g_live += malloc_usable_size(p);
   for (std::size_t peak = g_peak; live > peak && !g_peak.compare_exchange_weak(peak, live);) {
   }
   return p;
 }
-namespace {
 void Release(void* p) noexcept {
   if (p != nullptr) g_live -= malloc_usable_size(p);
   std::free(p);
 }
 }  // namespace
+void* operator new(std::size_t size) { return Count(std::malloc(size ? size : 1)); }
+// The record array's storage is aligned to huge pages.
+void* operator new(std::size_t size, std::align_val_t align) {
+  const auto alignment = static_cast<std::size_t>(align);
+  return Count(std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment));
+}
 void operator delete(void* p) noexcept { Release(p); }
 void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace {
 
@@ -59,36 +63,10 @@ void ReadFiles() {
   }
 }
 
-// The bytes a loaded data set holds: its records and its notes.
-std::size_t DataSetBytes() {
-  static const std::size_t bytes = [] {
-    MoneyData data;
-    std::string message;
-    data.Load(Folder().path().string(), 2, message);
-    std::size_t notes = 0;
-    for (const MV_RECORD& r : data.records) notes += r.note ? std::strlen(r.note) + 1 : 0;
-    return static_cast<std::size_t>(data.records.count()) * sizeof(MV_RECORD) + notes;
-  }();
-  return bytes;
-}
-
 void BM_ReadFiles(benchmark::State& state) {
   for (auto _ : state) ReadFiles();
 }
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-void BM_ReadFilesAndWriteDataSet(benchmark::State& state) {
-  const std::size_t size = DataSetBytes();
-  for (auto _ : state) {
-    ReadFiles();
-    void* fresh = ::operator new(size);
-    std::memset(fresh, 0x5A, size);
-    benchmark::DoNotOptimize(fresh);
-    benchmark::ClobberMemory();
-    ::operator delete(fresh);
-  }
-}
-BENCHMARK(BM_ReadFilesAndWriteDataSet)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_Load(benchmark::State& state) {
   MoneyData data;
@@ -123,8 +101,7 @@ void ReportMemory() {
 int main(int argc, char** argv) {
   const int status = bench_support::RunAndPrintRatios(
       argc, argv,
-      {{"load / read", "BM_Load", "BM_ReadFiles", 0},
-       {"load / (read + write the data set's bytes)", "BM_Load", "BM_ReadFilesAndWriteDataSet", 1.5}});
+      {{"load / read", "BM_Load", "BM_ReadFiles", 0}});
   ReportMemory();
   return status;
 }

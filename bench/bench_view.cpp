@@ -1,6 +1,7 @@
 // The view's costs on a handheld-sized data set (65,535 transactions), each
 // as a ratio to a baseline doing only the unavoidable part: writing the
 // export's bytes, filling the same rows with ready texts, summing amounts.
+// Figures to look at; the targets are whole_process's, on what a user runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,7 +34,7 @@ struct Fixture {
   ViewState statement_state;              // QIF and OFX: two decimals, as ruvexport writes them
   std::vector<std::string> export_pieces;  // the export's bytes, as the export hands them on
   std::vector<std::string> qif_pieces, ofx_pieces;
-  std::vector<ListRow> rows;               // the list's rows, texts ready
+  std::vector<std::vector<std::string>> rows;  // the list's rows' texts, ready
 
   Fixture() {
     fixtures::LargeBackup(65535, 10).Write(folder.path());
@@ -50,7 +51,8 @@ struct Fixture {
     statement_state.Precision = 2;
     WriteQif(data, statement_state, Collect(qif_pieces));
     WriteOfx(data, statement_state, kOfxDefaultCurrency, Collect(ofx_pieces));
-    rows = ListRows(data, state, view_columns);
+    const ListCells cells(data, state, view_columns);
+    for (const ListRow& row : ListRows(data, state, view_columns)) rows.push_back(cells.Texts(row));
   }
 
   static ExportSink Collect(std::vector<std::string>& pieces) {
@@ -110,22 +112,19 @@ void BM_ExportOfx(benchmark::State& s) {
 
 void BM_ExportOfxBaseline(benchmark::State& s) { WriteReadyPieces(s, Data().ofx_pieces); }
 
+// Every row's every text, as a window scrolled through the whole list makes them.
 void BM_ListRows(benchmark::State& s) {
   Fixture& f = Data();
-  for (auto _ : s) benchmark::DoNotOptimize(ListRows(f.data, f.state, f.view_columns));
+  for (auto _ : s) {
+    const ListCells cells(f.data, f.state, f.view_columns);
+    for (const ListRow& row : ListRows(f.data, f.state, f.view_columns)) benchmark::DoNotOptimize(cells.Texts(row));
+  }
 }
 
 void BM_ListRowsBaseline(benchmark::State& s) {
   Fixture& f = Data();
   for (auto _ : s) {
-    std::vector<ListRow> rows;
-    for (const ListRow& ready : f.rows) {
-      ListRow row{ready.serial, ready.row_class, {}};
-      row.cells.reserve(ready.cells.size());
-      for (const std::string& cell : ready.cells) row.cells.push_back(cell);
-      rows.push_back(std::move(row));
-    }
-    benchmark::DoNotOptimize(rows);
+    for (const std::vector<std::string>& ready : f.rows) benchmark::DoNotOptimize(std::vector<std::string>(ready));
   }
 }
 
@@ -165,9 +164,9 @@ int main(int argc, char** argv) {
     setenv("TMPDIR", "/dev/shm", 0);
   }
   return bench_support::RunAndPrintRatios(argc, argv,
-                                          {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline", 3},
-                                           {"QIF export / writing its bytes", "BM_ExportQif", "BM_ExportQifBaseline", 3},
-                                           {"OFX export / writing its bytes", "BM_ExportOfx", "BM_ExportOfxBaseline", 3},
+                                          {{"export / writing its bytes", "BM_Export", "BM_ExportBaseline"},
+                                           {"QIF export / writing its bytes", "BM_ExportQif", "BM_ExportQifBaseline"},
+                                           {"OFX export / writing its bytes", "BM_ExportOfx", "BM_ExportOfxBaseline"},
                                            {"list rows / filling ready texts", "BM_ListRows", "BM_ListRowsBaseline"},
                                            {"balance / a plain sum", "BM_Balance", "BM_BalanceBaseline"}});
 }

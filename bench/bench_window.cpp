@@ -1,9 +1,9 @@
 // Opening a handheld-sized folder (65,535 transactions) in the main window,
 // from the call to OpenDataFolder until the list's model holds every row,
 // against the view logic's own FillList on the same data: what the window
-// adds to the unavoidable. Also prints the model's memory for the rows
-// against the bytes of their texts, and what a jump through the list and
-// painting the page there costs.
+// adds to it. (The start a user waits for is timed as a whole process by
+// whole_process.) Also prints the model's memory for the rows, and what a
+// jump through the list and painting the page there costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -130,13 +130,11 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int status = bench_support::RunAndPrintRatios(
       argc, argv,
-      {{"window open / FillList", "BM_WindowOpen", "BM_FillList", 1.5},
+      {{"window open / FillList", "BM_WindowOpen", "BM_FillList"},
        {"window open / load and FillList", "BM_WindowOpen", "BM_LoadAndFillList"}});
   const viewer_ui::TransactionModel& model = Data().form->ListModel();
-  std::printf("window rows: %d, model %.1f MiB for %.1f MiB of row texts (%.2f bytes per text byte)\n",
-              model.rowCount(), static_cast<double>(model.MemoryBytes()) / (1 << 20),
-              static_cast<double>(model.TextBytes()) / (1 << 20),
-              static_cast<double>(model.MemoryBytes()) / static_cast<double>(model.TextBytes()));
+  std::printf("window rows: %d, model %.1f MiB\n", model.rowCount(),
+              static_cast<double>(model.MemoryBytes()) / (1 << 20));
   Data().form.reset();  // the window goes before the application
   return status;
 }

@@ -1,8 +1,5 @@
 // DecodeTransaction: a transaction record and the names it refers to. At
 // most one handheld database is open at a time, each only for its lookup.
-#include <langinfo.h>
-
-#include <cstring>
 #include <ctime>
 
 #include "conduit/transaction_dump.h"
@@ -69,21 +66,10 @@ void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f) {
   row.transfer.assign(1, ' ');
 }
 
-// "MM/DD/YY", the C locale's "%x", without strftime's set-up, which costs
-// more than the digits.
-std::string MonthDayYear(const handheld::CalendarDate& date) {
-  const int year = date.year % 100;
-  const char text[8] = {static_cast<char>('0' + date.month / 10), static_cast<char>('0' + date.month % 10), '/',
-                        static_cast<char>('0' + date.day / 10),   static_cast<char>('0' + date.day % 10),   '/',
-                        static_cast<char>('0' + year / 10),       static_cast<char>('0' + year % 10)};
-  return {text, sizeof text};
-}
-
 }  // namespace
 
 std::string DateText(std::uint16_t days) {
   const handheld::CalendarDate date = handheld::DaysToDate(days);
-  if (std::strcmp(nl_langinfo(D_FMT), "%m/%d/%y") == 0) return MonthDayYear(date);
   std::tm tm{};
   tm.tm_year = date.year - 1900;
   tm.tm_mon = date.month - 1;
@@ -113,11 +99,7 @@ const TransactionRow* TransactionDump::DecodeTransaction(handheld::RecordBytes r
     return nullptr;
   }
   TransactionRow& row = row_;
-  // Transactions come day by day: the row keeps the last day's text.
-  if (fields->date != last_day_ || row.date.empty()) {
-    last_day_ = fields->date;
-    row.date = DateText(fields->date);
-  }
+  row.date = dates_.Text(fields->date);
   FillFromRecord(row, *fields);
   if (!CloseAfterLookup(kTransactions, status) || !LookUpAccounts(*fields, row, status) ||
       !LookUpCurrency(fields->currency, row, status) ||

@@ -47,7 +47,7 @@ TransactionDump::TransactionDump() : buffer_(handheld::kMaxRecordSize) {}
 
 std::int32_t TransactionDump::DumpTransactions(const SyncProperties& properties) {
   open_.fill(false);
-  row_.date.clear();  // the locale may have changed since the last dump
+  dates_.Clear();  // the locale may have changed since the last dump
   std::optional<handheld::AtomicFile> file;
   std::string path;
   const std::int32_t status = WriteAllTransactions(properties, file, path);

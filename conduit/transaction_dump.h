@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/dump/transaction_file.h"
+#include "formats/pdb/date_memo.h"
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/record_layouts.h"
 #include "platform/cdk/conduit_api.h"
@@ -31,6 +32,10 @@ inline constexpr std::int32_t kShortRecord = -5;  // shorter than its layout's f
 
 // The byte of the application preference that picks the output form.
 inline constexpr std::size_t kFormPreferenceByte = 54;
+
+// A day count as the C library's "%x" writes that calendar day, with no
+// time-zone shift.
+std::string DateText(std::uint16_t days);
 
 class TransactionDump {
  public:
@@ -85,7 +90,7 @@ class TransactionDump {
   // handheld database can have, so no record is cut.
   std::vector<std::uint8_t> buffer_;
   TransactionRow row_;
-  std::uint16_t last_day_ = 0;  // the day row_.date shows, when it is not empty
+  handheld::DateMemo dates_{[](std::int32_t days) { return DateText(static_cast<std::uint16_t>(days)); }};
 };
 
 inline std::int32_t TransactionDump::Open(Database db) {
@@ -115,9 +120,5 @@ inline handheld::RecordBytes TransactionDump::Received(const SyncRecordRequest& 
 
 // The library's one dump: the conduit is not re-entrant.
 std::int32_t DumpTransactions(const SyncProperties& properties);
-
-// A day count as the C library's "%x" writes that calendar day, with no
-// time-zone shift.
-std::string DateText(std::uint16_t days);
 
 }  // namespace ruv_conduit

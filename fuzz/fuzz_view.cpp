@@ -146,7 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::size_t written = 0;
   WriteExport(data, state, columns, [&](std::string_view b) { return written += b.size(), true; });
   const ListContents contents = FillList(data, state, columns);
-  for (const ListRow& row : contents.rows) ShowTransactionDetails(data, state, row.serial);
+  for (const ListRow& row : contents.rows) {
+    contents.cells->Texts(row);
+    ShowTransactionDetails(data, state, row.serial);
+  }
   ShowTransactionDetails(data, state, in.Int32());
   UpdateBalance(data, state);
   CheckReports(data, state, in.Byte());

@@ -14,6 +14,7 @@
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"
 #include "testing/fixtures.h"
+#include "testing/golden_records.h"
 #include "testing/hand_written_pdb.h"
 
 namespace ruv_conduit {
@@ -22,34 +23,10 @@ namespace {
 using namespace hand_written;
 
 void WriteHandheld(const std::filesystem::path& folder, std::uint8_t form) {
-  const Bytes transfer = Bytes{
-      0x03,                                            // 0 account
-      0x04,                                            // 1 transfer
-      0x88, 0xF8,                                      // 2 date: 1 January 2000
-      0xC0, 0x93, 0x4A, 0x00, 0x00, 0x00, 0x00, 0x00,  // 4 amount -1234.5
-      0x3F, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 12 rate 0.75
-      0x05,                                            // 20 currency
-      0x06,                                            // 21 category
-      0x07,                                            // 22 trip
-      0x08,                                            // 23 project
-      0x05,                                            // 24 marks: cleared, and the conduit's receipt
-      0x02,                                            // 25 not read (the billable bit)
-      kUnread, kUnread, kUnread, kUnread,              // 26-29 not read in the regular database
-  } + Text("Desk lamp") + Text("two lines");
-  Write(folder / "RUV_W_DB.pdb", Database("RUV_W_DB", {{0, 0x101, transfer}}));
-  const Bytes checking = Bytes{0x40, 0x59, 0x20, 0, 0, 0, 0, 0, kUnread, kUnread, kUnread, kUnread, kUnread, 0x09,
-                               0x05,  // 14 currency
-                               0x09, kUnread, kUnread, kUnread, kUnread, kUnread, kUnread, kUnread, kUnread,
-                               kUnread, 0x41} +
-                         Text("Checking");  // 26 name
-  const Bytes savings = Bytes(14, 0) + Bytes{0x09} + Bytes(10, 0) + Bytes{0x42} + Text("Savings");
-  Write(folder / "RUV_W_Account.pdb", Database("RUV_W_Account", {{0, 3, checking}, {0, 4, savings}}));
-  const Bytes euro = Bytes{0x3F, 0xF4, 0, 0, 0, 0, 0, 0, 0x00, 0x2A} + Text("EUR");  // rate 1.25, name at 10
-  const Bytes dollar = Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x01, 0x2A} + Text("USD");
-  Write(folder / "RUV_W_Currency.pdb", Database("RUV_W_Currency", {{0x00, 5, euro}, {0x00, 9, dollar}}));
-  Write(folder / "RUV_W_Category.pdb", Database("RUV_W_Category", {{0, 6, Bytes{0x2A} + Text("Office")}}));
-  Write(folder / "RUV_W_Trip.pdb", Database("RUV_W_Trip", {{0, 7, Bytes{0x2A} + Text("Berlin")}}));
-  Write(folder / "RUV_W_Project.pdb", Database("RUV_W_Project", {{0, 8, Bytes{0x2A} + Text("Garden")}}));
+  // Marks: cleared and the conduit's receipt; byte 25 holds the billable bit.
+  const Bytes desk_lamp = DeskLamp(0x05, {0x02, kUnread, kUnread, kUnread, kUnread}, "two lines");
+  Write(folder / "RUV_W_DB.pdb", Database("RUV_W_DB", {{0, 0x101, desk_lamp}}));
+  WriteDeskLampNames(folder);
   // The application preference, creator "RUV2", ID 0: byte 54 picks the
   // form; its neighbours hold a value that picks none.
   Bytes preference(64, 0);

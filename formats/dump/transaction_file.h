@@ -41,7 +41,7 @@ struct TransactionRow {
 // which lets numbers skip printf. Asked once, as a dump starts.
 struct OutputFormat {
   OutputFormat(OutputForm output_form)  // implicit: a form alone is a format
-      : form(output_form), decimal_dot(FixedNumber::DecimalPointIsDot()) {}
+      : form(output_form), decimal_dot(DecimalPointIsDot()) {}
   OutputForm form;
   bool decimal_dot;
 };

@@ -61,10 +61,8 @@ bool MayHoldQuotes(const CellTexts& texts, std::int32_t column_id) {
   }
 }
 
-// The record lines of one export, the columns looked at once for all rows.
-// Only a field that may hold a quote is searched for one, and the date's
-// text, which depends on the record's date alone, is made once for a run of
-// rows with the same date.
+// The record lines of one export, the columns looked at once for all rows:
+// only a field that may hold a quote is searched for one.
 class RecordLines {
  public:
   RecordLines(const CellTexts& texts, const ColumnList& list) : texts_(texts) {
@@ -73,7 +71,6 @@ class RecordLines {
 
   void Append(TextBuffer& out, std::int32_t row, RowClass row_class) {
     AppendLine(out, fields_, [&](const Field& field) {
-      if (field.column_id == column::kDate) return AppendDate(out, row, row_class);
       const std::size_t start = out.size();
       texts_.AppendCellText(out, row, field.column_id, row_class, true);
       if (field.may_hold_quotes) DoubleQuotesFrom(out, start);
@@ -85,18 +82,6 @@ class RecordLines {
     std::int32_t column_id;
     bool may_hold_quotes;
   };
-
-  void AppendDate(TextBuffer& out, std::int32_t row, RowClass row_class) {
-    const std::int32_t days = texts_.data().records[row].date;
-    if (!date_ready_ || days != date_days_) {
-      date_.clear();
-      texts_.AppendCellText(date_, row, column::kDate, row_class, true);
-      DoubleQuotesFrom(date_, 0);
-      date_days_ = days;
-      date_ready_ = true;
-    }
-    out.append(date_.view());
-  }
 
   // Doubles the quotes of the field that starts at `start`.
   void DoubleQuotesFrom(TextBuffer& out, std::size_t start) {
@@ -110,9 +95,6 @@ class RecordLines {
 
   const CellTexts& texts_;
   std::vector<Field> fields_;
-  TextBuffer date_;
-  std::int32_t date_days_ = 0;
-  bool date_ready_ = false;
   TextBuffer quoted_;
 };
 

@@ -18,16 +18,7 @@ Control& TheControl() {
   return control;
 }
 
-void Engage() {
-  const Control& control = TheControl();
-  detail::call_control_engaged = control.recording || !control.failures.empty();
-}
-
 }  // namespace
-
-namespace detail {
-bool call_control_engaged = false;
-}  // namespace detail
 
 std::string_view SyncCallName(SyncCall call) {
   switch (call) {
@@ -46,17 +37,14 @@ std::string_view SyncCallName(SyncCall call) {
 
 void FailCall(CallFailure failure) {
   TheControl().failures.push_back(std::move(failure));
-  Engage();
 }
 
 void ClearCallFailures() {
   TheControl().failures.clear();
-  Engage();
 }
 
 void RecordCalls(bool on) {
   TheControl().recording = on;
-  Engage();
 }
 
 const std::vector<CallRecord>& RecordedCalls() { return TheControl().calls; }
@@ -82,7 +70,6 @@ std::optional<std::int32_t> TakeFailure(SyncCall call, std::string_view database
     }
     const std::int32_t status = it->status;
     failures.erase(it);
-    Engage();
     return status;
   }
   return std::nullopt;

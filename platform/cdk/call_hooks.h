@@ -10,16 +10,11 @@
 
 namespace cdk::detail {
 
-// True while a failure waits or calls are recorded; a dump makes millions of
-// calls, which otherwise run straight through.
-extern bool call_control_engaged __attribute__((visibility("hidden")));
-
 std::optional<std::int32_t> TakeFailure(SyncCall call, std::string_view database);
 void NoteCall(SyncCall call, std::string_view database, std::int32_t status);
 
 template <typename Body>
 std::int32_t RunCall(SyncCall call, std::string_view database, Body&& body) {
-  if (!call_control_engaged) return body();
   const std::optional<std::int32_t> injected = TakeFailure(call, database);
   const std::int32_t status = injected ? *injected : body();
   NoteCall(call, database, status);

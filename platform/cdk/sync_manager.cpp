@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "formats/pdb/big_endian.h"
 #include "formats/pdb/database_files.h"
@@ -43,15 +44,10 @@ struct Database {
   std::string name;
   std::filesystem::path file;
   handheld::RecordFile content;
-  // (unique ID, index) by ID, then index: the first record with an ID comes
-  // first. Built at the first look-up by ID: most databases are read by index.
-  std::vector<std::pair<std::uint32_t, std::size_t>> by_id;
-  // The same as a table by ID, when the IDs are few enough for one (the
-  // name lists number their records from 1): the index of the first record
-  // with each ID, kNoRecord for none.
-  static constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
-  std::vector<std::uint32_t> index_by_id;
-  bool by_id_built = false;
+  // The index of the first record with each unique ID. Built at the first
+  // look-up by ID (most databases are read by index) and kept while the
+  // file is unchanged.
+  std::unordered_map<std::uint32_t, std::size_t> by_id;
   bool open = false;
 
   std::size_t size() const { return content.size(); }
@@ -69,8 +65,6 @@ struct Database {
     }
     content = std::move(read);
     by_id.clear();
-    index_by_id.clear();
-    by_id_built = false;
     return sync_error::kNone;
   }
 
@@ -95,52 +89,14 @@ struct Database {
   }
 
   std::optional<std::size_t> IndexOf(std::uint32_t id) {
-    if (!by_id_built) BuildIndexById();
-    if (!index_by_id.empty()) {
-      if (id >= index_by_id.size() || index_by_id[id] == kNoRecord) return std::nullopt;
-      return index_by_id[id];
+    if (by_id.empty()) {
+      for (std::size_t i = 0; i < size(); ++i) by_id.emplace(content.UniqueId(i), i);  // keeps the first
     }
-    const auto it =
-        std::lower_bound(by_id.begin(), by_id.end(), std::pair<std::uint32_t, std::size_t>{id, 0});
-    if (it == by_id.end() || it->first != id) return std::nullopt;
+    const auto it = by_id.find(id);
+    if (it == by_id.end()) return std::nullopt;
     return it->second;
   }
-
-  void BuildIndexById() {
-    by_id_built = true;
-    std::uint32_t largest = 0;
-    for (std::size_t i = 0; i < size(); ++i) largest = std::max(largest, content.UniqueId(i));
-    // A table at most a few times the size of the record list.
-    if (size() > 0 && largest < 4 * size() + 256) {
-      index_by_id.assign(largest + std::size_t{1}, kNoRecord);
-      for (std::size_t i = size(); i-- > 0;) index_by_id[content.UniqueId(i)] = static_cast<std::uint32_t>(i);
-      return;
-    }
-    by_id.reserve(size());
-    for (std::size_t i = 0; i < size(); ++i) by_id.emplace_back(content.UniqueId(i), i);
-    if (!std::is_sorted(by_id.begin(), by_id.end())) std::sort(by_id.begin(), by_id.end());
-  }
 };
-
-// Whether the NUL-terminated `name` is `known`. Reads no further than the
-// first byte that differs, so never past the caller's NUL; a loop rather
-// than strcmp, whose set-up costs more than these short names.
-bool IsNamed(const std::string& known, const char* name) {
-  const std::size_t n = known.size();
-  const char* k = known.data();
-  std::size_t i = 0;
-  // Four bytes a step, each read only once the one before matched (and so
-  // was no NUL): a quarter of the loop's own work.
-  for (; i + 4 <= n; i += 4) {
-    if (name[i] != k[i] || name[i + 1] != k[i + 1] || name[i + 2] != k[i + 2] || name[i + 3] != k[i + 3]) {
-      return false;
-    }
-  }
-  for (; i < n; ++i) {
-    if (name[i] != k[i]) return false;
-  }
-  return name[n] == '\0';
-}
 
 // A database or preference file as first read: its status stays for the session.
 template <typename T>
@@ -157,11 +113,6 @@ struct Session {
   std::vector<std::unique_ptr<Loaded<Database>>> databases;
   std::map<std::string, Loaded<handheld::PdbDatabase>, std::less<>> preferences;
   std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
-  // Name texts databases were opened with and what they named, the oldest
-  // replaced first: a conduit opens its databases again and again with the
-  // same literals.
-  std::array<std::pair<const char*, Loaded<Database>*>, 8> recent_names{};
-  std::size_t next_recent = 0;
   bool registered = false;
   ConduitHandle conduit = 0;
   ConduitHandle next_conduit = 1;
@@ -200,17 +151,6 @@ Loaded<Database>& FindOrReadDatabase(std::string_view name) {
   return *databases.emplace_back(std::move(loaded));
 }
 
-Loaded<Database>& DatabaseNamed(const char* name) {
-  Session& s = TheSession();
-  for (const auto& [text, loaded] : s.recent_names) {
-    // The same address may hold another name by now: the name is compared too.
-    if (text == name && IsNamed(loaded->content.name, name)) return *loaded;
-  }
-  Loaded<Database>& found = FindOrReadDatabase(name);
-  s.recent_names[s.next_recent++ % s.recent_names.size()] = {name, &found};
-  return found;
-}
-
 // Sync manager calls about databases need a registered conduit.
 std::int32_t SessionStatus() {
   const Session& s = TheSession();
@@ -226,22 +166,6 @@ std::string_view NameOf(DbHandle handle) {
   return db != nullptr ? std::string_view(db->name) : std::string_view();
 }
 
-// memcpy for the short records a conduit reads by the hundred thousand:
-// eight bytes at a time, the last eight overlapping, with no library call.
-void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
-  if (size < 8 || size > 256) {
-    if (size > 0) std::memcpy(to, from, size);
-    return;
-  }
-  std::uint64_t word;
-  for (std::size_t i = 0; i + 8 <= size; i += 8) {
-    std::memcpy(&word, from + i, 8);
-    std::memcpy(to + i, &word, 8);
-  }
-  std::memcpy(&word, from + size - 8, 8);
-  std::memcpy(to + size - 8, &word, 8);
-}
-
 std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest& request) {
   const std::span<const std::uint8_t> record = db.Record(index);
   const std::uint8_t attributes = db.Attributes(index);
@@ -252,7 +176,7 @@ std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest
   request.record_size = static_cast<std::uint32_t>(record.size());
   if (request.buffer == nullptr) return sync_error::kBadArgument;
   if (record.size() > request.buffer_size) return sync_error::kBufferTooSmall;
-  CopyBytes(request.buffer, record.data(), record.size());
+  if (!record.empty()) std::memcpy(request.buffer, record.data(), record.size());
   return sync_error::kNone;
 }
 
@@ -293,14 +217,11 @@ std::int32_t SyncUnRegisterConduit(ConduitHandle handle) {
 }
 
 std::int32_t SyncOpenDB(const char* name, std::int32_t card, DbHandle* handle, std::uint8_t mode) {
-  // The name's length only matters to the call control: a dump opens
-  // databases some 400,000 times.
-  const std::string_view db_name =
-      name != nullptr && cdk::detail::call_control_engaged ? std::string_view(name) : std::string_view();
+  const std::string_view db_name = name != nullptr ? std::string_view(name) : std::string_view();
   return RunCall(SyncCall::kOpenDB, db_name, [&]() -> std::int32_t {
     if (const std::int32_t status = SessionStatus()) return status;
     if (name == nullptr || handle == nullptr || card != 0 || mode == 0) return sync_error::kBadArgument;
-    Loaded<Database>& loaded = DatabaseNamed(name);
+    Loaded<Database>& loaded = FindOrReadDatabase(db_name);
     if (loaded.status != sync_error::kNone) return loaded.status;
     if (loaded.content.open) return sync_error::kAlreadyOpen;
     auto& open = TheSession().open;

@@ -316,9 +316,9 @@ void TMVForm::CaptureColumnWidths(viewer_view::ColumnList& list) const {
 void TMVForm::FillList() {
   List->setUpdatesEnabled(false);
   List->clearSelection();
-  // Cells stay in the handheld's bytes, the model decodes those it shows.
+  // The model makes the texts of the cells it shows, and decodes them.
   viewer_view::ListContents contents = viewer_view::FillList(*data_, CurrentState(), ActiveViewColumns());
-  model_->SetRows(std::move(contents.rows));
+  model_->SetRows(std::move(contents.rows), std::move(contents.cells));
   if (model_->rowCount() > 0) {
     List->selectionModel()->setCurrentIndex(model_->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

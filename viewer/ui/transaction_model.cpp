@@ -8,12 +8,15 @@ void TransactionModel::SetColumns(std::vector<Column> columns) {
   beginResetModel();
   columns_ = std::move(columns);
   rows_.clear();
+  cells_.reset();
   endResetModel();
 }
 
-void TransactionModel::SetRows(std::vector<viewer_view::ListRow> rows) {
+void TransactionModel::SetRows(std::vector<viewer_view::ListRow> rows,
+                               std::unique_ptr<const viewer_view::ListCells> cells) {
   beginResetModel();
   rows_ = std::move(rows);
+  cells_ = std::move(cells);
   endResetModel();
 }
 
@@ -23,23 +26,7 @@ std::optional<std::int32_t> TransactionModel::Serial(int row) const {
 }
 
 std::size_t TransactionModel::MemoryBytes() const {
-  std::size_t bytes = sizeof(*this) + rows_.capacity() * sizeof(viewer_view::ListRow) +
-                      columns_.capacity() * sizeof(Column);
-  for (const viewer_view::ListRow& row : rows_) {
-    bytes += row.cells.capacity() * sizeof(std::string);
-    for (const std::string& cell : row.cells) {
-      if (cell.capacity() > std::string().capacity()) bytes += cell.capacity() + 1;  // beyond the inline buffer
-    }
-  }
-  return bytes;
-}
-
-std::size_t TransactionModel::TextBytes() const {
-  std::size_t bytes = 0;
-  for (const viewer_view::ListRow& row : rows_) {
-    for (const std::string& cell : row.cells) bytes += cell.size();
-  }
-  return bytes;
+  return sizeof(*this) + rows_.capacity() * sizeof(viewer_view::ListRow) + columns_.capacity() * sizeof(Column);
 }
 
 int TransactionModel::rowCount(const QModelIndex& parent) const {
@@ -56,8 +43,8 @@ QVariant TransactionModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columns_[column].alignment | Qt::AlignVCenter);
   if (role == kFigureRole) return columns_[column].figure;
   if (role != Qt::DisplayRole) return {};
-  const std::vector<std::string>& cells = rows_[static_cast<std::size_t>(index.row())].cells;
-  return column < cells.size() ? viewer_view::QStringFromCp1252(cells[column]) : QString();
+  if (cells_ == nullptr) return QString();
+  return viewer_view::QStringFromCp1252(cells_->Text(rows_[static_cast<std::size_t>(index.row())], column));
 }
 
 QVariant TransactionModel::headerData(int section, Qt::Orientation orientation, int role) const {

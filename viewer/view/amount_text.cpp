@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 
 namespace viewer_view {
 namespace {
 
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> p{};
+// 10^0 to 10^18; each is exact as a double too (5^18 needs 42 bits).
+constexpr std::array<std::uint64_t, kMaxPrecision + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxPrecision + 1> p{};
   std::uint64_t v = 1;
   for (auto& x : p) {
     x = v;
@@ -26,7 +26,7 @@ struct SixteenDigits {
   int exponent;
 };
 
-SixteenDigits ThroughStandardLibrary(double magnitude) {
+SixteenDigits RoundToSixteenDigits(double magnitude) {
   char text[32];  // "d.ddddddddddddddde+XX"
   const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15).ptr;
   SixteenDigits d{static_cast<std::uint64_t>(text[0] - '0'), 0};
@@ -36,50 +36,6 @@ SixteenDigits ThroughStandardLibrary(double magnitude) {
   std::from_chars(e, end, d.exponent);
   if (negative_exponent) d.exponent = -d.exponent;
   return d;
-}
-
-// The same by exact integer arithmetic, for 1e-3 <= magnitude < 1e16: the
-// standard conversion costs about 70 ns a number here, which took the export
-// benchmark (65,535 rows) from 33 ms to 47 ms, its ratio from 3.8 to 5.5
-// (target 3); this path costs a few.
-__extension__ typedef unsigned __int128 Uint128;
-
-// m × 2^e2 × 10^s rounded to an integer, ties to even; s in 0..19, the
-// result below 2^64.
-std::uint64_t ScaleAndRound(std::uint64_t m, int e2, int s) {
-  const Uint128 product = static_cast<Uint128>(m) * kPowersOfTen[static_cast<std::size_t>(s)];
-  if (e2 >= 0) return static_cast<std::uint64_t>(product << e2);
-  const int shift = -e2;
-  const std::uint64_t q = static_cast<std::uint64_t>(product >> shift);
-  const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
-  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-  return q + ((rest > half || (rest == half && (q & 1) != 0)) ? 1 : 0);
-}
-
-bool ThroughScaling(double magnitude, SixteenDigits& d) {
-  if (!(magnitude >= 1e-3 && magnitude < 1e16)) return false;
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-  const int e2 = static_cast<int>(bits >> 52) - 1075;
-  // floor(log10(2^(e2 + 52))): the decimal exponent or one below it.
-  d.exponent = ((e2 + 52) * 78913) >> 18;
-  for (;;) {
-    if (d.exponent > 15) return false;  // rounds up to 1e16
-    const std::uint64_t digits = ScaleAndRound(m, e2, 15 - d.exponent);
-    if (digits >= kPowersOfTen[16]) {
-      ++d.exponent;
-    } else if (digits < kPowersOfTen[15]) {
-      --d.exponent;
-    } else {
-      d.digits = digits;
-      return true;
-    }
-  }
-}
-
-SixteenDigits RoundToSixteenDigits(double magnitude) {
-  SixteenDigits d{};
-  return ThroughScaling(magnitude, d) ? d : ThroughStandardLibrary(magnitude);
 }
 
 void AppendScientific(TextBuffer& out, bool negative, const SixteenDigits& d, std::string_view separator) {
@@ -98,26 +54,15 @@ void AppendScientific(TextBuffer& out, bool negative, const SixteenDigits& d, st
   out.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, d.exponent).ptr);
 }
 
-constexpr std::array<double, kMaxPrecision + 1> kPowersOfTenAsDoubles = [] {
-  std::array<double, kMaxPrecision + 1> p{};
-  double v = 1;
-  for (auto& x : p) {
-    x = v;
-    v *= 10;  // exact: 10^18 needs 42 bits of mantissa
-  }
-  return p;
-}();
-
-// magnitude × 10^p rounded half away from zero in double arithmetic, where
-// that is the exact rule's result: the product is computed within 1.2e-16 of
-// its value and the sixteen-digit rounding moves it by at most 5e-16 of it,
-// so both round alike unless the product's fraction lies that close to a
-// half. Most amounts take this path, at a fraction of the cost: the export
-// benchmark (65,535 rows, target 3) took 27 ms with it and 30 without.
+// magnitude x 10^p rounded half away from zero in double arithmetic, where
+// that is the exact rule's result: the product is within 1.2e-16 of its
+// value and the sixteen-digit rounding moves it by at most 5e-16 of it, so
+// both round alike unless the product's fraction lies that close to a half.
+// Most amounts take this path at a tenth of std::to_chars's cost.
 bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
-  const double x = magnitude * kPowersOfTenAsDoubles[static_cast<std::size_t>(p)];
+  const double x = magnitude * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(p)]);
   if (!(x < 1e15)) return false;
-  const auto whole = static_cast<std::uint64_t>(x);  // x >= 0: truncation is floor
+  const auto whole = static_cast<std::uint64_t>(x);        // x >= 0: truncation is floor
   const double fraction = x - static_cast<double>(whole);  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= 1e-15 * x) return false;
   scaled = whole + (fraction > 0.5 ? 1 : 0);
@@ -137,7 +82,7 @@ void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
   if (!ScaleInDouble(std::fabs(value), p, scaled)) {
     const SixteenDigits d = RoundToSixteenDigits(std::fabs(value));
     if (value != 0 && d.exponent >= 16) return AppendScientific(out, negative, d, decimal_separator);
-    // The value × 10^p rounded half away from zero: the first `kept` of the
+    // The value x 10^p rounded half away from zero: the first `kept` of the
     // sixteen digits, rounded on the next, or all sixteen and zeros.
     const int kept = d.digits == 0 ? -1 : d.exponent + 1 + p;
     if (kept >= 16) {
@@ -155,23 +100,18 @@ void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
 
   // Sign, integer part ("0" for none), separator and exactly p decimals,
   // leading zeros first where the digits are fewer.
-  const bool minus = negative && scaled != 0;
   const int integer_digits = digits - p;
-  const std::size_t size = (minus ? 1 : 0) + static_cast<std::size_t>(std::max(integer_digits, 1)) +
-                           (p > 0 ? decimal_separator.size() + static_cast<std::size_t>(p) : 0);
-  char* o = out.Room(size);
-  if (minus) *o++ = '-';
+  if (negative && scaled != 0) out.push_back('-');
   if (integer_digits > 0) {
-    o = std::copy(text, text + integer_digits, o);
+    out.append(text, text + integer_digits);
   } else {
-    *o++ = '0';
+    out.push_back('0');
   }
   if (p > 0) {
-    o = std::copy(decimal_separator.begin(), decimal_separator.end(), o);
-    if (integer_digits < 0) o = std::fill_n(o, -integer_digits, '0');
-    std::copy(integer_digits > 0 ? text + integer_digits : text, end, o);
+    out.append(decimal_separator);
+    if (integer_digits < 0) out.append(static_cast<std::size_t>(-integer_digits), '0');
+    out.append(integer_digits > 0 ? text + integer_digits : text, end);
   }
-  out.Filled(size);
 }
 
 }  // namespace viewer_view

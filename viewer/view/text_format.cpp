@@ -12,7 +12,10 @@ TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncodi
       iso_decimal_point_(encoding == TextEncoding::Handheld && !Cp1252Holds(locale.decimalPoint())),
       decimal_separator_(iso_decimal_point_ ? "." : Encode(locale.decimalPoint())),
       short_date_(locale, QLocale::ShortFormat, encoding),
-      long_date_(locale, QLocale::LongFormat, encoding) {}
+      short_texts_([date = short_date_](std::int32_t days) { return date.Text(days); }),
+      long_texts_([date = LocaleDate(locale, QLocale::LongFormat, encoding)](std::int32_t days) {
+        return date.Text(days);
+      }) {}
 
 std::string TextFormat::DateText(std::int32_t days, bool long_format) const {
   TextBuffer out;
@@ -29,7 +32,7 @@ void TextFormat::AppendDateText(TextBuffer& out, std::int32_t days, bool long_fo
 }
 
 void TextFormat::AppendCalendarDate(TextBuffer& out, std::int32_t days, bool long_format) const {
-  (long_format ? long_date_ : short_date_).Append(out, days);
+  out.append((long_format ? long_texts_ : short_texts_).Text(days));
 }
 
 std::string TextFormat::AmountText(double value) const {

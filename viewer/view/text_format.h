@@ -2,13 +2,15 @@
 // amounts with its precision and decimal separator, and handheld texts in
 // its encoding. Digits are always 0 to 9; a separator or date text that
 // Windows-1252 cannot hold takes its ISO form there ('.', yyyy-MM-dd).
-// Built once per list fill, export or details fill.
+// Built once per list fill, export or details fill; each day's text is made
+// once for it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formats/pdb/date_memo.h"
 #include "viewer/view/date_text.h"
 #include "viewer/view/text_buffer.h"
 #include "viewer/view/view_state.h"
@@ -47,8 +49,9 @@ class TextFormat {
   std::int32_t precision_;
   bool iso_decimal_point_;
   std::string decimal_separator_;
-  DateFormatter short_date_;
-  DateFormatter long_date_;
+  LocaleDate short_date_;
+  mutable handheld::DateMemo short_texts_;
+  mutable handheld::DateMemo long_texts_;
 };
 
 }  // namespace viewer_view

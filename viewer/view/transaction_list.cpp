@@ -1,27 +1,34 @@
 #include "viewer/view/transaction_list.h"
 
-#include "viewer/view/cell_text.h"
-
 namespace viewer_view {
 
 std::vector<ListRow> ListRows(const MoneyData& data, const ViewState& state, const ColumnList& columns) {
   std::vector<ListRow> rows;
   if (columns.count() == 0) return rows;
-  const CellTexts texts(data, state);
-  TextBuffer cell;
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
-    const RowClass c = texts.ClassifyRow(i);
-    if (c == RowClass::Hidden) continue;
-    ListRow row{data.records[i].serial, c, {}};
-    row.cells.reserve(static_cast<std::size_t>(columns.count()));
-    for (const COLUMN_DATA& entry : columns) {
-      cell.clear();
-      texts.AppendCellText(cell, i, entry.column_id, c, false);
-      row.cells.emplace_back(cell.view());
-    }
-    rows.push_back(std::move(row));
+    const RowClass c = ClassifyRow(data, state, i);
+    if (c != RowClass::Hidden) rows.push_back({data.records[i].serial, c, i});
   }
   return rows;
+}
+
+ListCells::ListCells(const MoneyData& data, const ViewState& state, const ColumnList& columns) : texts_(data, state) {
+  for (const COLUMN_DATA& entry : columns) column_ids_.push_back(entry.column_id);
+}
+
+std::string ListCells::Text(const ListRow& row, std::size_t column) const {
+  const MoneyData& data = texts_.data();
+  if (column >= column_ids_.size() || row.record >= data.records.count() ||
+      data.records[row.record].serial != row.serial) {
+    return {};
+  }
+  return texts_.CellText(row.record, column_ids_[column], row.row_class, false);
+}
+
+std::vector<std::string> ListCells::Texts(const ListRow& row) const {
+  std::vector<std::string> texts;
+  for (std::size_t column = 0; column < column_ids_.size(); ++column) texts.push_back(Text(row, column));
+  return texts;
 }
 
 BalanceCurrency ResetBalanceCurrency(const MoneyData& data, std::int32_t account_id) {
@@ -61,8 +68,8 @@ double ConvertTotal(const CellTexts& texts, double total) {
 }
 
 ListContents FillList(const MoneyData& data, const ViewState& state, const ColumnList& columns) {
-  ListContents contents{ListRows(data, state, columns), FilterSummary(data, state),
-                        ResetBalanceCurrency(data, state.AccountId), {}};
+  ListContents contents{ListRows(data, state, columns), std::make_unique<const ListCells>(data, state, columns),
+                        FilterSummary(data, state), ResetBalanceCurrency(data, state.AccountId), {}};
   ViewState reset = state;
   reset.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
   contents.balance = UpdateBalance(data, reset);

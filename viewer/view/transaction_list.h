@@ -1,31 +1,49 @@
 // What FillList puts into the window: the rows (each with its record's
-// serial and the list-form texts of the active view list), the Filter
+// serial), the texts of their cells in the active view list, the Filter
 // button's hint, the balance currency it resets to, and the balance.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "viewer/data/MoneyData.h"
+#include "viewer/view/cell_text.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/filter.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_view {
 
-class CellTexts;
-
 struct ListRow {
   std::int32_t serial;  // finds the record again (MoneyData::RecordIndexBySerial)
   RowClass row_class;
-  std::vector<std::string> cells;  // one per entry of the column list
+  std::int32_t record;  // its index in the data set's records
 
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };
 
 // The visible records in data-set order; none for an empty column list.
 std::vector<ListRow> ListRows(const MoneyData& data, const ViewState& state, const ColumnList& columns);
+
+// The list-form texts of the rows' cells, made when asked for: a window
+// shows a page of a handheld's 65,535 rows at a time. The data set must
+// outlive it.
+class ListCells {
+ public:
+  ListCells(const MoneyData& data, const ViewState& state, const ColumnList& columns);
+
+  // The text of the `column`-th entry of the column list for `row`; empty
+  // once the data set no longer holds the row's record.
+  std::string Text(const ListRow& row, std::size_t column) const;
+  // Every column's text.
+  std::vector<std::string> Texts(const ListRow& row) const;
+
+ private:
+  CellTexts texts_;
+  std::vector<std::int32_t> column_ids_;
+};
 
 struct BalanceCurrency {
   std::int32_t selector_id;          // the Currency selector shows the item carrying it, if any
@@ -52,6 +70,7 @@ double ConvertTotal(const CellTexts& texts, double total);
 
 struct ListContents {
   std::vector<ListRow> rows;  // the window selects the first one
+  std::unique_ptr<const ListCells> cells;
   std::string filter_summary;
   BalanceCurrency balance_currency;
   Balance balance;  // in balance_currency

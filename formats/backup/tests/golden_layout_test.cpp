@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "testing/fixtures.h"
+#include "testing/golden_records.h"
 #include "testing/hand_written_pdb.h"
 #include "viewer/data/MoneyData.h"
 
@@ -17,20 +18,8 @@ using namespace hand_written;
 
 TEST(GoldenLayout, SecondGenerationRecords) {
   fixtures::TempFolder folder;
-  const Bytes regular = Bytes{
-      0x03,                                            // 0 account
-      0x04,                                            // 1 transfer
-      0x88, 0xF8,                                      // 2 date: 1 January 2000
-      0xC0, 0x93, 0x4A, 0x00, 0x00, 0x00, 0x00, 0x00,  // 4 amount -1234.5
-      0x3F, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 12 rate 0.75
-      0x05,                                            // 20 currency
-      0x06,                                            // 21 category
-      0x07,                                            // 22 trip
-      0x08,                                            // 23 project
-      0x0B,                                            // 24 marks: cleared, billable, receipt
-      0x04,                                            // 25 not read (a mark none of the three)
-      0x09, 0x0A, 0x0B, 0x0C,                          // 26-29 not read in the regular database
-  } + Text("Desk lamp") + Text("Two\nlines");
+  // Marks: cleared, billable and receipt; byte 25 a mark none of the three.
+  const Bytes regular = DeskLamp(0x0B, {0x04, 0x09, 0x0A, 0x0B, 0x0C}, "Two\nlines");
   const Bytes without_note = Bytes{0x09, 0x00, 0x00, 0x01, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0,
                                    0, 0x05, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00} +
                              Text("Fee");
@@ -49,25 +38,7 @@ TEST(GoldenLayout, SecondGenerationRecords) {
   } + Text("Rent") + Text("");
   Write(folder / "ruv_w_db.pdb", Database("RUV_W_DB", {{0, 0x101, regular}, {0, 0x102, without_note}}));
   Write(folder / "ruv_m_db.pdb", Database("RUV_M_DB", {{0, 0x201, repeating}}));
-  const Bytes checking = Bytes{0x40, 0x59, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0 value 100.5
-                               kUnread, kUnread, kUnread, kUnread, kUnread, 0x09,  // 8-13 not read
-                               0x05,                                               // 14 currency
-                               0x09, kUnread, kUnread, kUnread, kUnread, kUnread,  // 15-25 not read
-                               kUnread, kUnread, kUnread, kUnread, 0x41} +
-                         Text("Checking");
-  const Bytes savings = Bytes(14, 0) + Bytes{0x09} + Bytes(10, 0) + Bytes{0x42} + Text("Savings");
-  Write(folder / "ruv_w_account.pdb", Database("RUV_W_Account", {{0x21, 3, checking}, {0, 4, savings}}));
-  const Bytes euro = Bytes{0x3F, 0xF4, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0 rate 1.25
-                           0x00,                                            // 8 flag byte 0: flag 1
-                           0x2A} +                                          // 9 not read
-                     Text("EUR");                                           // 10 name
-  const Bytes dollar = Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x01, 0x00} + Text("USD");
-  // Category 0 makes the base currency: the dollar, the later one.
-  Write(folder / "ruv_w_currency.pdb", Database("RUV_W_Currency", {{0x00, 5, euro}, {0x10, 9, dollar}}));
-  Write(folder / "ruv_w_category.pdb", Database("RUV_W_Category", {{0, 6, Bytes{0x2A} + Text("Office")}}));
-  Write(folder / "ruv_w_trip.pdb", Database("RUV_W_Trip", {{0, 7, Bytes{0x2A} + Text("Berlin")}}));
-  Write(folder / "ruv_w_project.pdb", Database("RUV_W_Project", {{0, 8, Bytes{0x2A} + Text("Garden")}}));
-
+  WriteDeskLampNames(folder.path());
   MoneyData data;
   std::string message;
   ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;

@@ -17,9 +17,9 @@ std::string Printf(double value, int width, int precision) {
   return text;
 }
 
-// The fast path must give printf's bytes for every double.
+// The C locale's numbers are printf's bytes for every double.
 TEST(FixedNumber, WritesWhatPrintfWrites) {
-  ASSERT_TRUE(FixedNumber::DecimalPointIsDot());
+  ASSERT_TRUE(DecimalPointIsDot());
   std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.675, -1234.5, 1.005, 0.00005, 0.00015,
                                 123456789012.5, 1e300, -1e300, 5e-324, 0.1, 1e22, 9.995,
                                 std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
@@ -43,9 +43,9 @@ TEST(FixedNumber, WritesWhatPrintfWrites) {
                                9007199254740993.0, 2.2250738585072014e-308, -2.2250738585072014e-308, 0.000049999999999999996,
                                0.00004999999999999999});
   for (const double v : values) {
-    EXPECT_EQ(FixedNumber(v, 12, 2, true).text(), Printf(v, 12, 2)) << v;
-    EXPECT_EQ(FixedNumber(v, 10, 4, true).text(), Printf(v, 10, 4)) << v;
-    EXPECT_EQ(FixedNumber(v, 12, 2, false).text(), Printf(v, 12, 2)) << v;
+    EXPECT_EQ(FixedNumber(v, 12, 2, true), Printf(v, 12, 2)) << v;
+    EXPECT_EQ(FixedNumber(v, 10, 4, true), Printf(v, 10, 4)) << v;
+    EXPECT_EQ(FixedNumber(v, 12, 2, false), Printf(v, 12, 2)) << v;
   }
 }
 

@@ -2,16 +2,13 @@
 // prepared set-up folder, with a dummy file standing in for the conduit.
 #include <gtest/gtest.h>
 
-#include "platform/condmgr/condmgr.h"
-#include "platform/condmgr/conduit_registry.h"
-#include "testing/fixtures.h"
-#include "testing/process.h"
+#include "testing/conduit_manager_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ConduitSetupProgramTest : public ::testing::Test {
+class ConduitSetupProgramTest : public fixtures::ConduitManagerTest {
  protected:
   void SetUp() override { Prepare(); }
 
@@ -29,20 +26,11 @@ class ConduitSetupProgramTest : public ::testing::Test {
   }
 
   fixtures::ProcessResult Run(const char* program, std::vector<std::string> args = {}) {
-    return fixtures::RunProcess(setup_ / program, args, work_,
-                                {{condmgr::kCorePathVariable, core_.string()}, {"LD_LIBRARY_PATH", std::nullopt}});
+    return RunTool(setup_ / program, args, work_);
   }
 
-  std::vector<condmgr::Conduit> Registry() {
-    std::vector<condmgr::Conduit> conduits;
-    EXPECT_EQ(condmgr::LoadRegistry(core_, conduits), CM_OK);
-    return conduits;
-  }
-
-  fixtures::TempFolder temp_;
   const fs::path setup_ = temp_ / "setup";
   const fs::path work_ = temp_ / "work";
-  const fs::path core_ = temp_ / "core";
 };
 
 TEST_F(ConduitSetupProgramTest, InstallRegistersTheConduitBesideItAndDeinstallRemovesIt) {

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/condmgr/condmgr.h"
-#include "platform/condmgr/conduit_registry.h"
-#include "testing/fixtures.h"
-#include "testing/process.h"
+#include "testing/conduit_manager_test.h"
 
 namespace {
 
@@ -12,20 +9,11 @@ namespace fs = std::filesystem;
 const condmgr::Conduit kRuv{"RUV2", "/setup/RUV.so", "RUV"};
 const condmgr::Conduit kOther{"memo", "/conduits/libmemo.so", "Memo Pad"};
 
-class UnregisterToolTest : public ::testing::Test {
+class UnregisterToolTest : public fixtures::ConduitManagerTest {
  protected:
   fixtures::ProcessResult Run(std::vector<std::string> args = {}, const fs::path& tool = UNREGISTER_TOOL) {
-    return fixtures::RunProcess(tool, args, temp_.path(),
-                                {{condmgr::kCorePathVariable, core_.string()}, {"LD_LIBRARY_PATH", std::nullopt}});
+    return RunTool(tool, args, temp_.path());
   }
-  std::vector<condmgr::Conduit> Registry() {
-    std::vector<condmgr::Conduit> conduits;
-    EXPECT_EQ(condmgr::LoadRegistry(core_, conduits), CM_OK);
-    return conduits;
-  }
-
-  fixtures::TempFolder temp_;
-  const fs::path core_ = temp_ / "core";
 };
 
 TEST_F(UnregisterToolTest, RemovesTheRegistrationOfRuv2Only) {

@@ -83,4 +83,25 @@ TEST(Array, ReserveAllocatesOnceAndKeepsElements) {
   EXPECT_EQ(a.capacity(), 1000);
 }
 
+// A handheld's transactions take megabytes: growing from small storage to
+// large, and from large to larger, keeps every element, and each storage
+// goes back the way it came (the sanitizers check the pairing).
+TEST(Array, LargeStorageKeepsElementsAcrossGrowthAndRelease) {
+  struct Record {
+    int value;
+    char padding[220];
+  };
+  Array<Record> a;
+  for (int i = 0; i < 100; ++i) a.Insert(-1, {i, {}});
+  a.Reserve(20000);  // some 4.4 MB
+  for (int i = 100; i < 20000; ++i) a.Insert(-1, {i, {}});
+  a.Reserve(70000);
+  a.Insert(-1, {20000, {}});
+  ASSERT_EQ(a.count(), 20001);
+  for (int i = 0; i < a.count(); ++i) ASSERT_EQ(a[i].value, i);
+  a.Clear(true);
+  EXPECT_EQ(a.items(), nullptr);
+  a.Reserve(30000);  // large storage again, freed by the destructor
+}
+
 }  // namespace

@@ -227,10 +227,10 @@ TEST(DateText, NaForNoDateAndTheLocaleFormatsOtherwise) {
   EXPECT_EQ(german_utf8.AmountText(-1.25), "-1,3");
 }
 
-// The compiled patterns must write what QLocale writes, with the digits 0
-// to 9 for the locale's own, in every locale Qt knows; dates of the
-// handheld's range and a few beyond it.
-TEST(DateText, CompiledPatternsMatchQLocaleEverywhere) {
+// Dates are what QLocale writes, with the digits 0 to 9 for the locale's
+// own, in every locale Qt knows; dates of the handheld's range and a few
+// beyond it.
+TEST(DateText, QLocaleTextsWithLatinDigitsEverywhere) {
   const std::int32_t days[] = {0,      1,       59,     60,      365,     Day(1999, 12, 31), Day(2000, 2, 29),
                                Day(2003, 7, 14), 65535, -1,      -700000, 3000000};
   int locales = 0;
@@ -238,14 +238,12 @@ TEST(DateText, CompiledPatternsMatchQLocaleEverywhere) {
        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
     ++locales;
     for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-      const DateFormatter formatter(locale, format, TextEncoding::Utf8);
+      const LocaleDate date(locale, format, TextEncoding::Utf8);
       for (const std::int32_t d : days) {
         const handheld::CalendarDate c = handheld::DaysToDate(d);
         QString expected = locale.toString(QDate(c.year, c.month, c.day), format);
         for (int digit = 0; digit <= 9; ++digit) expected.replace(locale.toString(digit), QString::number(digit));
-        TextBuffer out;
-        formatter.Append(out, d);
-        ASSERT_EQ(out.str(), expected.toStdString())
+        ASSERT_EQ(date.Text(d), expected.toStdString())
             << locale.name().toStdString() << " " << locale.dateFormat(format).toStdString() << " day " << d;
       }
     }

@@ -40,25 +40,51 @@ class TransactionListTest : public ::testing::Test {
   ViewState state_ = UsState();
 };
 
+// Each row's serial and list-form texts, as a window shows them.
+std::vector<std::pair<std::int32_t, std::vector<std::string>>> Shown(const MoneyData& data, const ViewState& state,
+                                                                    const ColumnList& columns) {
+  const ListCells cells(data, state, columns);
+  std::vector<std::pair<std::int32_t, std::vector<std::string>>> shown;
+  for (const ListRow& row : ListRows(data, state, columns)) shown.emplace_back(row.serial, cells.Texts(row));
+  return shown;
+}
+
 TEST_F(TransactionListTest, RowsCarrySerialsAndListTexts) {
   ColumnList columns;
   SetColumns(columns, {column::kDescription, column::kAmount, column::kNote});
   state_.AccountId = kChecking;
-  const std::vector<ListRow> rows = ListRows(data_, state_, columns);
   const std::vector<ListRow> expected = {
-      {1, RowClass::Ordinary, {"Salary", "1000.00", " "}},
-      {2, RowClass::Ordinary, {"Rent", "-200.00", " "}},
-      {3, RowClass::Transfer, {"Saving", "-300.00", " "}},
-      {5, RowClass::Ordinary, {"Hotel", "-40.00", " "}},
+      {1, RowClass::Ordinary, 0}, {2, RowClass::Ordinary, 1}, {3, RowClass::Transfer, 2}, {5, RowClass::Ordinary, 4}};
+  EXPECT_EQ(ListRows(data_, state_, columns), expected);
+  const std::vector<std::pair<std::int32_t, std::vector<std::string>>> texts = {
+      {1, {"Salary", "1000.00", " "}},
+      {2, {"Rent", "-200.00", " "}},
+      {3, {"Saving", "-300.00", " "}},
+      {5, {"Hotel", "-40.00", " "}},
   };
-  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(Shown(data_, state_, columns), texts);
 
   state_.RepeatMode = true;
   SetColumns(columns, {column::kRepeat});
-  EXPECT_EQ(ListRows(data_, state_, columns),
-            (std::vector<ListRow>{{6, RowClass::Ordinary, {"3/1/99 - NA, Y"}}}));
+  EXPECT_EQ(Shown(data_, state_, columns),
+            (std::vector<std::pair<std::int32_t, std::vector<std::string>>>{{6, {"3/1/99 - NA, Y"}}}));
   SetColumns(columns, {});
   EXPECT_TRUE(ListRows(data_, state_, columns).empty());
+}
+
+// Texts are made when asked for: a row whose record the data set no longer
+// holds, as after another folder's load, has none.
+TEST_F(TransactionListTest, ARowOfARecordThatIsGoneHasNoTexts) {
+  ColumnList columns;
+  SetColumns(columns, {column::kDescription, column::kAmount});
+  const ListCells cells(data_, state_, columns);
+  const std::vector<ListRow> rows = ListRows(data_, state_, columns);
+  ASSERT_EQ(cells.Text(rows.back(), 0), "Hotel");
+  EXPECT_EQ(cells.Text(rows.back(), 2), "");  // no such column
+  data_.records.Clear(false);
+  AddRecord(data_, Payment(5, "Other"));  // serial 7 at index 0
+  EXPECT_EQ(cells.Text(rows.front(), 0), "");
+  EXPECT_EQ(cells.Text(rows.back(), 0), "");
 }
 
 TEST_F(TransactionListTest, BalanceCurrencyFollowsTheAccount) {
