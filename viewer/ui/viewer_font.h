@@ -1,6 +1,7 @@
 // The one font of all the viewer's windows: the desktop's own typeface at the
-// size whose lines are as tall as the design's font (13 pixels), so that
-// every caption fits the places the design gives it.
+// largest size whose lines are no taller than the design font's (13 pixels)
+// and whose digits no wider (6), so that every caption fits the places the
+// design gives it and the design's columns hold the figures they were made for.
 #pragma once
 
 #include <QFont>
