@@ -26,17 +26,6 @@ namespace {
 constexpr int kTransactions = 65535;
 constexpr double kFirstPaintTarget = 0.3;  // seconds
 
-class SilentHost final : public viewer_ui::UiHost {
- public:
-  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
-  void ShowMessage(QWidget*, const QString&, const QString& text, viewer_ui::MessageKind) override {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::abort();
-  }
-  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-};
-
 struct Fixture {
   fixtures::TempFolder folder;
   MoneyData data;
@@ -80,7 +69,7 @@ void Report(benchmark::State& s, viewer_view::ReportKind kind) {
 // painted, the fastest of a few runs (the machine is shared).
 double FirstPaint(viewer_view::ReportKind kind) {
   Fixture& f = Data();
-  SilentHost host;
+  viewer_ui::UnattendedHost host("bench_reports");
   double best = 1e9;
   for (int run = 0; run < 5; ++run) {
     viewer_ui::TReportsForm form(f.data, host, nullptr);

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -25,20 +24,9 @@ namespace {
 
 constexpr int kTransactions = 65535;
 
-class SilentHost final : public viewer_ui::UiHost {
- public:
-  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
-  void ShowMessage(QWidget*, const QString&, const QString& text, viewer_ui::MessageKind) override {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::abort();
-  }
-  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-};
-
 struct Fixture {
   fixtures::TempFolder folder;
-  SilentHost host;
+  viewer_ui::UnattendedHost host{"bench_window"};
   viewer_view::MemorySettingsKey settings;
   std::unique_ptr<viewer_ui::TMVForm> form;
   MoneyData data;
@@ -68,7 +56,7 @@ void BM_WindowOpen(benchmark::State& s) {
   for (auto _ : s) {
     f.form->PendingAccount = "   ";  // all accounts again: an open spends the stored name
     f.form->OpenDataFolder(folder, viewer_ui::kSecondGeneration);
-    if (f.form->ListModel().rowCount() != kTransactions) s.SkipWithError("the model misses rows");
+    if (f.form->ListModel().rowCount() != kTransactions || f.host.messages != 0) s.SkipWithError("the open failed");
   }
 }
 

@@ -15,24 +15,6 @@
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/settings_key.h"
 
-namespace {
-
-class SilentHost final : public viewer_ui::UiHost {
- public:
-  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
-  void ShowMessage(QWidget*, const QString& caption, const QString& text, viewer_ui::MessageKind) override {
-    std::fprintf(stderr, "grab-reports: %s: %s\n", qPrintable(caption), qPrintable(text));
-    failed = true;
-  }
-  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return save_as; }
-
-  std::optional<QString> save_as;
-  bool failed = false;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QStringList args = application.arguments();
@@ -45,7 +27,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "grab-reports: no report named %s\n", qPrintable(args[3]));
     return 2;
   }
-  SilentHost host;
+  viewer_ui::UnattendedHost host("grab-reports");
   viewer_view::MemorySettingsKey settings;
   settings.WriteText("LastAccount", viewer_ui::kAllName);
   viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}, .start_path = args[1]});
@@ -67,7 +49,7 @@ int main(int argc, char** argv) {
     host.save_as = args[2];
     const bool pdf = args[2].endsWith(QLatin1String(".pdf"));
     reports.findChild<QPushButton*>(pdf ? QStringLiteral("SavePdfBtn") : QStringLiteral("SaveSvgBtn"))->click();
-    return host.failed ? 1 : 0;
+    return host.messages == 0 ? 0 : 1;
   }
   if (!reports.grab().save(args[2])) {
     std::fprintf(stderr, "grab-reports: could not write %s\n", qPrintable(args[2]));

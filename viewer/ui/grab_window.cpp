@@ -15,21 +15,6 @@
 #include "viewer/ui/transaction_model.h"
 #include "viewer/view/settings_key.h"
 
-namespace {
-
-// Answers nothing: no dialog is opened while the picture is taken.
-class SilentHost final : public viewer_ui::UiHost {
- public:
-  int RunModal(QDialog&) override { return viewer_ui::kModalCancel; }
-  void ShowMessage(QWidget*, const QString& caption, const QString& text, viewer_ui::MessageKind) override {
-    std::fprintf(stderr, "grab-window: %s: %s\n", qPrintable(caption), qPrintable(text));
-  }
-  std::optional<QString> ChooseFileToOpen(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QStringList args = application.arguments();
@@ -43,7 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N] [--fit]\n");
     return 2;
   }
-  SilentHost host;
+  viewer_ui::UnattendedHost host("grab-window");
   viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}, .start_path = args[1]});
   const QString size = args.size() == 4 ? args[3] : QString();
   if (size == QLatin1String("maximised")) {

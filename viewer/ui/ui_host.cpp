@@ -1,5 +1,7 @@
 #include "viewer/ui/ui_host.h"
 
+#include <cstdio>
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -89,6 +91,11 @@ std::optional<QString> QtUiHost::ChooseFileToOpen(QWidget* owner, const FileChoi
 std::optional<QString> QtUiHost::ChooseFileToSave(QWidget* owner, const FileChoice& choice) {
   // QFileDialog asks before replacing unless told not to.
   return RunFileDialog(owner, choice, QFileDialog::AcceptSave);
+}
+
+void UnattendedHost::ShowMessage(QWidget*, const QString& caption, const QString& text, MessageKind) {
+  std::fprintf(stderr, "%s: %s: %s\n", program_, qPrintable(caption), qPrintable(text));
+  ++messages;
 }
 
 }  // namespace viewer_ui

@@ -64,4 +64,24 @@ class QtUiHost final : public UiHost {
   std::optional<QString> ChooseFileToSave(QWidget* owner, const FileChoice& choice) override;
 };
 
+// The host of a program that runs the window with nobody at it (the picture
+// tools, the benchmarks): every dialog is cancelled, an open is refused, a
+// save goes to `save_as`, and each message is printed on standard error
+// after `program` and counted.
+class UnattendedHost final : public UiHost {
+ public:
+  explicit UnattendedHost(const char* program) : program_(program) {}
+
+  int RunModal(QDialog&) override { return kModalCancel; }
+  void ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageKind kind) override;
+  std::optional<QString> ChooseFileToOpen(QWidget*, const FileChoice&) override { return std::nullopt; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const FileChoice&) override { return save_as; }
+
+  std::optional<QString> save_as;
+  int messages = 0;
+
+ private:
+  const char* program_;
+};
+
 }  // namespace viewer_ui
