@@ -49,7 +49,7 @@ struct Fixture {
     statement_state = state;
     statement_state.Precision = 2;
     WriteQif(data, statement_state, Collect(qif_pieces));
-    WriteOfx(data, statement_state, kOfxDefaultCurrency, Collect(ofx_pieces));
+    WriteOfx(data, statement_state, Collect(ofx_pieces));
     rows = ListRows(data, state, view_columns);
   }
 
@@ -103,7 +103,7 @@ void BM_ExportOfx(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.ofx";
   for (auto _ : s) {
-    const std::string error = ExportOfx(path, f.data, f.statement_state, kOfxDefaultCurrency);
+    const std::string error = ExportOfx(path, f.data, f.statement_state);
     if (!error.empty()) s.SkipWithError(error.c_str());
   }
 }

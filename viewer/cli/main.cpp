@@ -106,23 +106,43 @@ int PrintBalance(const Options& o, const MoneyData& data, viewer_view::ViewState
   return WriteText(o, line + "\n");
 }
 
+// What a QIF or OFX export wants the user to know.
+void TellSummary(const viewer_view::ExportSummary& summary) {
+  if (summary.rows == 0) Warn("no transaction matched; the accounts are written without transactions");
+  if (summary.renamed.empty()) return;
+  QString text = "QIF splits names at / : [ ] ^ and drops control characters; written with look-alikes:";
+  for (const auto& [name, written] : summary.renamed) {
+    text += QString("\n  \"%1\" as \"%2\"").arg(QString::fromStdString(name), QString::fromStdString(written));
+  }
+  Warn(text);
+}
+
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
            const viewer_view::ColumnList& columns) {
-  const std::string currency_default = o.currency_default.toStdString();
+  const viewer_view::QifOptions qif{o.transfers_once ? viewer_view::TransferRows::kOnce : viewer_view::TransferRows::kBoth};
+  const viewer_view::OfxOptions ofx{o.format == Format::Ofx2 ? viewer_view::OfxForm::kXml : viewer_view::OfxForm::kSgml,
+                                    o.currency_default.toStdString(), o.export_time};
+  viewer_view::ExportSummary summary;
   const auto write = [&](const viewer_view::ExportSink& sink) {
+    summary = {};
     switch (o.format) {
-      case Format::Qif: return viewer_view::WriteQif(data, state, sink);
-      case Format::Ofx: return viewer_view::WriteOfx(data, state, currency_default, sink);
+      case Format::Qif: return viewer_view::WriteQif(data, state, sink, qif, &summary);
+      case Format::Ofx:
+      case Format::Ofx2: return viewer_view::WriteOfx(data, state, sink, ofx, &summary);
       case Format::Csv: break;
     }
     return viewer_view::WriteExport(data, state, columns, sink);
   };
+  int code = kSuccess;
   if (!o.output.isEmpty()) {
     const std::string error = viewer_view::ExportToFile(PathOfArgument(o.output), write);
-    return error.empty() ? kSuccess : Fail(kFailed, TextKeepingBytes(error));
+    code = error.empty() ? kSuccess : Fail(kFailed, TextKeepingBytes(error));
+  } else {
+    write(WriteStandardOutput);
+    code = FinishStandardOutput();
   }
-  write(WriteStandardOutput);
-  return FinishStandardOutput();
+  if (code == kSuccess && o.format != Format::Csv) TellSummary(summary);
+  return code;
 }
 
 int Run(const Options& o) {
