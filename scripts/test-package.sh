@@ -107,7 +107,8 @@ while IFS='|' read -r line expected; do
   check "completion of '$line'" offers "$line" "$expected"
 done <<'EOF'
 ruvexport --form|--format
-ruvexport --format |csv ofx qif
+ruvexport --format |csv ofx ofx2 qif
+ruvexport --transfers |both once
 ruvexport --format q|qif
 ruvexport --generation |1 2
 ruvexport --cleared |no yes
