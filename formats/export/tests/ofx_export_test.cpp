@@ -432,9 +432,30 @@ std::map<std::string, std::map<std::string, std::string>> FitidsByAccount(const 
 // surviving transaction keeps its FITID and its account its ACCTID; the
 // new one has a FITID the first export never used; a transfer has one
 // FITID in both its statements.
-void ExpectIdsSurviveASync(const std::filesystem::path& before, const std::filesystem::path& after,
-                           std::int32_t generation) {
-  const auto first = FitidsByAccount(before, generation), second = FitidsByAccount(after, generation);
+template <typename Backup>
+void ExpectIdsSurviveASync(Backup b, std::int32_t generation) {
+  using Transaction = typename decltype(b.transactions)::value_type;
+  const auto transaction = [](std::uint8_t account, std::uint8_t transfer, const char* description,
+                              std::uint32_t unique_id) {
+    Transaction t;
+    t.account = account;
+    t.transfer = transfer;
+    t.amount = -1;
+    t.description = description;
+    t.unique_id = unique_id;
+    return t;
+  };
+  b.accounts[0].name = "Checking";
+  b.transactions = {transaction(1, 0, "first", 0x700001), transaction(1, 0, "purged", 0x700002),
+                    transaction(1, 2, "move", 0x700003), transaction(2, 0, "last", 0x700004)};
+  fixtures::TempFolder before, after;
+  b.Write(before.path());
+  b.transactions.erase(b.transactions.begin() + 1);
+  b.transactions.push_back(transaction(1, 0, "new", 0x700005));
+  b.accounts[0].name = "Current account";
+  b.Write(after.path());
+
+  const auto first = FitidsByAccount(before.path(), generation), second = FitidsByAccount(after.path(), generation);
   ASSERT_EQ(first.size(), 2u);
   ASSERT_EQ(second.size(), 2u);
   std::set<std::string> used;
@@ -454,42 +475,18 @@ void ExpectIdsSurviveASync(const std::filesystem::path& before, const std::files
     EXPECT_FALSE(ids.count("purged"));
     EXPECT_EQ(ids.size(), earlier.size() - (earlier.count("purged") ? 1 : 0) + (ids.count("new") ? 1 : 0));
   }
-  const auto [checking, savings] = std::pair(second.begin()->second, second.rbegin()->second);
-  EXPECT_EQ(checking.at("move"), savings.at("move"));
+  EXPECT_EQ(second.begin()->second.at("move"), second.rbegin()->second.at("move"));
 }
 
-TEST(OfxTransactionIds, SurviveASyncInTheCurrentGeneration) {
-  fixtures::SecondGenerationBackup b;
-  b.currencies = {{1, "USD", 1.0, true}};
-  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}};
-  b.transactions = {{.account = 1, .amount = -1, .description = "first", .unique_id = 0x700001},
-                    {.account = 1, .amount = -2, .description = "purged", .unique_id = 0x700002},
-                    {.account = 1, .transfer = 2, .amount = -3, .description = "move", .unique_id = 0x700003},
-                    {.account = 2, .amount = -4, .description = "last", .unique_id = 0x700004}};
-  fixtures::TempFolder before, after;
-  b.Write(before.path());
-  b.transactions.erase(b.transactions.begin() + 1);
-  b.transactions.push_back({.account = 1, .amount = -5, .description = "new", .unique_id = 0x700005});
-  b.accounts[0].name = "Current account";
-  b.Write(after.path());
-  ExpectIdsSurviveASync(before.path(), after.path(), 2);
-}
-
-TEST(OfxTransactionIds, SurviveASyncInTheFirstGeneration) {
-  fixtures::FirstGenerationBackup b;
-  b.currencies = {{1, "USD", 1.0}};
-  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}};
-  b.transactions = {{.account = 1, .amount = -1, .description = "first", .unique_id = 0x700001},
-                    {.account = 1, .amount = -2, .description = "purged", .unique_id = 0x700002},
-                    {.account = 1, .transfer = 2, .amount = -3, .description = "move", .unique_id = 0x700003},
-                    {.account = 2, .amount = -4, .description = "last", .unique_id = 0x700004}};
-  fixtures::TempFolder before, after;
-  b.Write(before.path());
-  b.transactions.erase(b.transactions.begin() + 1);
-  b.transactions.push_back({.account = 1, .amount = -5, .description = "new", .unique_id = 0x700005});
-  b.accounts[0].name = "Current account";
-  b.Write(after.path());
-  ExpectIdsSurviveASync(before.path(), after.path(), 1);
+TEST(OfxTransactionIds, SurviveASyncInBothGenerations) {
+  fixtures::SecondGenerationBackup current;
+  current.currencies = {{1, "USD", 1.0, true}};
+  current.accounts = {{1, "", 1}, {2, "Savings", 1}};
+  ExpectIdsSurviveASync(current, 2);
+  fixtures::FirstGenerationBackup first;
+  first.currencies = {{1, "USD", 1.0}};
+  first.accounts = {{1, "", 1}, {2, "Savings", 1}};
+  ExpectIdsSurviveASync(first, 1);
 }
 
 }  // namespace
