@@ -124,8 +124,9 @@ class OfxWriter {
 
   bool Statement(AccountStatement& statement, std::int32_t number, ExportSummary* summary) {
     const bool coded = IsCurrencyCode(statement.currency_name());
-    const std::int32_t start = statement.start_day().value_or(today_);
-    const std::int32_t end = statement.end_day().value_or(start);
+    // An account without transactions, and a filter without dates, has the day of the export.
+    const std::int32_t end = statement.end_day().value_or(std::max(today_, statement.start_day().value_or(today_)));
+    const std::int32_t start = statement.start_day().value_or(std::min(end, today_));
     xml_.writeStartElement("STMTTRNRS");
     xml_.writeTextElement("TRNUID", QString::number(number));
     Status();

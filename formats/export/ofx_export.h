@@ -15,7 +15,8 @@
 //   BANKACCTFROM  BANKID "RUV", ACCTID the account's ID, which a rename
 //                 keeps
 //   BANKTRANLIST  DTSTART and DTEND the filter's dates, else the lowest and
-//                 highest dates of the account's transactions; one STMTTRN
+//                 highest dates of the account's transactions, else the
+//                 day of the export; one STMTTRN
 //                 per row of the account's list: TRNTYPE XFER for a
 //                 transfer, else DEBIT or CREDIT by the amount's sign;
 //                 DTPOSTED; TRNAMT the list's "Total amount"; FITID the

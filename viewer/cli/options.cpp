@@ -49,8 +49,8 @@ struct Parser {
   QCommandLineOption list{"list", "Print the accounts, currencies, categories, trips, projects and the base currency."};
   QCommandLineOption format{"format",
                             "csv (the viewer's export), qif, ofx or ofx2 (each account's list for a finance program; "
-                            "precision 2 unless given). ofx is OFX 1.0.2 in UTF-8, which every OFX reader takes; "
-                            "ofx2 is OFX 2.2, XML.",
+                            "precision 2 unless given). ofx is OFX 1.0.2 in UTF-8, as libofx, ofxparse and "
+                            "ledger-autosync read it; ofx2 is OFX 2.2, XML.",
                             "csv|qif|ofx|ofx2", "csv"};
   QCommandLineOption currency_default{
       "currency-default",

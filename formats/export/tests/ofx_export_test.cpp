@@ -224,6 +224,16 @@ TEST_F(OfxTest, EmptySelections) {
   EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{"20010204"});
   EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
 
+  // Without transactions or dates: the day of the export, or up to it.
+  savings.filter.FilterDateState = kDateEndBit;
+  const std::string until = Ofx(data_, savings);
+  EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{"20010204"});
+  EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{"20010204"});
+  savings.filter.FilterDateState = kDateStartBit;
+  const std::string since = Ofx(data_, savings);
+  EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{"20010203"});
+  EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{"20240102"});
+
   MoneyData empty;
   const std::string alone = Ofx(empty, state_);
   EXPECT_EQ(alone.find("BANKMSGSRSV1"), std::string::npos) << alone;
