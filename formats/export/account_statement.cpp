@@ -52,8 +52,11 @@ std::optional<std::int32_t> AccountCurrency(const MoneyData& data, std::int32_t 
   return data.accounts[data.AccountIndex(account_id)].currency;
 }
 
-// A filter bound (a desktop day) as a handheld day count.
-std::int32_t HandheldDay(std::int32_t desktop_day) { return std::max(desktop_day - handheld::kDesktopDayOffset, 0); }
+// A filter bound (a desktop day, whatever the settings held) as a handheld
+// day count.
+std::int32_t HandheldDay(std::int32_t desktop_day) {
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{desktop_day} - handheld::kDesktopDayOffset, 0));
+}
 
 }  // namespace
 
