@@ -1,11 +1,11 @@
 #include "formats/export/ofx_export.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include <QIODevice>
 #include <QLocale>
 #include <QXmlStreamWriter>
 
@@ -19,7 +19,8 @@ constexpr char kSgmlHeader[] =
     "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:UTF-8\nCHARSET:NONE\nCOMPRESSION:NONE\n"
     "OLDFILEUID:NONE\nNEWFILEUID:NONE\n";
 constexpr char kXmlHeader[] =
-    R"(OFXHEADER="200" VERSION="220" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE")";
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    R"(<?OFX OFXHEADER="200" VERSION="220" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>)";
 constexpr char kInstitution[] = "RUV";
 
 // The lengths the format gives its texts, in characters; and the bytes of
@@ -41,47 +42,44 @@ std::string_view FirstCharacters(std::string_view text, std::size_t characters, 
   return text.substr(0, end);
 }
 
-// What the XML writer writes, handed on in pieces with CR LF line ends and
-// quotes as they are: libofx loses a quote written "&quot;", and content
-// may hold one as it is (no element here has attributes).
-class OfxDevice final : public QIODevice {
+// Hands what the XML writer wrote into `written` on in pieces, in UTF-8
+// with CR LF line ends and quotes as they are: libofx loses a quote written
+// "&quot;", and content may hold one as it is (no element here has
+// attributes). The writer writes into a string, not a device, which would
+// take each of its many small pieces through a call of its own.
+class OfxPieces {
  public:
-  explicit OfxDevice(const ExportSink& sink) : pieces_(sink) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  OfxPieces(QString& written, const ExportSink& sink) : written_(written), pieces_(sink) {}
 
   // Hands on what was written since the last call: once it is a piece's
   // worth, or with `all` whatever there is. False when the sink stopped.
   bool Pass(bool all) {
+    const QByteArray utf8 = written_.toUtf8();
+    written_.resize(0);  // keeps its room
+    const std::string_view written(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     TextBuffer& out = pieces_.out();
-    for (std::size_t i = 0; i < written_.size(); ++i) {
-      if (written_[i] == '\n') {
-        out.append("\r\n");
-      } else if (written_.compare(i, 6, "&quot;") == 0) {
-        out.push_back('"');
-        i += 5;
-      } else {
-        out.push_back(written_[i]);
-      }
+    std::size_t from = 0;  // the start of the run not yet copied
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const bool quote = written[i] == '&' && written.substr(i, 6) == "&quot;";
+      if (written[i] != '\n' && !quote) continue;
+      out.append(written.substr(from, i - from));
+      out.append(quote ? "\"" : "\r\n");
+      i += quote ? 5 : 0;
+      from = i + 1;
     }
-    written_.clear();
+    out.append(written.substr(from));
     return all ? pieces_.Finish() : pieces_.Flush();
   }
 
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 size) override {
-    written_.append(data, static_cast<std::size_t>(size));
-    return size;
-  }
-
  private:
-  std::string written_;
+  QString& written_;
   ExportPieces pieces_;
 };
 
 class OfxWriter {
  public:
   OfxWriter(const MoneyData& data, const OfxOptions& options, const ExportSink& sink)
-      : ids_(data), options_(options), device_(sink), xml_(&device_) {
+      : ids_(data), options_(options), xml_(&written_), pieces_(written_, sink) {
     xml_.setAutoFormatting(true);
     xml_.setAutoFormattingIndent(2);
     const QDateTime now = options.server_time.isValid() ? options.server_time : QDateTime::currentDateTimeUtc();
@@ -91,32 +89,29 @@ class OfxWriter {
   }
 
   bool Write(const std::vector<std::unique_ptr<AccountStatement>>& statements, ExportSummary* summary) {
-    if (options_.form == OfxForm::kSgml) {
-      device_.write(kSgmlHeader);
-    } else {
-      xml_.writeStartDocument("1.0", false);
-      xml_.writeProcessingInstruction("OFX", kXmlHeader);
-    }
-    xml_.writeStartElement("OFX");
+    // The writer starts a line before the first element; the SGML header
+    // then ends with the blank line the form asks for.
+    written_ = options_.form == OfxForm::kSgml ? kSgmlHeader : kXmlHeader;
+    xml_.writeStartElement(QStringLiteral("OFX"));
     SignOn();
-    if (!statements.empty()) xml_.writeStartElement("BANKMSGSRSV1");
+    if (!statements.empty()) xml_.writeStartElement(QStringLiteral("BANKMSGSRSV1"));
     for (std::size_t i = 0; i < statements.size(); ++i) {
       if (!Statement(*statements[i], static_cast<std::int32_t>(i + 1), summary)) return false;
     }
     xml_.writeEndDocument();  // closes every element and ends the line
-    return device_.Pass(true);
+    return pieces_.Pass(true);
   }
 
  private:
   void SignOn() {
-    xml_.writeStartElement("SIGNONMSGSRSV1");
-    xml_.writeStartElement("SONRS");
+    xml_.writeStartElement(QStringLiteral("SIGNONMSGSRSV1"));
+    xml_.writeStartElement(QStringLiteral("SONRS"));
     Status();
-    xml_.writeTextElement("DTSERVER", QLocale::c().toString(server_time_, "yyyyMMddHHmmss"));
-    xml_.writeTextElement("LANGUAGE", "ENG");
-    xml_.writeStartElement("FI");
-    xml_.writeTextElement("ORG", kInstitution);
-    xml_.writeTextElement("FID", kInstitution);
+    xml_.writeTextElement(QStringLiteral("DTSERVER"), QLocale::c().toString(server_time_, "yyyyMMddHHmmss"));
+    xml_.writeTextElement(QStringLiteral("LANGUAGE"), "ENG");
+    xml_.writeStartElement(QStringLiteral("FI"));
+    xml_.writeTextElement(QStringLiteral("ORG"), kInstitution);
+    xml_.writeTextElement(QStringLiteral("FID"), kInstitution);
     xml_.writeEndElement();
     xml_.writeEndElement();
     xml_.writeEndElement();
@@ -127,29 +122,29 @@ class OfxWriter {
     // An account without transactions, and a filter without dates, has the day of the export.
     const std::int32_t end = statement.end_day().value_or(std::max(today_, statement.start_day().value_or(today_)));
     const std::int32_t start = statement.start_day().value_or(std::min(end, today_));
-    xml_.writeStartElement("STMTTRNRS");
-    xml_.writeTextElement("TRNUID", QString::number(number));
+    xml_.writeStartElement(QStringLiteral("STMTTRNRS"));
+    xml_.writeTextElement(QStringLiteral("TRNUID"), QString::number(number));
     Status();
-    xml_.writeStartElement("STMTRS");
-    Text("CURDEF", coded ? statement.currency_name() : options_.default_currency);
-    xml_.writeStartElement("BANKACCTFROM");
-    xml_.writeTextElement("BANKID", kInstitution);
-    xml_.writeTextElement("ACCTID", QString::number(statement.account_id()));
-    xml_.writeTextElement("ACCTTYPE", "CHECKING");
+    xml_.writeStartElement(QStringLiteral("STMTRS"));
+    Text(QStringLiteral("CURDEF"), coded ? statement.currency_name() : options_.default_currency);
+    xml_.writeStartElement(QStringLiteral("BANKACCTFROM"));
+    xml_.writeTextElement(QStringLiteral("BANKID"), kInstitution);
+    xml_.writeTextElement(QStringLiteral("ACCTID"), QString::number(statement.account_id()));
+    xml_.writeTextElement(QStringLiteral("ACCTTYPE"), "CHECKING");
     xml_.writeEndElement();
-    xml_.writeStartElement("BANKTRANLIST");
-    Date("DTSTART", start);
-    Date("DTEND", end);
+    xml_.writeStartElement(QStringLiteral("BANKTRANLIST"));
+    Date(QStringLiteral("DTSTART"), start);
+    Date(QStringLiteral("DTEND"), end);
     StatementEntry entry;
     while (statement.Next(entry)) {
       Transaction(entry, coded ? "" : statement.currency_name());
       if (summary != nullptr) ++summary->rows;
-      if (!device_.Pass(false)) return false;
+      if (!pieces_.Pass(false)) return false;
     }
     xml_.writeEndElement();
-    xml_.writeStartElement("LEDGERBAL");
-    Text("BALAMT", statement.Balance());
-    Date("DTASOF", end);
+    xml_.writeStartElement(QStringLiteral("LEDGERBAL"));
+    Text(QStringLiteral("BALAMT"), statement.Balance());
+    Date(QStringLiteral("DTASOF"), end);
     xml_.writeEndElement();
     xml_.writeEndElement();
     xml_.writeEndElement();
@@ -157,16 +152,18 @@ class OfxWriter {
   }
 
   void Transaction(const StatementEntry& e, std::string_view currency_in_memo) {
-    xml_.writeStartElement("STMTTRN");
+    xml_.writeStartElement(QStringLiteral("STMTTRN"));
     const bool transfer = e.row_class == RowClass::Transfer;
-    xml_.writeTextElement("TRNTYPE", transfer ? "XFER" : e.amount.starts_with('-') ? "DEBIT" : "CREDIT");
-    Date("DTPOSTED", e.date);
-    Text("TRNAMT", e.amount);
-    Text("FITID", ids_[e.row]);
+    xml_.writeTextElement(QStringLiteral("TRNTYPE"), transfer                   ? QStringLiteral("XFER")
+                                                     : e.amount.starts_with('-') ? QStringLiteral("DEBIT")
+                                                                                 : QStringLiteral("CREDIT"));
+    Date(QStringLiteral("DTPOSTED"), e.date);
+    Text(QStringLiteral("TRNAMT"), e.amount);
+    Text(QStringLiteral("FITID"), ids_[e.row]);
     std::string_view name = FirstCharacters(e.description, kNameLength);
     const bool cut = name.size() < e.description.size();
     if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
-    if (!name.empty()) Text("NAME", name);
+    if (!name.empty()) Text(QStringLiteral("NAME"), name);
     memo_.clear();
     memo_.Add("Category: ", e.category);
     memo_.Add("Transfer: ", e.transfer_to);
@@ -176,36 +173,39 @@ class OfxWriter {
     if (cut) memo_.Add("", e.description);
     memo_.Add("", e.note);
     const std::string_view memo = FirstCharacters(memo_.text(), kMemoLength, kMemoBytes);
-    if (!memo.empty()) Text("MEMO", memo.substr(0, memo.find_last_not_of(' ') + 1));
+    if (!memo.empty()) Text(QStringLiteral("MEMO"), memo.substr(0, memo.find_last_not_of(' ') + 1));
     xml_.writeEndElement();
   }
 
   void Status() {
-    xml_.writeStartElement("STATUS");
-    xml_.writeTextElement("CODE", "0");
-    xml_.writeTextElement("SEVERITY", "INFO");
+    xml_.writeStartElement(QStringLiteral("STATUS"));
+    xml_.writeTextElement(QStringLiteral("CODE"), "0");
+    xml_.writeTextElement(QStringLiteral("SEVERITY"), "INFO");
     xml_.writeEndElement();
   }
 
   // UTF-8 content; control characters, which XML 1.0 does not allow (and
   // line breaks, which readers of the format would not keep), as blanks.
-  void Text(const char* tag, std::string_view text) {
+  void Text(const QString& tag, std::string_view text) {
     QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     for (QChar& c : content) {
-      if (c.category() == QChar::Other_Control) c = u' ';
+      if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) c = u' ';
     }
     xml_.writeTextElement(tag, content);
   }
 
-  void Date(const char* tag, std::int32_t days) {
+  void Date(const QString& tag, std::int32_t days) {
     const handheld::CalendarDate date = handheld::DaysToDate(days);
-    xml_.writeTextElement(tag, QString::asprintf("%04d%02d%02d", date.year, date.month, date.day));
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year, date.month, date.day);
+    xml_.writeTextElement(tag, QString::fromLatin1(digits, n));
   }
 
   TransactionIds ids_;
   const OfxOptions& options_;
-  OfxDevice device_;
+  QString written_;
   QXmlStreamWriter xml_;
+  OfxPieces pieces_;
   QDateTime server_time_;
   std::int32_t today_;
   Memo memo_;

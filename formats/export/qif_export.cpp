@@ -1,7 +1,7 @@
 #include "formats/export/qif_export.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "formats/pdb/day_count.h"
 
@@ -39,9 +39,13 @@ class QifWriter {
     const bool linked = transfer && !e.other_currency;
     if (linked && !e.held_here && options_.transfers == TransferRows::kOnce) return false;
     const handheld::CalendarDate date = handheld::DaysToDate(e.date);
-    char line[32];
-    std::snprintf(line, sizeof line, "D%02d/%02d/%04d\r\n", date.month, date.day, date.year);
-    out_.append(line);
+    out_.push_back('D');
+    Number(date.month, 2);
+    out_.push_back('/');
+    Number(date.day, 2);
+    out_.push_back('/');
+    Number(date.year, 4);
+    out_.append("\r\n");
     Field('T', e.amount);
     Field('P', e.description);
     memo_.clear();
@@ -79,6 +83,14 @@ class QifWriter {
     out_.push_back(code);
     out_.append(text);
     out_.append("\r\n");
+  }
+
+  // `value` with leading zeros up to `width` digits.
+  void Number(int value, int width) {
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(width - (end - digits), 0)), '0');
+    out_.append(digits, end);
   }
 
   // `name` with look-alikes; a name so changed is noted once.
