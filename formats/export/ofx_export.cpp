@@ -15,6 +15,8 @@
 namespace viewer_view {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 constexpr char kSgmlHeader[] =
     "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:UTF-8\nCHARSET:NONE\nCOMPRESSION:NONE\n"
     "OLDFILEUID:NONE\nNEWFILEUID:NONE\n";
@@ -92,9 +94,9 @@ class OfxWriter {
     // The writer starts a line before the first element; the SGML header
     // then ends with the blank line the form asks for.
     written_ = options_.form == OfxForm::kSgml ? kSgmlHeader : kXmlHeader;
-    xml_.writeStartElement(QStringLiteral("OFX"));
+    xml_.writeStartElement(u"OFX"_s);
     SignOn();
-    if (!statements.empty()) xml_.writeStartElement(QStringLiteral("BANKMSGSRSV1"));
+    if (!statements.empty()) xml_.writeStartElement(u"BANKMSGSRSV1"_s);
     for (std::size_t i = 0; i < statements.size(); ++i) {
       if (!Statement(*statements[i], static_cast<std::int32_t>(i + 1), summary)) return false;
     }
@@ -104,14 +106,14 @@ class OfxWriter {
 
  private:
   void SignOn() {
-    xml_.writeStartElement(QStringLiteral("SIGNONMSGSRSV1"));
-    xml_.writeStartElement(QStringLiteral("SONRS"));
+    xml_.writeStartElement(u"SIGNONMSGSRSV1"_s);
+    xml_.writeStartElement(u"SONRS"_s);
     Status();
-    xml_.writeTextElement(QStringLiteral("DTSERVER"), QLocale::c().toString(server_time_, "yyyyMMddHHmmss"));
-    xml_.writeTextElement(QStringLiteral("LANGUAGE"), "ENG");
-    xml_.writeStartElement(QStringLiteral("FI"));
-    xml_.writeTextElement(QStringLiteral("ORG"), kInstitution);
-    xml_.writeTextElement(QStringLiteral("FID"), kInstitution);
+    xml_.writeTextElement(u"DTSERVER"_s, QLocale::c().toString(server_time_, "yyyyMMddHHmmss"));
+    xml_.writeTextElement(u"LANGUAGE"_s, "ENG");
+    xml_.writeStartElement(u"FI"_s);
+    xml_.writeTextElement(u"ORG"_s, kInstitution);
+    xml_.writeTextElement(u"FID"_s, kInstitution);
     xml_.writeEndElement();
     xml_.writeEndElement();
     xml_.writeEndElement();
@@ -122,19 +124,19 @@ class OfxWriter {
     // An account without transactions, and a filter without dates, has the day of the export.
     const std::int32_t end = statement.end_day().value_or(std::max(today_, statement.start_day().value_or(today_)));
     const std::int32_t start = statement.start_day().value_or(std::min(end, today_));
-    xml_.writeStartElement(QStringLiteral("STMTTRNRS"));
-    xml_.writeTextElement(QStringLiteral("TRNUID"), QString::number(number));
+    xml_.writeStartElement(u"STMTTRNRS"_s);
+    xml_.writeTextElement(u"TRNUID"_s, QString::number(number));
     Status();
-    xml_.writeStartElement(QStringLiteral("STMTRS"));
-    Text(QStringLiteral("CURDEF"), coded ? statement.currency_name() : options_.default_currency);
-    xml_.writeStartElement(QStringLiteral("BANKACCTFROM"));
-    xml_.writeTextElement(QStringLiteral("BANKID"), kInstitution);
-    xml_.writeTextElement(QStringLiteral("ACCTID"), QString::number(statement.account_id()));
-    xml_.writeTextElement(QStringLiteral("ACCTTYPE"), "CHECKING");
+    xml_.writeStartElement(u"STMTRS"_s);
+    Text(u"CURDEF"_s, coded ? statement.currency_name() : options_.default_currency);
+    xml_.writeStartElement(u"BANKACCTFROM"_s);
+    xml_.writeTextElement(u"BANKID"_s, kInstitution);
+    xml_.writeTextElement(u"ACCTID"_s, QString::number(statement.account_id()));
+    xml_.writeTextElement(u"ACCTTYPE"_s, "CHECKING");
     xml_.writeEndElement();
-    xml_.writeStartElement(QStringLiteral("BANKTRANLIST"));
-    Date(QStringLiteral("DTSTART"), start);
-    Date(QStringLiteral("DTEND"), end);
+    xml_.writeStartElement(u"BANKTRANLIST"_s);
+    Date(u"DTSTART"_s, start);
+    Date(u"DTEND"_s, end);
     StatementEntry entry;
     while (statement.Next(entry)) {
       Transaction(entry, coded ? "" : statement.currency_name());
@@ -142,9 +144,9 @@ class OfxWriter {
       if (!pieces_.Pass(false)) return false;
     }
     xml_.writeEndElement();
-    xml_.writeStartElement(QStringLiteral("LEDGERBAL"));
-    Text(QStringLiteral("BALAMT"), statement.Balance());
-    Date(QStringLiteral("DTASOF"), end);
+    xml_.writeStartElement(u"LEDGERBAL"_s);
+    Text(u"BALAMT"_s, statement.Balance());
+    Date(u"DTASOF"_s, end);
     xml_.writeEndElement();
     xml_.writeEndElement();
     xml_.writeEndElement();
@@ -152,18 +154,17 @@ class OfxWriter {
   }
 
   void Transaction(const StatementEntry& e, std::string_view currency_in_memo) {
-    xml_.writeStartElement(QStringLiteral("STMTTRN"));
+    xml_.writeStartElement(u"STMTTRN"_s);
     const bool transfer = e.row_class == RowClass::Transfer;
-    xml_.writeTextElement(QStringLiteral("TRNTYPE"), transfer                   ? QStringLiteral("XFER")
-                                                     : e.amount.starts_with('-') ? QStringLiteral("DEBIT")
-                                                                                 : QStringLiteral("CREDIT"));
-    Date(QStringLiteral("DTPOSTED"), e.date);
-    Text(QStringLiteral("TRNAMT"), e.amount);
-    Text(QStringLiteral("FITID"), ids_[e.row]);
+    const bool debit = e.amount.starts_with('-');
+    xml_.writeTextElement(u"TRNTYPE"_s, transfer ? u"XFER"_s : debit ? u"DEBIT"_s : u"CREDIT"_s);
+    Date(u"DTPOSTED"_s, e.date);
+    Text(u"TRNAMT"_s, e.amount);
+    Text(u"FITID"_s, ids_[e.row]);
     std::string_view name = FirstCharacters(e.description, kNameLength);
     const bool cut = name.size() < e.description.size();
     if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
-    if (!name.empty()) Text(QStringLiteral("NAME"), name);
+    if (!name.empty()) Text(u"NAME"_s, name);
     memo_.clear();
     memo_.Add("Category: ", e.category);
     memo_.Add("Transfer: ", e.transfer_to);
@@ -173,14 +174,14 @@ class OfxWriter {
     if (cut) memo_.Add("", e.description);
     memo_.Add("", e.note);
     const std::string_view memo = FirstCharacters(memo_.text(), kMemoLength, kMemoBytes);
-    if (!memo.empty()) Text(QStringLiteral("MEMO"), memo.substr(0, memo.find_last_not_of(' ') + 1));
+    if (!memo.empty()) Text(u"MEMO"_s, memo.substr(0, memo.find_last_not_of(' ') + 1));
     xml_.writeEndElement();
   }
 
   void Status() {
-    xml_.writeStartElement(QStringLiteral("STATUS"));
-    xml_.writeTextElement(QStringLiteral("CODE"), "0");
-    xml_.writeTextElement(QStringLiteral("SEVERITY"), "INFO");
+    xml_.writeStartElement(u"STATUS"_s);
+    xml_.writeTextElement(u"CODE"_s, "0");
+    xml_.writeTextElement(u"SEVERITY"_s, "INFO");
     xml_.writeEndElement();
   }
 
