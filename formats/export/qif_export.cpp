@@ -50,7 +50,7 @@ class QifWriter {
     Field('P', e.description);
     memo_.clear();
     memo_.Add("", e.note);
-    if (linked) memo_.Add("Category: ", e.category);
+    if (transfer) memo_.Add("Category: ", e.category);  // money moved: no expense or income
     if (transfer && !linked) {
       other_.assign(e.transfer_to).append(" (").append(e.other_amount);
       if (!e.other_currency_name.empty()) other_.append(" ").append(e.other_currency_name);
@@ -58,14 +58,15 @@ class QifWriter {
     }
     memo_.AddMarks(e);
     if (!memo_.text().empty()) Field('M', memo_.text());
-    if (linked || !e.category.empty() || !e.project.empty()) {
+    const std::string_view category = transfer ? std::string_view() : e.category;
+    if (linked || !category.empty() || !e.project.empty()) {
       out_.push_back('L');
       if (linked) {
         out_.push_back('[');
         Name(e.transfer_to);
         out_.push_back(']');
       } else {
-        Name(e.category);
+        Name(category);
       }
       if (!e.project.empty()) {
         out_.push_back('/');

@@ -6,11 +6,12 @@
 //   T  the list's "Total amount" in the account's currency, "." as the
 //      decimal point
 //   P  the description
-//   M  the note (line breaks become the delimiter), then the category of a
-//      linked transfer, the other side of an unlinked one, the trip, and
-//      the receipt and billable marks; left out when empty
-//   L  the category, or [Other account] for a linked transfer, with
-//      /Project when the row has one; left out when there is neither
+//   M  the note (line breaks become the delimiter), then a transfer's
+//      category, the other side of an unlinked transfer, the trip, and the
+//      receipt and billable marks; left out when empty
+//   L  the category (not a transfer's: money moved is no expense or
+//      income), or [Other account] for a linked transfer, with /Project
+//      when the row has one; left out when there is neither
 //   C* when the cleared mark is set
 //   ^  ends the entry.
 // QIF has no currency: a transfer between accounts of one currency is

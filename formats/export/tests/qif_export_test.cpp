@@ -122,8 +122,16 @@ TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
   EXPECT_EQ(once.find("L[Checking]"), std::string::npos) << once;
   state.AccountId = kSavings;
   EXPECT_EQ(Qif(data, state, {TransferRows::kOnce}), kSavingsBlock);
-  // Between currencies each account keeps its own amount, "once" or not.
+  // Between currencies each account keeps its own amount, "once" or not;
+  // the category stays in the memo, the project in L.
   EXPECT_EQ(Qif(data_, state_, {TransferRows::kOnce}), std::string(kCheckingBlock) + kSavingsBlock + kEuroBlock);
+  r.transfer = kEuroAccount;
+  AddRecord(data, r);
+  state.AccountId = kEuroAccount;
+  EXPECT_NE(Qif(data, state, {TransferRows::kOnce})
+                .find("T30.00\r\nPSavings plan\r\nMCategory: Rent; Transfer: Checking (-30.00 USD)\r\nL/Garden\r\n^"),
+            std::string::npos)
+      << Qif(data, state);
 }
 
 // QIF has no escape: where an importer would split a name, a look-alike
