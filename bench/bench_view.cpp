@@ -50,7 +50,7 @@ struct Fixture {
     statement_state = state;
     statement_state.Precision = 2;
     WriteQif(data, statement_state, Collect(qif_pieces));
-    WriteOfx(data, statement_state, kOfxDefaultCurrency, Collect(ofx_pieces));
+    WriteOfx(data, statement_state, Collect(ofx_pieces));
     const ListCells cells(data, state, view_columns);
     for (const ListRow& row : ListRows(data, state, view_columns)) rows.push_back(cells.Texts(row));
   }
@@ -105,7 +105,7 @@ void BM_ExportOfx(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.ofx";
   for (auto _ : s) {
-    const WriteResult failure = ExportOfx(path, f.data, f.statement_state, kOfxDefaultCurrency);
+    const WriteResult failure = ExportOfx(path, f.data, f.statement_state);
     if (failure) s.SkipWithError(failure->reason.c_str());
   }
 }

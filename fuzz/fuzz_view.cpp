@@ -11,6 +11,8 @@
 
 #include "formats/backup/backup_file.h"
 #include "formats/export/export_list.h"
+#include "formats/export/ofx_export.h"
+#include "formats/export/qif_export.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/column_widths.h"
@@ -90,7 +92,7 @@ void FillData(Input& in, MoneyData& data) {
                 .billable = in.Byte() % 2, .repeating = in.Byte() % 2, .repeat_kind = in.Small(),
                 .repeat_every = in.Int32(), .repeat_start = in.Int32(), .repeat_end = in.Int32()};
     viewer_data::CopyField(r.description, in.Text(12));
-    data.AppendRecord(r, in.Text(24));
+    data.AppendRecord(r, in.Text(24), {static_cast<std::uint32_t>(in.Small() + 1), in.Byte()});
   }
 }
 
@@ -144,7 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FillData(in, data);
   const ViewState state = State(in);
   std::size_t written = 0;
-  WriteExport(data, state, columns, [&](std::string_view b) { return written += b.size(), true; });
+  const ExportSink count = [&](std::string_view b) { return written += b.size(), true; };
+  WriteExport(data, state, columns, count);
+  ExportSummary summary;
+  WriteQif(data, state, count, {in.Byte() % 2 ? TransferRows::kOnce : TransferRows::kBoth}, &summary);
+  WriteOfx(data, state, count, {in.Byte() % 2 ? OfxForm::kXml : OfxForm::kSgml, "USD", QDateTime::fromSecsSinceEpoch(0)});
   const ListContents contents = FillList(data, state, columns);
   for (const ListRow& row : contents.rows) {
     contents.cells->Texts(row);

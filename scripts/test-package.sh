@@ -117,7 +117,8 @@ while IFS='|' read -r line expected; do
   check "completion of '$line'" offers "$line" "$expected"
 done <<'EOF'
 ruvexport --form|--format
-ruvexport --format |csv ofx qif
+ruvexport --format |csv ofx ofx2 qif
+ruvexport --transfers |both once
 ruvexport --report |account balance category month project trip year
 ruvexport --report m|month
 ruvexport --format q|qif

@@ -28,9 +28,20 @@ handheld::PdbDatabase DatabaseOf(std::string name, const std::vector<T>& items, 
   return db;
 }
 
-handheld::PdbRecord TransactionEntry(const Transaction& t) {
-  return {TransactionRecord(t), t.attributes, 0};
+// A transaction's entry: its unique ID, or its position in the list.
+template <typename T, typename Encode>
+handheld::PdbDatabase TransactionsOf(std::string name, const std::vector<T>& items, Encode encode) {
+  handheld::PdbDatabase db = Database(std::move(name));
+  for (const T& item : items) {
+    handheld::PdbRecord record = encode(item);
+    if (item.without_data) record.data.clear();
+    record.unique_id = item.unique_id != 0 ? item.unique_id : static_cast<std::uint32_t>(db.records.size() + 1);
+    db.records.push_back(std::move(record));
+  }
+  return db;
 }
+
+handheld::PdbRecord TransactionEntry(const Transaction& t) { return {TransactionRecord(t), t.attributes, 0}; }
 
 }  // namespace
 
@@ -102,11 +113,11 @@ handheld::PdbDatabase SavedPreferences(const Bytes& preference, std::uint16_t id
 }
 
 handheld::PdbDatabase SecondGenerationBackup::TransactionDatabase() const {
-  return DatabaseOf("RUV_W_DB", transactions, TransactionEntry);
+  return TransactionsOf("RUV_W_DB", transactions, TransactionEntry);
 }
 
 handheld::PdbDatabase SecondGenerationBackup::RepeatingDatabase() const {
-  return DatabaseOf("RUV_M_DB", repeating, TransactionEntry);
+  return TransactionsOf("RUV_M_DB", repeating, TransactionEntry);
 }
 
 handheld::PdbDatabase SecondGenerationBackup::AccountDatabase() const {
@@ -210,8 +221,8 @@ Bytes OldNameRecord(const OldName& n) {
 }
 
 handheld::PdbDatabase FirstGenerationBackup::TransactionDatabase() const {
-  return DatabaseOf("RUVDB", transactions, [](const OldTransaction& t) {
-    return handheld::PdbRecord{OldTransactionRecord(t), static_cast<std::uint8_t>(t.account & 0x0F), 0};
+  return TransactionsOf("RUVDB", transactions, [](const OldTransaction& t) {
+    return handheld::PdbRecord{OldTransactionRecord(t), static_cast<std::uint8_t>((t.flags & 0xF0) | (t.account & 0x0F)), 0};
   });
 }
 

@@ -33,6 +33,10 @@ struct Transaction {
   std::string description;
   std::string note;
   std::uint8_t attributes = 0;  // record flags and category of the list entry
+  // As a handheld gives every record one; 0 here: its position in the
+  // database's list, counted from 1.
+  std::uint32_t unique_id = 0;
+  bool without_data = false;  // the entry alone, as a deleted record keeps it until the purge
 };
 
 struct Account {
@@ -111,6 +115,9 @@ struct OldTransaction {
   std::uint16_t packed_date = 0;
   std::string note;
   std::string description;
+  std::uint8_t flags = 0;        // record flags of the list entry (its upper half)
+  std::uint32_t unique_id = 0;   // 0: the position in the list, counted from 1
+  bool without_data = false;     // the entry alone, as a deleted record keeps it until the purge
 };
 
 struct OldAccount {

@@ -23,8 +23,9 @@ void AddName(Array<MV_CAT>& list, std::int32_t id, const char* name) {
   list.Insert(-1, entry);
 }
 
-std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note) {
-  return data.AppendRecord(r, note == nullptr ? "" : note);
+std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note, RecordOrigin origin) {
+  if (origin.unique_id == 0) origin.unique_id = static_cast<std::uint32_t>(data.last_serial + 1);
+  return data.AppendRecord(r, note == nullptr ? "" : note, origin);
 }
 
 void Household(MoneyData& data) {

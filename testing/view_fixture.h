@@ -22,8 +22,10 @@ void Household(MoneyData& data);
 void AddCurrency(MoneyData& data, std::int32_t id, const char* name, double rate);
 void AddAccount(MoneyData& data, std::int32_t id, const char* name, std::int32_t currency);
 void AddName(Array<MV_CAT>& list, std::int32_t id, const char* name);
-// Appends `r` with the next serial and a copy of `note`; returns its index.
-std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr);
+// Appends `r` with the next serial, a copy of `note` and `origin`; returns
+// its index. An origin without a unique ID takes the record's serial, as
+// the handheld gives every record one.
+std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr, RecordOrigin origin = {});
 
 // An ordinary transaction of `amount` USD on Checking, dated 1 March 1999.
 MV_RECORD Payment(double amount, const char* description = "Payment");

@@ -68,13 +68,21 @@ inline constexpr char kUnterminatedText[] = "has a text without its terminator."
 using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, List list, LoadTarget& target,
                                       std::string& reason);
 
-// Calls read(i) for each record in list order until it returns a status
-// other than kRead, and returns that status. Readers loop through this, so
-// that the per-record work is inlined.
+// Whether entry i is a record the handheld has deleted and whose data it
+// has freed. The entry stays until the next sync purges it: no damage, and
+// nothing to read.
+inline bool IsDeletedWithoutData(const handheld::RecordFile& file, std::size_t i) {
+  return (file.Attributes(i) & handheld::record_attr::kDeleted) != 0 && file.Record(i).empty();
+}
+
+// Calls read(i) for each record in list order, deleted ones without data
+// aside, until it returns a status other than kRead, and returns that
+// status. Readers loop through this, so that the per-record work is inlined.
 template <typename ReadOne>
 std::int32_t ForEachRecord(const handheld::RecordFile& file, ReadOne read) {
   const std::size_t count = file.size();
   for (std::size_t i = 0; i < count; ++i) {
+    if (IsDeletedWithoutData(file, i)) continue;
     if (const std::int32_t status = read(i); status != kRead) return status;
   }
   return kRead;
@@ -102,25 +110,33 @@ std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem:
 // Reads a transaction file through decode(i, record), which sets every
 // field of the record but its serial and returns nullptr, or what is wrong
 // with record i. The records up to the first one shorter than `fixed_size`
-// (those alone can be read) are added to `target` in one piece.
+// (those alone can be read), deleted ones without data aside, are added to
+// `target` in one piece, each with its entry's unique ID and attributes.
 template <typename Decode>
 std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixed_size, LoadTarget& target,
                               std::string& reason, Decode decode) {
   const std::size_t count = file.size();
-  const auto& entries = file.list.entries;
-  std::size_t whole = 0;
-  while (whole < count && entries[whole + 1].offset - entries[whole].offset >= fixed_size) ++whole;
-  const LoadTarget::AddedRecords added = target.AddRecords(whole);
-  for (std::size_t i = 0; i < whole; ++i) {
-    MV_RECORD& record = added.records[i];
+  std::size_t end = 0, kept = 0;
+  for (; end < count; ++end) {
+    if (IsDeletedWithoutData(file, end)) continue;
+    if (file.Record(end).size() < fixed_size) break;
+    ++kept;
+  }
+  const LoadTarget::AddedRecords added = target.AddRecords(kept);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (IsDeletedWithoutData(file, i)) continue;
+    MV_RECORD& record = added.records[k];
     if (const char* what = decode(i, record)) {
       reason = RecordReason(i, what);
       return kDamaged;
     }
-    record.serial = added.first_serial + static_cast<std::int32_t>(i);
+    record.serial = added.first_serial + static_cast<std::int32_t>(k);
+    added.origins[k] = {file.UniqueId(i), file.Attributes(i)};
+    ++k;
   }
-  if (whole < count) {
-    reason = RecordReason(whole, kShortRecord);
+  if (end < count) {
+    reason = RecordReason(end, kShortRecord);
     return kDamaged;
   }
   return kRead;

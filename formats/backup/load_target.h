@@ -17,13 +17,15 @@ class LoadTarget {
   virtual ~LoadTarget() = default;
   // Room for `count` more entries of `list` in one allocation.
   virtual void Reserve(List list, std::size_t count) = 0;
-  // Appends `count` records in one piece and returns them. Nothing in them
-  // is set: they are filled in place, the hot path of a load, and the reader
-  // sets every field of each, the serial (the next ones from `first_serial`)
-  // and the note (from CopyNote) included. A failure before all are set is
+  // Appends `count` records in one piece and returns them, with their
+  // origins beside them. Nothing in the records is set: they are filled in
+  // place, the hot path of a load, and the reader sets every field of each,
+  // the serial (the next ones from `first_serial`) and the note (from
+  // CopyNote) included, and each origin. A failure before all are set is
   // followed by Discard.
   struct AddedRecords {
     MV_RECORD* records;
+    RecordOrigin* origins;
     std::int32_t first_serial;
   };
   virtual AddedRecords AddRecords(std::size_t count) = 0;

@@ -1,9 +1,10 @@
 #include "formats/export/account_statement.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
+#include "formats/export/decimal_sum.h"
+#include "formats/pdb/day_count.h"
+#include "viewer/view/amount_text.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/transaction_list.h"
 
@@ -21,27 +22,17 @@ ViewState StatementState(const MoneyData& data, ViewState state, std::int32_t ac
   return state;
 }
 
-// The first CR or LF in `text`, or npos. A loop of our own: find_first_of
-// searches its set of two for every byte, and one comparison a byte passes
-// all but the lowest control characters.
-std::size_t FindLineBreak(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c <= '\r' && (c == '\r' || c == '\n')) return i;
-  }
-  return std::string_view::npos;
+ViewState Unfiltered(ViewState state) {
+  state.FilterActive = false;
+  return state;
 }
 
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
 // Whether handheld text `text` is already one line of UTF-8: ASCII without
-// CR or LF, as nearly every text is. A pass without early exit, which the
-// compiler turns into vector compares.
+// CR or LF, as nearly every text is.
 bool IsOneLineAscii(std::string_view text) {
-  unsigned char other = 0;  // not bool: GCC vectorizes no reduction of bools
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    other |= static_cast<unsigned char>((c >= 0x80) | (c == '\r') | (c == '\n'));
-  }
-  return other == 0;
+  return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80 || IsLineBreak(c); });
 }
 
 // A list's names in UTF-8, each line break a blank: made once, not each row.
@@ -50,10 +41,21 @@ NameTable OneLineNames(const Array<Entry>& list, const TextFormat& format, std::
   std::vector<std::string> names;
   for (const Entry& e : list) {
     std::string name = format.HandheldText(e.name);
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(name.begin(), name.end(), IsLineBreak, ' ');
     names.push_back(std::move(name));
   }
   return NameTable(Ids(list), std::move(names), absent);
+}
+
+std::optional<std::int32_t> AccountCurrency(const MoneyData& data, std::int32_t account_id) {
+  if (data.accounts.count() == 0) return std::nullopt;
+  return data.accounts[data.AccountIndex(account_id)].currency;
+}
+
+// A filter bound (a desktop day, whatever the settings held) as a handheld
+// day count.
+std::int32_t HandheldDay(std::int32_t desktop_day) {
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{desktop_day} - handheld::kDesktopDayOffset, 0));
 }
 
 }  // namespace
@@ -73,15 +75,18 @@ std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData
   const ById<std::int32_t> position(ids, positions, -1);
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
     const MV_RECORD& r = data.records[i];
+    if (r.repeating != 0 || data.Origin(i).deleted()) continue;
     if (const std::int32_t p = position[r.account]; p >= 0) statements[p]->Consider(i);
     if (r.transfer == r.account) continue;
     if (const std::int32_t p = position[r.transfer]; p >= 0) statements[p]->Consider(i);
   }
+  for (const auto& statement : statements) statement->SetDays();
   return statements;
 }
 
 AccountStatement::AccountStatement(const MoneyData& data, const ViewState& state, std::int32_t account_id)
     : state_(StatementState(data, state, account_id)),
+      unfiltered_(Unfiltered(state_)),
       texts_(data, state_),
       accounts_(OneLineNames(data.accounts, texts_.format(), "None")),
       currencies_(OneLineNames(data.currencies, texts_.format(), "")),
@@ -97,55 +102,90 @@ AccountStatement::AccountStatement(const MoneyData& data, const ViewState& state
 }
 
 void AccountStatement::Consider(std::int32_t index) {
-  const RowClass c = texts_.ClassifyRow(index);
+  const RowClass c = ClassifyRow(texts_.data(), unfiltered_, index);
   if (c == RowClass::Hidden) return;
-  const std::int32_t day = texts_.data().records[index].date;
-  first_day_ = rows_.empty() ? day : std::min(first_day_, day);
-  last_day_ = rows_.empty() ? day : std::max(last_day_, day);
-  rows_.push_back({index, c});
+  transactions_.push_back({index, c});
+  if (FilterMatches(texts_.data(), state_, index)) rows_.push_back({index, c});
 }
 
-// A hidden record adds +0.0 to the list's total, which changes no sum that
-// starts at +0.0: the rows alone give it.
+void AccountStatement::SetDays() {
+  const auto by_date = [this](const Row& a, const Row& b) {
+    return texts_.data().records[a.index].date < texts_.data().records[b.index].date;
+  };
+  if (!transactions_.empty()) {
+    const auto [first, last] = std::minmax_element(transactions_.begin(), transactions_.end(), by_date);
+    start_day_ = texts_.data().records[first->index].date;
+    end_day_ = texts_.data().records[last->index].date;
+  }
+  const FilterSettings& f = state_.filter;
+  if (!state_.FilterActive) return;
+  if ((f.FilterDateState & kDateStartBit) != 0) {
+    start_day_ = HandheldDay(f.FilterDateStart);
+    if (end_day_) end_day_ = std::max(*end_day_, *start_day_);  // a start after the last transaction
+  }
+  if ((f.FilterDateState & kDateEndBit) != 0 && f.FilterDateEnd != 0) end_day_ = HandheldDay(f.FilterDateEnd);
+}
+
+// Each amount as the statement writes it, so that a reader's sum of the
+// rows is the balance; the rounded sum of the values only where an amount
+// has no decimal form (beyond 16 digits, or not a number).
 std::string AccountStatement::Balance() const {
+  DecimalSum sum(ClampPrecision(state_.Precision));
+  bool exact = true;
   double total = 0.0;
-  for (const Row& r : rows_) total += texts_.RowAmount(r.index, r.row_class);
-  return BalanceOfTotal(texts_, total).text;
+  TextBuffer amount;
+  for (const Row& r : transactions_) {
+    if (end_day_ && texts_.data().records[r.index].date > *end_day_) continue;
+    amount.clear();
+    texts_.AppendCellText(amount, r.index, column::kTotalAmount, r.row_class, true);
+    exact = sum.Add(amount.view()) && exact;
+    total += texts_.RowAmount(r.index, r.row_class);
+  }
+  return exact ? sum.Text() : texts_.format().AmountText(total);
 }
 
 bool AccountStatement::Next(StatementEntry& entry) {
   if (next_ == rows_.size()) return false;
   const auto [row, c] = rows_[next_++];
   const MV_RECORD& r = texts_.data().records[row];
-#if defined(__GNUC__)
-  // One account's rows lie apart among the records: fetching a few ahead
-  // takes about a tenth off a QIF export of 65,535 rows (bench_view).
-  if (next_ + 4 < rows_.size()) {
-    const MV_RECORD& ahead = texts_.data().records[rows_[next_ + 4].index];
-    __builtin_prefetch(&ahead.description);
-    __builtin_prefetch(&ahead.note);
-  }
-#endif
   amount_.clear();
   texts_.AppendCellText(amount_, row, column::kTotalAmount, c, true);
-  const std::string_view description = OneLine(description_, r.description, " ");
-  const std::string_view note = r.note != nullptr ? OneLine(note_, r.note, delimiter_) : std::string_view();
-  std::string_view transfer_to;
-  if (c == RowClass::Transfer) transfer_to = accounts_[IsTransferInto(r, account_id()) ? r.account : r.transfer];
   entry = {.row = row,
            .row_class = c,
            .date = r.date,
            .amount = amount_.view(),
-           .description = description,
-           .note = note,
+           .description = OneLine(description_, r.description, " "),
+           .note = r.note != nullptr ? OneLine(note_, r.note, delimiter_) : std::string_view(),
            .category = categories_[r.category],
-           .transfer_to = transfer_to,
            .project = projects_[r.project],
            .trip = trips_[r.trip],
            .cleared = r.cleared != 0,
            .receipt = r.receipt != 0,
-           .billable = r.billable != 0};
+           .billable = r.billable != 0,
+           .transfer_to = {},
+           .held_here = true,
+           .other_currency = false,
+           .other_amount = {},
+           .other_currency_name = {}};
+  if (c != RowClass::Transfer) return true;
+  entry.held_here = !IsTransferInto(r, account_id());
+  const std::int32_t other = entry.held_here ? r.transfer : r.account;
+  entry.transfer_to = accounts_[other];
+  const std::optional<std::int32_t> other_currency = AccountCurrency(texts_.data(), other);
+  entry.other_currency = other_currency && other_currency != texts_.SelectedAccountCurrency();
+  if (entry.other_currency) {
+    other_amount_.clear();
+    TextsOf(other).AppendCellText(other_amount_, row, column::kTotalAmount, c, true);
+    entry.other_amount = other_amount_.view();
+    entry.other_currency_name = currencies_[*other_currency];
+  }
   return true;
+}
+
+const CellTexts& AccountStatement::TextsOf(std::int32_t account_id) {
+  std::unique_ptr<CellTexts>& texts = other_texts_[account_id];
+  if (!texts) texts = std::make_unique<CellTexts>(texts_.data(), StatementState(texts_.data(), state_, account_id));
+  return *texts;
 }
 
 // Unlike the list's full form of a note, a carriage return breaks a line
@@ -154,21 +194,13 @@ std::string_view AccountStatement::OneLine(TextBuffer& buffer, std::string_view 
   if (IsOneLineAscii(text)) return text;
   buffer.clear();
   for (;;) {
-    const std::size_t line_break = FindLineBreak(text);
+    const std::size_t line_break = text.find_first_of("\r\n");
     texts_.format().AppendHandheldText(buffer, text.substr(0, line_break));
     if (line_break == std::string_view::npos) return buffer.view();
     buffer.append(joint);
-    const bool crlf = text[line_break] == '\r' && line_break + 1 < text.size() && text[line_break + 1] == '\n';
+    const bool crlf = text.substr(line_break, 2) == "\r\n";
     text.remove_prefix(line_break + (crlf ? 2 : 1));
   }
-}
-
-void AppendZeroPadded(TextBuffer& out, std::int32_t value, int width) {
-  char digits[16];
-  const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  const std::size_t zeros = width > 0 && count < static_cast<std::size_t>(width) ? width - count : 0;
-  out.append(zeros, '0');
-  out.append(digits, digits + count);
 }
 
 }  // namespace viewer_view

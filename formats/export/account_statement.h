@@ -1,14 +1,19 @@
 // The rows of one account's list as a finance program imports them: each
 // row's date, its "Total amount" text (the account's own currency, a point
 // as the decimal separator), its texts in UTF-8 and its marks; and the
-// account's balance and span of dates. The QIF and OFX exports are written
-// from these, so they show what the window's list of the account shows.
+// account's balance and the days the statement covers. The QIF and OFX
+// exports are written from these. Records the handheld has marked deleted
+// are left out: they vanish from the next backup, and an importer would
+// keep them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "viewer/data/MoneyData.h"
@@ -18,9 +23,15 @@
 
 namespace viewer_view {
 
+// What a QIF or OFX export wrote, for its caller's messages.
+struct ExportSummary {
+  std::size_t rows = 0;  // transactions written
+  // Names written otherwise than the data set has them (UTF-8): as they
+  // are, as written; each once.
+  std::vector<std::pair<std::string, std::string>> renamed;
+};
 
-// One row; its texts live until the next AccountStatement::Next (those that
-// need no rewriting are the data set's own bytes, not copied). No text
+// One row; its texts live until the next AccountStatement::Next. No text
 // holds a line break: QIF has no way to keep one inside a field, and OFX
 // readers would not keep it either.
 struct StatementEntry {
@@ -31,10 +42,17 @@ struct StatementEntry {
   std::string_view description;
   std::string_view note;         // each line break (CR LF, CR or LF) the delimiter; empty when none
   std::string_view category;     // empty when the row has none
-  std::string_view transfer_to;  // a transfer's other account; empty for other rows
   std::string_view project;      // empty when none
   std::string_view trip;         // empty when none
   bool cleared, receipt, billable;
+  // For a transfer: the other account, and whether the record is this
+  // account's own (false: a transfer into it from the other account).
+  std::string_view transfer_to;  // empty for other rows
+  bool held_here;
+  // For a transfer whose other account keeps another currency: the amount
+  // as that account's list shows it, and that currency's name.
+  bool other_currency;
+  std::string_view other_amount, other_currency_name;
 };
 
 class AccountStatement {
@@ -50,9 +68,14 @@ class AccountStatement {
   std::string_view account_name() const { return account_name_; }
   std::string_view currency_name() const { return currency_name_; }  // empty when the account has none
   std::size_t row_count() const { return rows_.size(); }
-  std::int32_t first_day() const { return first_day_; }  // the lowest and highest row dates
-  std::int32_t last_day() const { return last_day_; }
-  // As the window shows it under the list (computed on each call).
+  // The days the statement covers: the filter's bounds where it has them,
+  // else the lowest and highest dates of the account's transactions; none
+  // when there is neither.
+  std::optional<std::int32_t> start_day() const { return start_day_; }
+  std::optional<std::int32_t> end_day() const { return end_day_; }
+  // The balance as of end_day(): the exact sum of the amounts, as they are
+  // written, of all the account's transactions up to then, whatever the
+  // filter chose.
   std::string Balance() const;
 
   // The next row in data-set order; false after the last.
@@ -64,70 +87,54 @@ class AccountStatement {
     RowClass row_class;
   };
   friend std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData&, const ViewState&);
-  // Takes record `index` when it is a row of the list.
+  // Takes record `index` when it is one of the account's transactions.
   void Consider(std::int32_t index);
+  // Sets the days covered once every transaction was considered.
+  void SetDays();
   // Handheld text `text` in UTF-8 with each line break replaced by `joint`:
   // the text itself when that changes nothing, else rewritten into `buffer`.
   std::string_view OneLine(TextBuffer& buffer, std::string_view text, std::string_view joint) const;
+  // The texts of the list of account `account_id`.
+  const CellTexts& TextsOf(std::int32_t account_id);
 
-  ViewState state_;
+  ViewState state_, unfiltered_;
   CellTexts texts_;
   NameTable accounts_, currencies_, categories_, trips_, projects_;
   std::string delimiter_;
   std::string_view account_name_, currency_name_;
-  std::vector<Row> rows_;  // classified once
-  std::int32_t first_day_ = 0, last_day_ = 0;
+  std::vector<Row> transactions_;  // all the account's, the filter aside
+  std::vector<Row> rows_;          // those the filter keeps
+  std::optional<std::int32_t> start_day_, end_day_;
   std::size_t next_ = 0;
-  TextBuffer amount_, description_, note_;
+  TextBuffer amount_, description_, note_, other_amount_;
+  std::map<std::int32_t, std::unique_ptr<CellTexts>> other_texts_;
 };
-
-
 
 // The statements to write: of the account `state` selects, or of every
 // account of the data set (each ID once), in data-set order; with or
 // without rows. Their rows are found in one pass over the records.
 std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data, const ViewState& state);
 
-// A memo written straight at the end of `out`: parts joined by "; ", an
-// empty part adding nothing. `AppendText` writes each part's text (labels
-// and words stand as they are), so that a format can escape it on the way.
-inline void AppendAsItStands(TextBuffer& out, std::string_view text) { out.append(text); }
-
-template <void (*AppendText)(TextBuffer&, std::string_view) = AppendAsItStands>
+// A memo: parts joined by "; ", an empty part adding nothing. Reused from
+// row to row, so that its text's room is kept.
 class Memo {
  public:
-  explicit Memo(TextBuffer& out) : out_(out), start_(out.size()) {}
-
-  bool empty() const { return out_.size() == start_; }
+  void clear() { text_.clear(); }
   void Add(std::string_view label, std::string_view text) {
     if (text.empty()) return;
-    if (!empty()) out_.append("; ");
-    out_.append(label);
-    AppendText(out_, text);
-  }
-  // A word of our own, which stands as it is.
-  void AddWord(std::string_view word) {
-    if (!empty()) out_.append("; ");
-    out_.append(word);
+    if (!text_.empty()) text_ += "; ";
+    text_.append(label).append(text);
   }
   // The marks a finance program has no field for: "Trip: NAME", "Receipt", "Billable".
-  void AddMarkWords(const StatementEntry& entry) {
+  void AddMarks(const StatementEntry& entry) {
     Add("Trip: ", entry.trip);
-    if (entry.receipt) AddWord("Receipt");
-    if (entry.billable) AddWord("Billable");
+    if (entry.receipt) Add("", "Receipt");
+    if (entry.billable) Add("", "Billable");
   }
+  const std::string& text() const { return text_; }
 
  private:
-  TextBuffer& out_;
-  std::size_t start_;  // where the memo begins in out_
+  std::string text_;
 };
-
-// `value` in decimal digits, with leading zeros up to `width` digits.
-void AppendZeroPadded(TextBuffer& out, std::int32_t value, int width);
-// The same at `at`, for 0 <= `value` < 10^`width`: exactly `width` digits.
-// Lets a fixed-layout text (a date) be composed in place and appended once.
-inline void PutDigits(char* at, std::int32_t value, int width) {
-  for (int i = width; i-- > 0; value /= 10) at[i] = static_cast<char>('0' + value % 10);
-}
 
 }  // namespace viewer_view

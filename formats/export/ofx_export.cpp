@@ -1,232 +1,215 @@
 #include "formats/export/ofx_export.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
+#include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "formats/export/account_statement.h"
+#include <QLocale>
+#include <QXmlStreamWriter>
+
+#include "formats/export/transaction_id.h"
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {
 namespace {
 
-// Lengths the format gives its short texts, in characters.
+using namespace Qt::StringLiterals;
+
+constexpr char kSgmlHeader[] =
+    "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:UTF-8\nCHARSET:NONE\nCOMPRESSION:NONE\n"
+    "OLDFILEUID:NONE\nNEWFILEUID:NONE\n";
+constexpr char kXmlHeader[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    R"(<?OFX OFXHEADER="200" VERSION="220" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>)";
+constexpr char kInstitution[] = "RUV";
+
+// The lengths the format gives its texts, in characters; and the bytes of
+// a memo that libofx keeps.
 constexpr std::size_t kNameLength = 32;
-constexpr std::size_t kAccountIdLength = 22;
+constexpr std::size_t kMemoLength = 255;
+constexpr std::size_t kMemoBytes = 390;
 
-// The longest start of the UTF-8 text `text` with at most `count` characters.
-std::string_view FirstCharacters(std::string_view text, std::size_t count) {
-  if (text.size() <= count) return text;  // no more characters than bytes
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (starts_character && count-- == 0) return text.substr(0, i);
+// The longest start of the UTF-8 text `text` with at most `characters`
+// characters and `bytes` bytes.
+std::string_view FirstCharacters(std::string_view text, std::size_t characters, std::size_t bytes = SIZE_MAX) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i <= text.size() && i <= bytes; ++i) {
+    const bool starts_character = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (!starts_character) continue;
+    end = i;
+    if (characters-- == 0) break;
   }
-  return text;
+  return text.substr(0, end);
 }
 
-// Whether `text` holds no byte that element content must not hold as it
-// stands, as nearly every text: it is then copied whole. Texts here are
-// short; a plain loop beats a vectorized one's setup.
-bool IsPlainContent(std::string_view text) {
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == '&' || c == '<' || c == '>') return false;
-  }
-  return true;
-}
-
-// Element content: markup characters as entities; control characters,
-// which XML 1.0 does not allow (and line breaks, which readers of the
-// format would not keep), as blanks.
-void AppendEscaped(TextBuffer& out, std::string_view text) {
-  if (IsPlainContent(text)) return out.append(text);
-  for (const char c : text) {
-    switch (c) {
-      case '&': out.append("&amp;"); break;
-      case '<': out.append("&lt;"); break;
-      case '>': out.append("&gt;"); break;
-      default: out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-    }
-  }
-}
-
-// The date as YYYYMMDD; rows in date order share it, so the last one is kept.
-class DateDigits {
+// Hands what the XML writer wrote into `written` on in pieces, in UTF-8
+// with CR LF line ends and quotes as they are: libofx loses a quote written
+// "&quot;", and content may hold one as it is (no element here has
+// attributes). The writer writes into a string, not a device, which would
+// take each of its many small pieces through a call of its own.
+class OfxPieces {
  public:
-  void Append(TextBuffer& out, std::int32_t days) {
-    if (days != days_ || digits_.empty()) {
-      days_ = days;
-      digits_.clear();
-      const handheld::CalendarDate date = handheld::DaysToDate(days);
-      if (date.year >= 0 && date.year <= 9999) {
-        char digits[8];
-        PutDigits(digits, date.year, 4);
-        PutDigits(digits + 4, date.month, 2);
-        PutDigits(digits + 6, date.day, 2);
-        digits_.append(std::string_view(digits, sizeof digits));
-      } else {
-        AppendZeroPadded(digits_, date.year, 4);
-        AppendZeroPadded(digits_, date.month, 2);
-        AppendZeroPadded(digits_, date.day, 2);
-      }
+  OfxPieces(QString& written, const ExportSink& sink) : written_(written), pieces_(sink) {}
+
+  // Hands on what was written since the last call: once it is a piece's
+  // worth, or with `all` whatever there is. False when the sink stopped.
+  bool Pass(bool all) {
+    const QByteArray utf8 = written_.toUtf8();
+    written_.resize(0);  // keeps its room
+    const std::string_view written(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    TextBuffer& out = pieces_.out();
+    std::size_t from = 0;  // the start of the run not yet copied
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const bool quote = written[i] == '&' && written.substr(i, 6) == "&quot;";
+      if (written[i] != '\n' && !quote) continue;
+      out.append(written.substr(from, i - from));
+      out.append(quote ? "\"" : "\r\n");
+      i += quote ? 5 : 0;
+      from = i + 1;
     }
-    out.append(digits_.view());
+    out.append(written.substr(from));
+    return all ? pieces_.Finish() : pieces_.Flush();
   }
 
  private:
-  std::int32_t days_ = 0;
-  TextBuffer digits_;
+  QString& written_;
+  ExportPieces pieces_;
 };
 
-// Elements one to a line, indented by their depth.
 class OfxWriter {
  public:
-  explicit OfxWriter(TextBuffer& out, int depth = 0) : out_(out), depth_(depth) {}
+  OfxWriter(const MoneyData& data, const OfxOptions& options, const ExportSink& sink)
+      : ids_(data), options_(options), xml_(&written_), pieces_(written_, sink) {
+    xml_.setAutoFormatting(true);
+    xml_.setAutoFormattingIndent(2);
+    const QDateTime now = options.server_time.isValid() ? options.server_time : QDateTime::currentDateTimeUtc();
+    server_time_ = now.toUTC();
+    const QDate today = server_time_.date();
+    today_ = handheld::DateToDays(today.year(), today.month(), today.day());
+  }
 
-  int depth() const { return depth_; }
-
-  void Open(std::string_view tag) {
-    StartLine();
-    out_.push_back('<');
-    out_.append(tag);
-    out_.append(">\r\n");
-    ++depth_;
-  }
-  void Close(std::string_view tag) {
-    --depth_;
-    StartLine();
-    out_.append("</");
-    out_.append(tag);
-    out_.append(">\r\n");
-  }
-  void Element(std::string_view tag, std::string_view text) {
-    StartTag(tag);
-    AppendEscaped(out_, text);
-    EndTag(tag);
-  }
-  void NumberElement(std::string_view tag, std::int32_t value) {
-    StartTag(tag);
-    AppendZeroPadded(out_, value, 1);
-    EndTag(tag);
-  }
-  void DateElement(std::string_view tag, std::int32_t days) {
-    StartTag(tag);
-    date_.Append(out_, days);
-    EndTag(tag);
-  }
-  void Status() {
-    Open("STATUS");
-    Element("CODE", "0");
-    Element("SEVERITY", "INFO");
-    Close("STATUS");
-  }
-  // An element's line up to its content, and from its content on.
-  void StartTag(std::string_view tag) {
-    StartLine();
-    out_.push_back('<');
-    out_.append(tag);
-    out_.push_back('>');
-  }
-  void EndTag(std::string_view tag) {
-    out_.append("</");
-    out_.append(tag);
-    out_.append(">\r\n");
+  bool Write(const std::vector<std::unique_ptr<AccountStatement>>& statements, ExportSummary* summary) {
+    // The writer starts a line before the first element; the SGML header
+    // then ends with the blank line the form asks for.
+    written_ = options_.form == OfxForm::kSgml ? kSgmlHeader : kXmlHeader;
+    xml_.writeStartElement(u"OFX"_s);
+    SignOn();
+    if (!statements.empty()) xml_.writeStartElement(u"BANKMSGSRSV1"_s);
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      if (!Statement(*statements[i], static_cast<std::int32_t>(i + 1), summary)) return false;
+    }
+    xml_.writeEndDocument();  // closes every element and ends the line
+    return pieces_.Pass(true);
   }
 
  private:
-  void StartLine() { out_.append(static_cast<std::size_t>(2 * depth_), ' '); }
-
-  TextBuffer& out_;
-  int depth_ = 0;
-  DateDigits date_;
-};
-
-// The STMTTRN elements of the rows. Their markup is the same for every row
-// but for the elements left out, so it is written by OfxWriter once, at the
-// rows' depth, and each row's texts are placed between its pieces.
-class TransactionWriter {
- public:
-  explicit TransactionWriter(int depth) {
-    TextBuffer piece;
-    OfxWriter ofx(piece, depth);
-    const auto take = [&piece](std::string& text) {
-      text = piece.str();
-      piece.clear();
-    };
-    ofx.Open("STMTTRN");
-    ofx.StartTag("TRNTYPE");
-    take(to_type_);
-    ofx.EndTag("TRNTYPE");
-    ofx.StartTag("DTPOSTED");
-    take(to_date_);
-    ofx.EndTag("DTPOSTED");
-    ofx.StartTag("TRNAMT");
-    take(to_amount_);
-    ofx.EndTag("TRNAMT");
-    ofx.StartTag("FITID");
-    take(to_id_);
-    ofx.EndTag("FITID");
-    take(after_id_);
-    ofx.StartTag("NAME");
-    take(name_start_);
-    ofx.EndTag("NAME");
-    take(name_end_);
-    ofx.StartTag("MEMO");
-    take(memo_start_);
-    ofx.EndTag("MEMO");
-    take(memo_end_);
-    ofx.Close("STMTTRN");
-    take(close_);
+  void SignOn() {
+    xml_.writeStartElement(u"SIGNONMSGSRSV1"_s);
+    xml_.writeStartElement(u"SONRS"_s);
+    Status();
+    xml_.writeTextElement(u"DTSERVER"_s, QLocale::c().toString(server_time_, "yyyyMMddHHmmss"));
+    xml_.writeTextElement(u"LANGUAGE"_s, "ENG");
+    xml_.writeStartElement(u"FI"_s);
+    xml_.writeTextElement(u"ORG"_s, kInstitution);
+    xml_.writeTextElement(u"FID"_s, kInstitution);
+    xml_.writeEndElement();
+    xml_.writeEndElement();
+    xml_.writeEndElement();
   }
 
-  void Write(TextBuffer& out, const StatementEntry& e, std::int32_t account_id, std::string_view currency_in_memo,
-             std::int32_t serial) {
-    out.append(to_type_);
-    out.append(e.row_class == RowClass::Transfer ? "XFER" : e.amount.starts_with('-') ? "DEBIT" : "CREDIT");
-    out.append(to_date_);
-    date_.Append(out, e.date);
-    out.append(to_amount_);
-    out.append(e.amount);  // an amount text holds no markup
-    out.append(to_id_);
-    char id[24];  // two 32-bit numbers and the hyphen
-    char* end = std::to_chars(id, id + 11, account_id).ptr;
-    *end++ = '-';
-    end = std::to_chars(end, id + sizeof id, serial).ptr;
-    out.append(id, end);
-    out.append(after_id_);
+  bool Statement(AccountStatement& statement, std::int32_t number, ExportSummary* summary) {
+    const bool coded = IsCurrencyCode(statement.currency_name());
+    // An account without transactions, and a filter without dates, has the day of the export.
+    const std::int32_t end = statement.end_day().value_or(std::max(today_, statement.start_day().value_or(today_)));
+    const std::int32_t start = statement.start_day().value_or(std::min(end, today_));
+    xml_.writeStartElement(u"STMTTRNRS"_s);
+    xml_.writeTextElement(u"TRNUID"_s, QString::number(number));
+    Status();
+    xml_.writeStartElement(u"STMTRS"_s);
+    Text(u"CURDEF"_s, coded ? statement.currency_name() : options_.default_currency);
+    xml_.writeStartElement(u"BANKACCTFROM"_s);
+    xml_.writeTextElement(u"BANKID"_s, kInstitution);
+    xml_.writeTextElement(u"ACCTID"_s, QString::number(statement.account_id()));
+    xml_.writeTextElement(u"ACCTTYPE"_s, "CHECKING");
+    xml_.writeEndElement();
+    xml_.writeStartElement(u"BANKTRANLIST"_s);
+    Date(u"DTSTART"_s, start);
+    Date(u"DTEND"_s, end);
+    StatementEntry entry;
+    while (statement.Next(entry)) {
+      Transaction(entry, coded ? "" : statement.currency_name());
+      if (summary != nullptr) ++summary->rows;
+      if (!pieces_.Pass(false)) return false;
+    }
+    xml_.writeEndElement();
+    xml_.writeStartElement(u"LEDGERBAL"_s);
+    Text(u"BALAMT"_s, statement.Balance());
+    Date(u"DTASOF"_s, end);
+    xml_.writeEndElement();
+    xml_.writeEndElement();
+    xml_.writeEndElement();
+    return true;
+  }
+
+  void Transaction(const StatementEntry& e, std::string_view currency_in_memo) {
+    xml_.writeStartElement(u"STMTTRN"_s);
+    const bool transfer = e.row_class == RowClass::Transfer;
+    const bool debit = e.amount.starts_with('-');
+    xml_.writeTextElement(u"TRNTYPE"_s, transfer ? u"XFER"_s : debit ? u"DEBIT"_s : u"CREDIT"_s);
+    Date(u"DTPOSTED"_s, e.date);
+    Text(u"TRNAMT"_s, e.amount);
+    Text(u"FITID"_s, ids_[e.row]);
     std::string_view name = FirstCharacters(e.description, kNameLength);
     const bool cut = name.size() < e.description.size();
     if (cut) name = name.substr(0, name.find_last_not_of(' ') + 1);  // no blank left dangling at the cut
-    if (!name.empty()) {
-      out.append(name_start_);
-      AppendEscaped(out, name);
-      out.append(name_end_);
-    }
-    const std::size_t memo_line = out.size();
-    out.append(memo_start_);
-    Memo<AppendEscaped> memo(out);
-    if (cut) memo.Add("", e.description);
-    memo.Add("", e.note);
-    memo.Add("Category: ", e.category);
-    memo.Add("Transfer: ", e.transfer_to);
-    memo.Add("Project: ", e.project);
-    memo.AddMarkWords(e);
-    memo.Add("Currency: ", currency_in_memo);
-    if (memo.empty()) {
-      out.truncate(memo_line);
-    } else {
-      out.append(memo_end_);
-    }
-    out.append(close_);
+    if (!name.empty()) Text(u"NAME"_s, name);
+    memo_.clear();
+    memo_.Add("Category: ", e.category);
+    memo_.Add("Transfer: ", e.transfer_to);
+    memo_.Add("Project: ", e.project);
+    memo_.AddMarks(e);
+    memo_.Add("Currency: ", currency_in_memo);
+    if (cut) memo_.Add("", e.description);
+    memo_.Add("", e.note);
+    const std::string_view memo = FirstCharacters(memo_.text(), kMemoLength, kMemoBytes);
+    if (!memo.empty()) Text(u"MEMO"_s, memo.substr(0, memo.find_last_not_of(' ') + 1));
+    xml_.writeEndElement();
   }
 
- private:
-  std::string to_type_, to_date_, to_amount_, to_id_, after_id_, name_start_, name_end_, memo_start_, memo_end_,
-      close_;
-  DateDigits date_;
+  void Status() {
+    xml_.writeStartElement(u"STATUS"_s);
+    xml_.writeTextElement(u"CODE"_s, "0");
+    xml_.writeTextElement(u"SEVERITY"_s, "INFO");
+    xml_.writeEndElement();
+  }
+
+  // UTF-8 content; control characters, which XML 1.0 does not allow (and
+  // line breaks, which readers of the format would not keep), as blanks.
+  void Text(const QString& tag, std::string_view text) {
+    QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (QChar& c : content) {
+      if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) c = u' ';
+    }
+    xml_.writeTextElement(tag, content);
+  }
+
+  void Date(const QString& tag, std::int32_t days) {
+    const handheld::CalendarDate date = handheld::DaysToDate(days);
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year, date.month, date.day);
+    xml_.writeTextElement(tag, QString::fromLatin1(digits, n));
+  }
+
+  TransactionIds ids_;
+  const OfxOptions& options_;
+  QString written_;
+  QXmlStreamWriter xml_;
+  OfxPieces pieces_;
+  QDateTime server_time_;
+  std::int32_t today_;
+  Memo memo_;
 };
 
 }  // namespace
@@ -235,74 +218,14 @@ bool IsCurrencyCode(std::string_view name) {
   return name.size() == 3 && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view default_currency,
-              const ExportSink& sink) {
-  std::vector<std::unique_ptr<AccountStatement>> statements = AccountStatements(data, state);
-  std::erase_if(statements, [](const auto& statement) { return statement->row_count() == 0; });
-  std::int32_t last_day = 0;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    last_day = i == 0 ? statements[i]->last_day() : std::max(last_day, statements[i]->last_day());
-  }
-
-  ExportPieces pieces(sink);
-  OfxWriter ofx(pieces.out());
-  pieces.out().append(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
-      "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\r\n");
-  ofx.Open("OFX");
-  ofx.Open("SIGNONMSGSRSV1");
-  ofx.Open("SONRS");
-  ofx.Status();
-  ofx.DateElement("DTSERVER", last_day);
-  ofx.Element("LANGUAGE", "ENG");
-  ofx.Close("SONRS");
-  ofx.Close("SIGNONMSGSRSV1");
-  if (!statements.empty()) ofx.Open("BANKMSGSRSV1");
-  TextBuffer account_id;
-  std::optional<TransactionWriter> transactions;  // made at the depth of the rows, the same in every statement
-  std::int32_t transaction_uid = 0;
-  for (const auto& statement : statements) {
-    const bool coded = IsCurrencyCode(statement->currency_name());
-    ofx.Open("STMTTRNRS");
-    ofx.NumberElement("TRNUID", ++transaction_uid);
-    ofx.Status();
-    ofx.Open("STMTRS");
-    ofx.Element("CURDEF", coded ? statement->currency_name() : default_currency);
-    ofx.Open("BANKACCTFROM");
-    ofx.Element("BANKID", "RUV");
-    account_id.clear();
-    AppendZeroPadded(account_id, statement->account_id(), 1);
-    account_id.push_back(' ');
-    account_id.append(statement->account_name());
-    ofx.Element("ACCTID", FirstCharacters(account_id.view(), kAccountIdLength));
-    ofx.Element("ACCTTYPE", "CHECKING");
-    ofx.Close("BANKACCTFROM");
-    ofx.Open("BANKTRANLIST");
-    ofx.DateElement("DTSTART", statement->first_day());
-    ofx.DateElement("DTEND", statement->last_day());
-    if (!transactions) transactions.emplace(ofx.depth());
-    StatementEntry entry;
-    while (statement->Next(entry)) {
-      const MV_RECORD& r = data.records[entry.row];
-      transactions->Write(pieces.out(), entry, r.account, coded ? "" : statement->currency_name(), r.serial);
-      if (!pieces.Flush()) return false;
-    }
-    ofx.Close("BANKTRANLIST");
-    ofx.Open("LEDGERBAL");
-    ofx.Element("BALAMT", statement->Balance());
-    ofx.DateElement("DTASOF", statement->last_day());
-    ofx.Close("LEDGERBAL");
-    ofx.Close("STMTRS");
-    ofx.Close("STMTTRNRS");
-  }
-  if (!statements.empty()) ofx.Close("BANKMSGSRSV1");
-  ofx.Close("OFX");
-  return pieces.Finish();
+bool WriteOfx(const MoneyData& data, const ViewState& state, const ExportSink& sink, const OfxOptions& options,
+              ExportSummary* summary) {
+  return OfxWriter(data, options, sink).Write(AccountStatements(data, state), summary);
 }
 
 WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
-                      std::string_view default_currency) {
-  return ExportToFile(path, [&](const ExportSink& sink) { return WriteOfx(data, state, default_currency, sink); });
+                      const OfxOptions& options) {
+  return ExportToFile(path, [&](const ExportSink& sink) { return WriteOfx(data, state, sink, options); });
 }
 
 }  // namespace viewer_view

@@ -1,26 +1,44 @@
-// The OFX export: version 2.2 (XML, UTF-8), one bank statement (STMTTRNRS)
-// for each selected account with rows, in data-set order.
+// The OFX export: a bank statement (STMTTRNRS) for each selected account,
+// in data-set order, with or without rows, in one of two forms:
+//   OfxForm::kSgml  OFX 1.0.2: the SGML header with ENCODING:UTF-8 and
+//                   CHARSET:NONE, every element closed. libofx, ofxparse
+//                   and ledger-autosync all read it with its non-ASCII
+//                   text intact.
+//   OfxForm::kXml   OFX 2.2: XML with its OFX processing instruction.
+//                   ofxparse (and so ledger-autosync) cannot read it once
+//                   a text is not ASCII.
+// The sign-on: DTSERVER the time of the export (UTC), FI with ORG and FID
+// "RUV". In each statement:
 //   CURDEF        the account's currency when its name is a three-letter
 //                 code (three capitals), else the default currency, the
 //                 name then kept in each transaction's memo
-//   BANKACCTFROM  BANKID "RUV", ACCTID the account's ID and name
-//   BANKTRANLIST  DTSTART and DTEND the lowest and highest row dates, then
-//                 one STMTTRN per row of the account's list: TRNTYPE XFER
-//                 for a transfer, else DEBIT or CREDIT by the amount's sign;
+//   BANKACCTFROM  BANKID "RUV", ACCTID the account's ID, which a rename
+//                 keeps
+//   BANKTRANLIST  DTSTART and DTEND the filter's dates, else the lowest and
+//                 highest dates of the account's transactions, else the
+//                 day of the export; one STMTTRN
+//                 per row of the account's list: TRNTYPE XFER for a
+//                 transfer, else DEBIT or CREDIT by the amount's sign;
 //                 DTPOSTED; TRNAMT the list's "Total amount"; FITID the
-//                 record's account and its reading position, the same in
-//                 every export of one backup; NAME the description cut to
-//                 32 characters; MEMO the description when cut, the note,
-//                 the category, transfer, project and trip names and the
-//                 receipt and billable marks
-//   LEDGERBAL     the list's balance, as of the highest row date.
-// DTSERVER is the highest row date of the file, so that one backup always
-// gives the same bytes. No rows, no statements: the sign-on alone.
+//                 record's ID (transaction_id.h), the same in both
+//                 statements of a transfer; NAME the description cut to 32
+//                 characters; MEMO the category, transfer, project and trip
+//                 names, the receipt and billable marks, the currency's
+//                 name, the description when cut, then the note: at most
+//                 255 characters and 390 bytes (all libofx keeps), cut
+//                 between characters
+//   LEDGERBAL     as of DTEND, the sum of the amounts, as written, of all
+//                 the account's transactions up to then, whatever the
+//                 filter chose: with the filter off, the sum of the TRNAMTs.
+// Control characters are written as blanks; lines end in CR LF.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include <QDateTime>
+
+#include "formats/export/account_statement.h"
 #include "formats/export/export_file.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
@@ -32,15 +50,23 @@ inline constexpr char kOfxDefaultCurrency[] = "USD";
 // Whether `name` is written as a currency code: three capital letters A to Z.
 bool IsCurrencyCode(std::string_view name);
 
+enum class OfxForm { kSgml, kXml };
+
+struct OfxOptions {
+  OfxForm form = OfxForm::kSgml;
+  std::string default_currency = kOfxDefaultCurrency;  // stands for a currency without a code
+  QDateTime server_time;                                // DTSERVER; the current time when not valid
+};
+
 // The rows `state` selects (its account or all of them, its filter, its
 // precision and delimiter; the kind is always the ordinary transactions).
-// `default_currency` stands for a currency without a code. False when the
-// sink stopped it.
-bool WriteOfx(const MoneyData& data, const ViewState& state, std::string_view default_currency,
-              const ExportSink& sink);
+// False when the sink stopped it. `summary`, when given, receives what was
+// written.
+bool WriteOfx(const MoneyData& data, const ViewState& state, const ExportSink& sink, const OfxOptions& options = {},
+              ExportSummary* summary = nullptr);
 
 // Writes the OFX to `path` as ExportToFile does.
 WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
-                      std::string_view default_currency);
+                      const OfxOptions& options = {});
 
 }  // namespace viewer_view

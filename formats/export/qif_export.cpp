@@ -1,107 +1,150 @@
 #include "formats/export/qif_export.h"
 
-#include "formats/export/account_statement.h"
+#include <algorithm>
+#include <charconv>
+
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {
 namespace {
 
-void AppendField(TextBuffer& out, char code, std::string_view text) {
-  out.push_back(code);
-  out.append(text);
-  out.append("\r\n");
+// What stands in a name for a character that importers split names on:
+// "/" starts a class, ":" a subcategory, "[" and "]" enclose a transfer's
+// account, "^" ends an entry; control characters vanish.
+std::string_view LookAlike(unsigned char c) {
+  switch (c) {
+    case '/': return "\u2215";  // division slash
+    case ':': return "\u2236";  // ratio
+    case '[': return "\uFF3B";  // fullwidth brackets
+    case ']': return "\uFF3D";
+    case '^': return "\u02C6";  // modifier letter circumflex
+    default: return c < 0x20 || c == 0x7F ? " " : "";
+  }
 }
 
-// The date line; rows in date order share it, so the last one is kept.
-class DateLine {
+class QifWriter {
  public:
-  void Append(TextBuffer& out, std::int32_t days) {
-    if (days != days_ || line_.empty()) {
-      days_ = days;
-      line_.clear();
-      const handheld::CalendarDate date = handheld::DaysToDate(days);
-      if (date.year >= 0 && date.year <= 9999) {
-        char line[] = "DMM/DD/YYYY\r\n";
-        PutDigits(line + 1, date.month, 2);
-        PutDigits(line + 4, date.day, 2);
-        PutDigits(line + 7, date.year, 4);
-        line_.append(std::string_view(line, sizeof line - 1));
-      } else {
-        line_.push_back('D');
-        AppendZeroPadded(line_, date.month, 2);
-        line_.push_back('/');
-        AppendZeroPadded(line_, date.day, 2);
-        line_.push_back('/');
-        AppendZeroPadded(line_, date.year, 4);
-        line_.append("\r\n");
-      }
+  QifWriter(TextBuffer& out, const QifOptions& options, ExportSummary* summary)
+      : out_(out), options_(options), summary_(summary) {}
+
+  void AccountBlock(const AccountStatement& statement) {
+    out_.append("!Account\r\nN");
+    Name(statement.account_name());
+    out_.append("\r\nTBank\r\n^\r\n!Type:Bank\r\n");
+  }
+
+  // False when the entry is not written.
+  bool Entry(const StatementEntry& e) {
+    const bool transfer = e.row_class == RowClass::Transfer;
+    const bool linked = transfer && !e.other_currency;
+    if (linked && !e.held_here && options_.transfers == TransferRows::kOnce) return false;
+    const handheld::CalendarDate date = handheld::DaysToDate(e.date);
+    out_.push_back('D');
+    Number(date.month, 2);
+    out_.push_back('/');
+    Number(date.day, 2);
+    out_.push_back('/');
+    Number(date.year, 4);
+    out_.append("\r\n");
+    Field('T', e.amount);
+    Field('P', e.description);
+    memo_.clear();
+    memo_.Add("", e.note);
+    if (transfer) memo_.Add("Category: ", e.category);  // money moved: no expense or income
+    if (transfer && !linked) {
+      other_.assign(e.transfer_to).append(" (").append(e.other_amount);
+      if (!e.other_currency_name.empty()) other_.append(" ").append(e.other_currency_name);
+      memo_.Add("Transfer: ", other_.append(")"));
     }
-    out.append(line_.view());
+    memo_.AddMarks(e);
+    if (!memo_.text().empty()) Field('M', memo_.text());
+    const std::string_view category = transfer ? std::string_view() : e.category;
+    if (linked || !category.empty() || !e.project.empty()) {
+      out_.push_back('L');
+      if (linked) {
+        out_.push_back('[');
+        Name(e.transfer_to);
+        out_.push_back(']');
+      } else {
+        Name(category);
+      }
+      if (!e.project.empty()) {
+        out_.push_back('/');
+        Name(e.project);
+      }
+      out_.append("\r\n");
+    }
+    if (e.cleared) out_.append("C*\r\n");
+    out_.append("^\r\n");
+    return true;
   }
 
  private:
-  std::int32_t days_ = 0;
-  TextBuffer line_;
+  void Field(char code, std::string_view text) {
+    out_.push_back(code);
+    out_.append(text);
+    out_.append("\r\n");
+  }
+
+  // `value` with leading zeros up to `width` digits.
+  void Number(int value, int width) {
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(width - (end - digits), 0)), '0');
+    out_.append(digits, end);
+  }
+
+  // `name` with look-alikes; a name so changed is noted once.
+  void Name(std::string_view name) {
+    const std::size_t start = out_.size();
+    bool changed = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      const bool c1_control = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+      const std::string_view look_alike = c1_control ? " " : LookAlike(c);
+      if (look_alike.empty()) {
+        out_.push_back(name[i]);
+        continue;
+      }
+      out_.append(look_alike);
+      changed = true;
+      i += c1_control ? 1 : 0;
+    }
+    if (!changed || summary_ == nullptr) return;
+    auto& renamed = summary_->renamed;
+    const auto known = [&](const auto& pair) { return pair.first == name; };
+    if (std::none_of(renamed.begin(), renamed.end(), known)) {
+      renamed.emplace_back(name, out_.view().substr(start));
+    }
+  }
+
+  TextBuffer& out_;
+  const QifOptions& options_;
+  ExportSummary* summary_;
+  Memo memo_;
+  std::string other_;
 };
-
-void AppendCategory(TextBuffer& out, const StatementEntry& e) {
-  if (e.row_class != RowClass::Transfer && e.category.empty() && e.project.empty()) return;
-  out.push_back('L');
-  if (e.row_class == RowClass::Transfer) {
-    out.push_back('[');
-    out.append(e.transfer_to);
-    out.push_back(']');
-  } else {
-    out.append(e.category);
-  }
-  if (!e.project.empty()) {
-    out.push_back('/');
-    out.append(e.project);
-  }
-  out.append("\r\n");
-}
-
-void AppendEntry(TextBuffer& out, DateLine& date, const StatementEntry& e) {
-  date.Append(out, e.date);
-  AppendField(out, 'T', e.amount);
-  AppendField(out, 'P', e.description);
-  const std::size_t memo_line = out.size();
-  out.push_back('M');
-  Memo memo(out);
-  memo.Add("", e.note);
-  memo.AddMarkWords(e);
-  if (memo.empty()) {
-    out.truncate(memo_line);
-  } else {
-    out.append("\r\n");
-  }
-  AppendCategory(out, e);
-  if (e.cleared) out.append("C*\r\n");
-  out.append("^\r\n");
-}
 
 }  // namespace
 
-bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink) {
+bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink, const QifOptions& options,
+              ExportSummary* summary) {
   ExportPieces pieces(sink);
-  TextBuffer& out = pieces.out();
-  DateLine date;
+  QifWriter qif(pieces.out(), options, summary);
   for (const auto& statement : AccountStatements(data, state)) {
-    if (statement->row_count() == 0) continue;
-    out.append("!Account\r\n");
-    AppendField(out, 'N', statement->account_name());
-    out.append("TBank\r\n^\r\n!Type:Bank\r\n");
+    qif.AccountBlock(*statement);
     StatementEntry entry;
     while (statement->Next(entry)) {
-      AppendEntry(out, date, entry);
+      if (qif.Entry(entry) && summary != nullptr) ++summary->rows;
       if (!pieces.Flush()) return false;
     }
   }
   return pieces.Finish();
 }
 
-WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state) {
-  return ExportToFile(path, [&](const ExportSink& sink) { return WriteQif(data, state, sink); });
+WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+                      const QifOptions& options) {
+  return ExportToFile(path, [&](const ExportSink& sink) { return WriteQif(data, state, sink, options); });
 }
 
 }  // namespace viewer_view

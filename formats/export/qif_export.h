@@ -1,35 +1,56 @@
 // The QIF export: the lists of the selected accounts as finance programs
-// import them. For each account with rows, in data-set order, an account
-// block ("!Account", N the name, "TBank", "^"), then "!Type:Bank" and one
-// entry per row of the account's list:
+// import them. For each account, in data-set order, an account block
+// ("!Account", N the name, "TBank", "^"), then "!Type:Bank" and one entry
+// per row of the account's list:
 //   D  the date as MM/DD/YYYY
 //   T  the list's "Total amount" in the account's currency, "." as the
-//      decimal point (a transfer shows in both accounts, signs opposite)
+//      decimal point
 //   P  the description
-//   M  the note (line breaks become the delimiter) and the trip, receipt
-//      and billable marks as words; left out when empty
-//   L  the category, or [Other account] for a transfer, with /Project when
-//      the row has one; left out when there is neither
+//   M  the note (line breaks become the delimiter), then a transfer's
+//      category, the other side of an unlinked transfer, the trip, and the
+//      receipt and billable marks; left out when empty
+//   L  the category (not a transfer's: money moved is no expense or
+//      income), or [Other account] for a linked transfer, with /Project
+//      when the row has one; left out when there is neither
 //   C* when the cleared mark is set
 //   ^  ends the entry.
-// Texts are UTF-8; every line ends in CR LF. No rows, no bytes.
+// QIF has no currency: a transfer between accounts of one currency is
+// linked ("[Other account]"), and shows in both accounts with opposite
+// signs (or, with TransferRows::kOnce, only in the account whose record
+// it is, for importers that book the other side themselves); a transfer
+// between currencies is written unlinked in both, each with its own
+// amount, the other account's amount and currency in the memo.
+// QIF has no escape either: in names (N and L) the characters importers
+// split on become look-alikes ("/" "∕", ":" "∶", "[" "［", "]" "］",
+// "^" "ˆ"), control characters blanks.
+// Texts are UTF-8; every line ends in CR LF.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "formats/export/account_statement.h"
 #include "formats/export/export_file.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_view {
 
+enum class TransferRows { kBoth, kOnce };
+
+struct QifOptions {
+  TransferRows transfers = TransferRows::kBoth;
+};
+
 // The rows `state` selects (its account or all of them, its filter, its
 // precision and delimiter; the kind is always the ordinary transactions).
-// False when the sink stopped it.
-bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink);
+// False when the sink stopped it. `summary`, when given, receives what was
+// written.
+bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink, const QifOptions& options = {},
+              ExportSummary* summary = nullptr);
 
 // Writes the QIF to `path` as ExportToFile does.
-WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state);
+WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+                      const QifOptions& options = {});
 
 }  // namespace viewer_view

@@ -176,29 +176,49 @@ int PrintBalance(const Options& o, const MoneyData& data, const viewer_view::Vie
   return WriteText(OutputOf(o), line + "\n");
 }
 
+// What a QIF or OFX export wants the user to know.
+void TellSummary(const viewer_view::ExportSummary& summary) {
+  if (summary.rows == 0) Warn("no transaction matched; the accounts are written without transactions");
+  if (summary.renamed.empty()) return;
+  QString text = "QIF splits names at / : [ ] ^ and drops control characters; written with look-alikes:";
+  for (const auto& [name, written] : summary.renamed) {
+    text += QString("\n  \"%1\" as \"%2\"").arg(QString::fromStdString(name), QString::fromStdString(written));
+  }
+  Warn(text);
+}
+
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
            const viewer_view::ColumnList& columns) {
-  const std::string currency_default = o.currency_default.toStdString();
+  const viewer_view::QifOptions qif{o.transfers_once ? viewer_view::TransferRows::kOnce : viewer_view::TransferRows::kBoth};
+  const viewer_view::OfxOptions ofx{o.format == Format::Ofx2 ? viewer_view::OfxForm::kXml : viewer_view::OfxForm::kSgml,
+                                    o.currency_default.toStdString(), o.export_time};
+  viewer_view::ExportSummary summary;
   const auto write = [&](const viewer_view::ExportSink& sink) {
     if (o.report) {
       const viewer_view::Report report = viewer_view::MakeReport(data, state, *o.report);
       return viewer_view::WriteReportCsv(viewer_view::MakeReportTable(report, viewer_view::TextFormat(state)), sink);
     }
+    summary = {};
     switch (o.format) {
-      case Format::Qif: return viewer_view::WriteQif(data, state, sink);
-      case Format::Ofx: return viewer_view::WriteOfx(data, state, currency_default, sink);
+      case Format::Qif: return viewer_view::WriteQif(data, state, sink, qif, &summary);
+      case Format::Ofx:
+      case Format::Ofx2: return viewer_view::WriteOfx(data, state, sink, ofx, &summary);
       case Format::Csv: break;
     }
     return viewer_view::WriteExport(data, state, columns, sink);
   };
   const Output output = OutputOf(o);
+  int code = kSuccess;
   if (!output.descriptor) {
     const viewer_view::WriteResult failure = viewer_view::ExportToFile(output.file, write);
-    return failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
+    code = failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
+  } else {
+    DescriptorWriter writer(output);
+    write([&](std::string_view bytes) { return writer.Write(bytes); });
+    code = writer.Finish();
   }
-  DescriptorWriter writer(output);
-  write([&](std::string_view bytes) { return writer.Write(bytes); });
-  return writer.Finish();
+  if (code == kSuccess && o.format != Format::Csv && !o.report) TellSummary(summary);
+  return code;
 }
 
 // A FOLDER that is no folder would be reported as its database file's

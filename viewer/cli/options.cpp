@@ -13,8 +13,8 @@ namespace {
 
 const char kDescription[] =
     "Writes the transactions of a RUV backup folder as the viewer's export does: a quoted,\n"
-    "comma-separated file with CR LF line ends; --format qif or ofx writes the same rows for a\n"
-    "finance program instead. --balance prints the balance the viewer shows under the same list\n"
+    "comma-separated file with CR LF line ends; --format qif, ofx or ofx2 writes the same rows for\n"
+    "a finance program instead. --balance prints the balance the viewer shows under the same list\n"
     "instead, --report its totals by category, trip, project, account, month or year (or the\n"
     "running balance) as CSV, --list what the folder holds.\n"
     "\n"
@@ -53,19 +53,25 @@ struct Parser {
   QCommandLineOption currency{"currency", "With --balance or --report: the currency to show it in.", "NAME"};
   QCommandLineOption list{"list", "Print the accounts, currencies, categories, trips, projects and the base currency."};
   QCommandLineOption format{"format",
-                            "csv (the viewer's export), qif or ofx (each account's list for a finance program; "
-                            "precision 2 unless given).",
-                            "csv|qif|ofx", "csv"};
+                            "csv (the viewer's export), qif, ofx or ofx2 (each account's list for a finance program; "
+                            "precision 2 unless given). ofx is OFX 1.0.2 in UTF-8, as libofx, ofxparse and "
+                            "ledger-autosync read it; ofx2 is OFX 2.2, XML.",
+                            "csv|qif|ofx|ofx2", "csv"};
   QCommandLineOption currency_default{
-      "currency-default", "With --format ofx: the currency code of accounts whose currency has none (default USD).",
-      "CODE"};
+      "currency-default",
+      "With --format ofx or ofx2: the currency code of accounts whose currency has none (default USD).", "CODE"};
+  QCommandLineOption transfers{"transfers",
+                               "With --format qif: a transfer between accounts of one currency in both accounts "
+                               "(both, the default) or only in the account whose record it is (once), for "
+                               "programs that book the other side themselves.",
+                               "both|once", "both"};
 
   Parser() {
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addPositionalArgument("FOLDER", "The backup folder.");
     parser.addOptions({generation, output, account, repeating, columns, category, project, trip, cleared, receipt,
                        billable, from, to, precision, delimiter, locale, utf8, balance, report, currency, list, format,
-                       currency_default});
+                       currency_default, transfers});
   }
 };
 
@@ -146,11 +152,23 @@ Problem FormatOptions(const Parser& p, Options& o) {
     o.format = Format::Qif;
   } else if (format == "ofx") {
     o.format = Format::Ofx;
+  } else if (format == "ofx2") {
+    o.format = Format::Ofx2;
   } else if (format != "csv") {
-    return QString("--format takes csv, qif or ofx, not \"%1\"").arg(p.parser.value(p.format));
+    return QString("--format takes csv, qif, ofx or ofx2, not \"%1\"").arg(p.parser.value(p.format));
+  }
+  if (const auto transfers = Value(p.parser, p.transfers)) {
+    if (o.format != Format::Qif) return QString("--transfers goes with --format qif");
+    if (transfers->compare("once", Qt::CaseInsensitive) == 0) {
+      o.transfers_once = true;
+    } else if (transfers->compare("both", Qt::CaseInsensitive) != 0) {
+      return QString("--transfers takes both or once, not \"%1\"").arg(*transfers);
+    }
   }
   if (const auto code = Value(p.parser, p.currency_default)) {
-    if (o.format != Format::Ofx) return QString("--currency-default goes with --format ofx");
+    if (o.format != Format::Ofx && o.format != Format::Ofx2) {
+      return QString("--currency-default goes with --format ofx or ofx2");
+    }
     if (!viewer_view::IsCurrencyCode(code->toStdString())) {
       return QString("--currency-default takes a three-letter code such as USD, not \"%1\"").arg(*code);
     }
@@ -182,6 +200,18 @@ Problem Report(const Parser& p, Options& o) {
   return std::nullopt;
 }
 
+// Now, or the time $SOURCE_DATE_EPOCH gives in seconds after 1970.
+Problem ExportTime(Options& o) {
+  o.export_time = QDateTime::currentDateTimeUtc();
+  const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+  if (epoch.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qint64 seconds = epoch.toLongLong(&ok);
+  if (!ok || seconds < 0) return QString("SOURCE_DATE_EPOCH takes seconds after 1970, not \"%1\"").arg(epoch);
+  o.export_time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+  return std::nullopt;
+}
+
 Problem Fill(const Parser& p, Options& o) {
   const QCommandLineParser& parser = p.parser;
   const QStringList folders = parser.positionalArguments();
@@ -207,7 +237,7 @@ Problem Fill(const Parser& p, Options& o) {
   for (const Problem& problem :
        {YesNo(parser, p.cleared, o.cleared), YesNo(parser, p.receipt, o.receipt),
         YesNo(parser, p.billable, o.billable), Date(parser, p.from, o.from), Date(parser, p.to, o.to),
-        Numbers(p, o), FormatOptions(p, o)}) {
+        Numbers(p, o), FormatOptions(p, o), ExportTime(o)}) {
     if (problem) return problem;
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -18,12 +19,13 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kFailed = 1;    // the load or the output failed
 inline constexpr int kBadUsage = 2;  // bad options, or a name the data set does not have
 
-enum class Format { Csv, Qif, Ofx };
+enum class Format { Csv, Qif, Ofx, Ofx2 };
 
 struct Options {
   QString folder;  // paths keep bytes that are not UTF-8 (viewer/view/path_bytes.h)
   Format format = Format::Csv;
-  QString currency_default = "USD";  // with Format::Ofx: the currency of accounts without a code
+  QString currency_default = "USD";  // with Format::Ofx and Ofx2: the currency of accounts without a code
+  bool transfers_once = false;       // with Format::Qif: each linked transfer only in its record's account
   std::optional<std::int32_t> generation;  // 1 or 2; detected when absent
   QString output;                          // empty: standard output
   std::optional<QString> account;
@@ -40,6 +42,9 @@ struct Options {
   std::optional<viewer_view::ReportKind> report;  // the totals (or the running balance) as CSV
   std::optional<QString> currency;
   bool list = false;
+  // The export's own time (OFX's DTSERVER): now, or $SOURCE_DATE_EPOCH when
+  // set, for output that can be made again byte for byte.
+  QDateTime export_time;
 };
 
 struct ParsedCommandLine {

@@ -47,7 +47,9 @@ class MoneyDataTarget final : public viewer_data::LoadTarget {
     const std::int32_t first_serial = data_.last_serial + 1;
     MV_RECORD* records = data_.records.Append(static_cast<std::int32_t>(count));
     data_.last_serial += static_cast<std::int32_t>(count);
-    return {records, first_serial};
+    std::vector<RecordOrigin>& origins = data_.record_origins;
+    origins.resize(static_cast<std::size_t>(data_.records.count()));
+    return {records, origins.data() + origins.size() - count, first_serial};
   }
   char* CopyNote(std::string_view note) override { return data_.notes_.Copy(note); }
   void AddAccount(const MV_ACC& account) override { data_.accounts.Insert(-1, account); }
@@ -84,6 +86,7 @@ MoneyData::~MoneyData() { Clear(); }
 void MoneyData::Clear() {
   notes_.Clear();
   records.Clear(true);
+  record_origins = {};
   accounts.Clear(true);
   currencies.Clear(true);
   categories.Clear(true);
@@ -108,11 +111,14 @@ std::int32_t MoneyData::Load(const handheld::FileSource& files, const std::strin
                          : viewer_data::ReadSecondGeneration(files, folder_path, target, message);
 }
 
-std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note) {
+std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note, const RecordOrigin& origin) {
   MV_RECORD stored = record;
   stored.note = notes_.Copy(note);
   stored.serial = ++last_serial;
-  return records.Insert(-1, stored);
+  const std::int32_t index = records.Insert(-1, stored);
+  record_origins.resize(static_cast<std::size_t>(records.count()));
+  record_origins.back() = origin;
+  return index;
 }
 
 std::int32_t MoneyData::RecordIndexBySerial(std::int32_t serial) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewer/data/Array.h"
 #include "viewer/data/note_store.h"
@@ -34,10 +35,16 @@ class MoneyData {
   void Clear();
 
   // Appends a copy of `record` with the next serial and its own copy of
-  // `note` (none when empty); returns its index. Loads build the data set
-  // this way, and so can callers that build one in memory.
-  std::int32_t AppendRecord(const MV_RECORD& record, std::string_view note);
+  // `note` (none when empty), and `origin` beside it; returns its index.
+  // For callers that build a data set in memory.
+  std::int32_t AppendRecord(const MV_RECORD& record, std::string_view note, const RecordOrigin& origin = {});
 
+  // The record-list entry of records[index]; an empty one for a record
+  // put into `records` without one.
+  RecordOrigin Origin(std::int32_t index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return index >= 0 && i < record_origins.size() ? record_origins[i] : RecordOrigin{};
+  }
   // -1 when no record has the serial.
   std::int32_t RecordIndexBySerial(std::int32_t serial) const;
   // 0, the first entry, when no entry has the ID.
@@ -55,6 +62,7 @@ class MoneyData {
   std::string folder;  // folder of the current load; empty after Clear
   std::int32_t last_serial = 0;
   Array<MV_RECORD> records{0, nullptr, 8};
+  std::vector<RecordOrigin> record_origins;  // record_origins[i] belongs to records[i]; see Origin
   Array<MV_ACC> accounts{0, nullptr, 8};
   Array<MV_CURR> currencies{0, nullptr, 8};
   Array<MV_CAT> categories{0, nullptr, 8};

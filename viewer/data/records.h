@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "formats/pdb/pdb.h"
+
 struct MV_RECORD {
   std::int32_t date;  // days after 1 January 1904; 0 = no date
   double amount;      // in the transaction's currency
@@ -24,6 +26,17 @@ struct MV_RECORD {
   char description[128];
   char* note;  // owned by the data set (its NoteStore); null when the note is empty
   std::int32_t serial;  // 1-based reading position
+};
+
+// A transaction's entry in its file's record list, kept beside the record
+// (MV_RECORD keeps its layout): its unique ID stays the same as long as the
+// transaction exists on the handheld, across syncs and purges, and its
+// flags tell a record the handheld has deleted.
+struct RecordOrigin {
+  std::uint32_t unique_id = 0;  // 24 bits; 0 when the file gives none
+  std::uint8_t attributes = 0;  // record flags (upper half) and handheld category
+
+  bool deleted() const { return (attributes & handheld::record_attr::kDeleted) != 0; }
 };
 
 struct MV_ACC {

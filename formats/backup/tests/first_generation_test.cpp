@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "formats/pdb/database_files.h"
 #include "formats/pdb/day_count.h"
 #include "testing/fixtures.h"
 #include "viewer/data/MoneyData.h"
@@ -158,6 +159,34 @@ TEST_F(FirstGeneration, SignatureIsAllFiveLetters) {
   db.name = "RUVDBX";
   fixtures::WriteDatabase(folder / "ruvdb.pdb", db);
   EXPECT_EQ(data.Load(folder.path().string(), 1, message), kLoaded);
+}
+
+// As in the current generation: a deleted entry without data is skipped,
+// and each record keeps its entry's unique ID and attributes.
+TEST_F(FirstGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirEntries) {
+  using namespace handheld::record_attr;
+  FirstGenerationBackup b = SmallOldBackup();
+  b.transactions[0].unique_id = 0x00F00D;
+  b.transactions[1].flags = kDeleted;
+  b.transactions.insert(b.transactions.begin(), {.account = 3, .flags = kDeleted, .without_data = true});
+  b.transactions.push_back({.account = 3, .flags = kDeleted | kDirty, .without_data = true});
+  b.Write(folder.path());
+  auto accounts = handheld::ParsePdb(*handheld::ReadWholeFile(folder / "ruvaccount.pdb"));
+  accounts->records.insert(accounts->records.begin(), {{}, kDeleted, 0});
+  fixtures::WriteDatabase(folder / "ruvaccount.pdb", *accounts);
+
+  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.records.count(), 2);
+  ASSERT_EQ(data.record_origins.size(), 2u);
+  EXPECT_STREQ(data.records[0].description, "Lunch");
+  EXPECT_EQ(data.records[0].serial, 1);
+  EXPECT_EQ(data.record_origins[0].unique_id, 0x00F00Du);
+  EXPECT_EQ(data.record_origins[0].attributes, 3);  // the account's category, no flags
+  EXPECT_STREQ(data.records[1].description, "Nothing else");
+  EXPECT_EQ(data.record_origins[1].unique_id, 3u);
+  EXPECT_TRUE(data.record_origins[1].deleted());
+  ASSERT_EQ(data.accounts.count(), 1);
+  EXPECT_EQ(data.accounts[0].id, 3);
 }
 
 class MissingOldFile : public FirstGeneration, public ::testing::WithParamInterface<const char*> {};

@@ -30,9 +30,10 @@ class RecordingTarget final : public viewer_data::LoadTarget {
     added.push_back(count);
     if (count >= fail_from_count) throw std::bad_alloc();
     storage.resize(records + count);
+    origins.resize(records + count);
     const auto first = static_cast<std::int32_t>(records) + 1;
     records += count;
-    return {storage.data() + (records - count), first};
+    return {storage.data() + (records - count), origins.data() + (records - count), first};
   }
   char* CopyNote(std::string_view) override { return nullptr; }
   void AddAccount(const MV_ACC&) override {}
@@ -43,6 +44,7 @@ class RecordingTarget final : public viewer_data::LoadTarget {
   void Discard() override { ++discards; }
 
   std::vector<MV_RECORD> storage;
+  std::vector<RecordOrigin> origins;
   std::vector<std::pair<List, std::size_t>> reserved;
   std::vector<std::size_t> added;
   std::size_t records = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/pdb/database_files.h"
 #include "formats/pdb/pdb.h"
 #include "testing/fixtures.h"
 #include "viewer/data/MoneyData.h"
@@ -269,11 +270,56 @@ TEST_F(SecondGeneration, UniqueIdZeroMeansAnOldHotSyncManager) {
   }
 }
 
-TEST_F(SecondGeneration, RecordFlagsAreNotReadSoDeletedRecordsLoad) {
+// The handheld frees a deleted record's data and keeps its entry until the
+// next sync purges it: such an entry is no damage and is skipped, while a
+// deleted record that still has its data loads. Each record keeps its
+// entry's unique ID and attributes.
+TEST_F(SecondGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirEntries) {
+  using namespace handheld::record_attr;
   SecondGenerationBackup b = SmallBackup();
-  b.transactions[0].attributes = handheld::record_attr::kDeleted | handheld::record_attr::kDirty;
-  ASSERT_EQ(Load(b), kLoadedWithRepeating);
-  EXPECT_EQ(data.records.count(), 3);
+  b.transactions[0].attributes = kDeleted | kDirty;
+  b.transactions[0].unique_id = 0xABCDEF;
+  b.transactions.insert(b.transactions.begin() + 1, {.attributes = kDeleted, .without_data = true});
+  b.transactions.push_back({.attributes = kDeleted | kDirty, .without_data = true});  // ends at the file's end
+  b.repeating.insert(b.repeating.begin(), {.attributes = kDeleted, .without_data = true});
+  ASSERT_EQ(Load(b), kLoadedWithRepeating) << message;
+
+  const struct {
+    const char* description;
+    std::int32_t serial;
+    std::uint32_t unique_id;
+    bool deleted;
+  } expected[] = {{"Bread", 1, 0xABCDEF, true}, {"Move", 2, 3, false}, {"Rent", 3, 2, false}};
+  ASSERT_EQ(data.records.count(), 3);
+  ASSERT_EQ(data.record_origins.size(), 3u);
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_STREQ(data.records[i].description, expected[i].description);
+    EXPECT_EQ(data.records[i].serial, expected[i].serial);
+    EXPECT_EQ(data.record_origins[i].unique_id, expected[i].unique_id) << i;
+    EXPECT_EQ(data.record_origins[i].deleted(), expected[i].deleted) << i;
+  }
+  EXPECT_EQ(data.record_origins[0].attributes, kDeleted | kDirty);
+  EXPECT_EQ(data.last_serial, 3);
+
+  // Without the deleted flag an entry without data is still damage.
+  b.transactions[1].attributes = kDirty;
+  ASSERT_EQ(Load(b), kLoadFailed);
+  EXPECT_EQ(message, "Damaged file\r\n" + PathOf("ruv_w_db.pdb") + "\r\nRecord 2 is shorter than its fixed fields.");
+}
+
+// The same holds in the account, currency and name files.
+TEST_F(SecondGeneration, DeletedEntriesWithoutDataAreSkippedInEveryFile) {
+  SmallBackup().Write(folder.path());
+  for (const char* file : {"ruv_w_account.pdb", "ruv_w_currency.pdb", "ruv_w_category.pdb"}) {
+    auto db = handheld::ParsePdb(*handheld::ReadWholeFile(folder / file));
+    db->records.insert(db->records.begin(), {{}, handheld::record_attr::kDeleted, 0});
+    fixtures::WriteDatabase(folder / file, *db);
+  }
+  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  EXPECT_EQ(data.accounts.count(), 2);
+  EXPECT_EQ(data.currencies.count(), 2);
+  EXPECT_EQ(data.base_currency, 1);
+  EXPECT_EQ(data.categories.count(), 2);
 }
 
 }  // namespace

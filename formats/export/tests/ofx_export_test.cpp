@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "formats/backup/backup_file.h"
 #include "testing/fixtures.h"
@@ -15,12 +17,22 @@ namespace {
 
 using namespace view_testing;
 
-std::string Ofx(const MoneyData& data, const ViewState& state, std::string_view currency = "USD") {
+const QDateTime kServerTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
+
+OfxOptions Options(OfxForm form = OfxForm::kSgml, std::string currency = "USD") {
+  return {form, std::move(currency), kServerTime};
+}
+
+std::string Ofx(const MoneyData& data, const ViewState& state, const OfxOptions& options = Options(),
+                ExportSummary* summary = nullptr) {
   std::string out;
-  EXPECT_TRUE(WriteOfx(data, state, currency, [&](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
+  EXPECT_TRUE(WriteOfx(
+      data, state,
+      [&](std::string_view bytes) {
+        out.append(bytes);
+        return true;
+      },
+      options, summary));
   return out;
 }
 
@@ -30,9 +42,28 @@ std::string Lines(std::initializer_list<const char*> lines) {
   return text;
 }
 
-const std::string kHeader = Lines({
+// The text of each element `tag` in `ofx`, in order.
+std::vector<std::string> All(const std::string& ofx, const std::string& tag) {
+  std::vector<std::string> texts;
+  const std::string open = "<" + tag + ">";
+  for (std::size_t at = ofx.find(open); at != std::string::npos; at = ofx.find(open, at + 1)) {
+    const std::size_t text = at + open.size();
+    texts.push_back(ofx.substr(text, ofx.find('<', text) - text));
+  }
+  return texts;
+}
+
+const std::string kSgmlHeader = Lines({"OFXHEADER:100", "DATA:OFXSGML", "VERSION:102", "SECURITY:NONE",
+                                       "ENCODING:UTF-8", "CHARSET:NONE", "COMPRESSION:NONE", "OLDFILEUID:NONE",
+                                       "NEWFILEUID:NONE", ""});
+const std::string kXmlHeader = Lines({
     R"(<?xml version="1.0" encoding="UTF-8" standalone="no"?>)",
     R"(<?OFX OFXHEADER="200" VERSION="220" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>)",
+});
+
+// Every account has its statement, Savings without rows; the transfer has
+// one FITID in both; quotes stand as they are (libofx drops "&quot;").
+const std::string kBooks = Lines({
     "<OFX>",
     "  <SIGNONMSGSRSV1>",
     "    <SONRS>",
@@ -40,11 +71,12 @@ const std::string kHeader = Lines({
     "        <CODE>0</CODE>",
     "        <SEVERITY>INFO</SEVERITY>",
     "      </STATUS>",
-});
-
-const std::string kBooks = kHeader + Lines({
-    "      <DTSERVER>19990305</DTSERVER>",
+    "      <DTSERVER>20240102030405</DTSERVER>",
     "      <LANGUAGE>ENG</LANGUAGE>",
+    "      <FI>",
+    "        <ORG>RUV</ORG>",
+    "        <FID>RUV</FID>",
+    "      </FI>",
     "    </SONRS>",
     "  </SIGNONMSGSRSV1>",
     "  <BANKMSGSRSV1>",
@@ -58,7 +90,7 @@ const std::string kBooks = kHeader + Lines({
     "        <CURDEF>USD</CURDEF>",
     "        <BANKACCTFROM>",
     "          <BANKID>RUV</BANKID>",
-    "          <ACCTID>10 Checking</ACCTID>",
+    "          <ACCTID>10</ACCTID>",
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
@@ -68,15 +100,15 @@ const std::string kBooks = kHeader + Lines({
     "            <TRNTYPE>DEBIT</TRNTYPE>",
     "            <DTPOSTED>19990301</DTPOSTED>",
     "            <TRNAMT>-12.50</TRNAMT>",
-    "            <FITID>10-1</FITID>",
+    "            <FITID>1</FITID>",
     "            <NAME>Groceries</NAME>",
-    "            <MEMO>milk|eggs; Category: Food</MEMO>",
+    "            <MEMO>Category: Food; milk|eggs</MEMO>",
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>XFER</TRNTYPE>",
     "            <DTPOSTED>19990302</DTPOSTED>",
     "            <TRNAMT>-100.00</TRNAMT>",
-    "            <FITID>10-2</FITID>",
+    "            <FITID>2</FITID>",
     "            <NAME>To the euro account</NAME>",
     "            <MEMO>Transfer: Euro</MEMO>",
     "          </STMTTRN>",
@@ -84,10 +116,9 @@ const std::string kBooks = kHeader + Lines({
     "            <TRNTYPE>DEBIT</TRNTYPE>",
     "            <DTPOSTED>19990305</DTPOSTED>",
     "            <TRNAMT>-45.50</TRNAMT>",
-    "            <FITID>10-4</FITID>",
+    "            <FITID>4</FITID>",
     "            <NAME>Garden centre: tools, seeds and</NAME>",
-    "            <MEMO>Garden centre: tools, seeds and a new hose; line one|line two; Project: Garden; "
-    "Billable</MEMO>",
+    "            <MEMO>Project: Garden; Billable; Garden centre: tools, seeds and a new hose; line one|line two</MEMO>",
     "          </STMTTRN>",
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
@@ -103,10 +134,33 @@ const std::string kBooks = kHeader + Lines({
     "        <SEVERITY>INFO</SEVERITY>",
     "      </STATUS>",
     "      <STMTRS>",
+    "        <CURDEF>USD</CURDEF>",
+    "        <BANKACCTFROM>",
+    "          <BANKID>RUV</BANKID>",
+    "          <ACCTID>11</ACCTID>",
+    "          <ACCTTYPE>CHECKING</ACCTTYPE>",
+    "        </BANKACCTFROM>",
+    "        <BANKTRANLIST>",
+    "          <DTSTART>20240102</DTSTART>",
+    "          <DTEND>20240102</DTEND>",
+    "        </BANKTRANLIST>",
+    "        <LEDGERBAL>",
+    "          <BALAMT>0.00</BALAMT>",
+    "          <DTASOF>20240102</DTASOF>",
+    "        </LEDGERBAL>",
+    "      </STMTRS>",
+    "    </STMTTRNRS>",
+    "    <STMTTRNRS>",
+    "      <TRNUID>3</TRNUID>",
+    "      <STATUS>",
+    "        <CODE>0</CODE>",
+    "        <SEVERITY>INFO</SEVERITY>",
+    "      </STATUS>",
+    "      <STMTRS>",
     "        <CURDEF>EUR</CURDEF>",
     "        <BANKACCTFROM>",
     "          <BANKID>RUV</BANKID>",
-    "          <ACCTID>12 Euro</ACCTID>",
+    "          <ACCTID>12</ACCTID>",
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
@@ -116,7 +170,7 @@ const std::string kBooks = kHeader + Lines({
     "            <TRNTYPE>XFER</TRNTYPE>",
     "            <DTPOSTED>19990302</DTPOSTED>",
     "            <TRNAMT>80.00</TRNAMT>",
-    "            <FITID>10-2</FITID>",
+    "            <FITID>2</FITID>",
     "            <NAME>To the euro account</NAME>",
     "            <MEMO>Transfer: Checking</MEMO>",
     "          </STMTTRN>",
@@ -124,7 +178,7 @@ const std::string kBooks = kHeader + Lines({
     "            <TRNTYPE>DEBIT</TRNTYPE>",
     "            <DTPOSTED>19990303</DTPOSTED>",
     "            <TRNAMT>-8.25</TRNAMT>",
-    "            <FITID>12-3</FITID>",
+    "            <FITID>3</FITID>",
     "            <NAME>Caf\xC3\xA9 \"Au Lapin\" &amp; &lt;Bar&gt;</NAME>",
     "            <MEMO>Category: Caf\xC3\xA9s; Trip: Paris; Receipt</MEMO>",
     "          </STMTTRN>",
@@ -147,33 +201,144 @@ class OfxTest : public ::testing::Test {
   ViewState state_ = UsState();
 };
 
-TEST_F(OfxTest, OneStatementPerAccountWithRows) { EXPECT_EQ(Ofx(data_, state_), kBooks); }
-
-TEST_F(OfxTest, NoRowsGiveTheSignOnAlone) {
-  ViewState savings = state_;
-  savings.AccountId = kSavings;
-  const std::string alone = kHeader + Lines({
-                                          "      <DTSERVER>19040101</DTSERVER>",
-                                          "      <LANGUAGE>ENG</LANGUAGE>",
-                                          "    </SONRS>",
-                                          "  </SIGNONMSGSRSV1>",
-                                          "</OFX>",
-                                      });
-  EXPECT_EQ(Ofx(data_, savings), alone);
-  MoneyData empty;
-  EXPECT_EQ(Ofx(empty, state_), alone);
+TEST_F(OfxTest, OneStatementPerAccountInEitherForm) {
+  ExportSummary summary;
+  EXPECT_EQ(Ofx(data_, state_, Options(), &summary), kSgmlHeader + kBooks);
+  EXPECT_EQ(summary.rows, 5u);
+  EXPECT_EQ(Ofx(data_, state_, Options(OfxForm::kXml)), kXmlHeader + kBooks);
 }
 
-// Re-importing a later export must recognise the same transactions.
-TEST_F(OfxTest, TransactionIdsDoNotDependOnTheSelection) {
-  ViewState euro = state_;
-  euro.AccountId = kEuroAccount;
-  euro.Precision = 4;
-  euro.filter.FilterCategory = 3;
-  const std::string ofx = Ofx(data_, euro);
-  EXPECT_EQ(ofx.find("<FITID>10-2</FITID>"), std::string::npos);  // filtered out
-  EXPECT_NE(ofx.find("<TRNAMT>-8.2500</TRNAMT>\r\n            <FITID>12-3</FITID>"), std::string::npos) << ofx;
-  EXPECT_NE(ofx.find("<BALAMT>-8.2500</BALAMT>"), std::string::npos);
+// A named account gets its statement even without rows; a data set without
+// accounts has the sign-on alone.
+TEST_F(OfxTest, EmptySelections) {
+  ViewState savings = state_;
+  savings.AccountId = kSavings;
+  savings.filter.FilterDateState = kDateStartBit | kDateEndBit;
+  savings.filter.FilterDateStart = Day(2001, 2, 3) + 1462;
+  savings.filter.FilterDateEnd = Day(2001, 2, 4) + 1462;
+  ExportSummary summary;
+  const std::string ofx = Ofx(data_, savings, Options(), &summary);
+  EXPECT_EQ(summary.rows, 0u);
+  EXPECT_EQ(All(ofx, "ACCTID"), std::vector<std::string>{"11"});
+  EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{"20010203"});
+  EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{"20010204"});
+  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
+
+  // Without transactions or dates: the day of the export, or up to it.
+  savings.filter.FilterDateState = kDateEndBit;
+  const std::string until = Ofx(data_, savings);
+  EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{"20010204"});
+  EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{"20010204"});
+  savings.filter.FilterDateState = kDateStartBit;
+  const std::string since = Ofx(data_, savings);
+  EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{"20010203"});
+  EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{"20240102"});
+
+  MoneyData empty;
+  const std::string alone = Ofx(empty, state_);
+  EXPECT_EQ(alone.find("BANKMSGSRSV1"), std::string::npos) << alone;
+  EXPECT_EQ(All(alone, "DTSERVER"), std::vector<std::string>{"20240102030405"});
+}
+
+// LEDGERBAL is what a reader adding up the written amounts gets: three
+// payments of half a cent are written 0.01 each, though their sum rounds
+// to 0.02.
+TEST_F(OfxTest, TheLedgerBalanceIsTheSumOfTheWrittenAmounts) {
+  MoneyData data;
+  Household(data);
+  for (int i = 0; i < 3; ++i) AddRecord(data, Payment(0.005, "half a cent"));
+  AddRecord(data, Payment(-0.004, "less than half"));
+  ViewState state = state_;
+  state.AccountId = kChecking;
+  const std::string ofx = Ofx(data, state);
+  EXPECT_EQ(All(ofx, "TRNAMT"), (std::vector<std::string>{"0.01", "0.01", "0.01", "0.00"}));
+  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.03"});
+}
+
+// Whatever the filter chose, LEDGERBAL is the account's balance as of DTEND,
+// and DTSTART and DTEND are the filter's dates where it has them.
+TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
+  struct Case {
+    std::int32_t date_state;
+    std::int32_t from, to;  // handheld days
+    std::int32_t category;
+    const char* start;
+    const char* end;
+    const char* balance;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {kDateStartBit, Day(1999, 3, 2), 0, -1, "19990302", "19990305", "-158.00", 2},
+      {kDateEndBit, 0, Day(1999, 3, 4), -1, "19990301", "19990304", "-112.50", 2},
+      {kDateEndBit, 0, -1462, -1, "19990301", "19990305", "-158.00", 3},  // end 0: no bound
+      {kDateStartBit | kDateEndBit, Day(1999, 3, 2), Day(1999, 3, 2), 1, "19990302", "19990302", "-112.50", 0},
+      {0, 0, 0, 1, "19990301", "19990305", "-158.00", 1},
+      {kDateStartBit, Day(2001, 1, 1), 0, -1, "20010101", "20010101", "-158.00", 0},
+  };
+  for (const Case& c : cases) {
+    ViewState state = state_;
+    state.AccountId = kChecking;
+    state.filter.FilterDateState = c.date_state;
+    state.filter.FilterDateStart = c.from + 1462;
+    state.filter.FilterDateEnd = c.to + 1462;
+    state.filter.FilterCategory = c.category;
+    const std::string ofx = Ofx(data_, state);
+    EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{c.start}) << c.start;
+    EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{c.end}) << c.start;
+    EXPECT_EQ(All(ofx, "DTASOF"), std::vector<std::string>{c.end}) << c.start;
+    EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{c.balance}) << c.start << " " << c.end;
+    EXPECT_EQ(All(ofx, "STMTTRN").size(), c.rows) << c.start;
+  }
+}
+
+// A record the handheld marked deleted is neither a row nor in the balance.
+TEST_F(OfxTest, RecordsMarkedDeletedAreLeftOut) {
+  AddRecord(data_, Payment(-1000, "deleted"), nullptr, {99, handheld::record_attr::kDeleted});
+  ViewState state = state_;
+  state.AccountId = kChecking;
+  const std::string ofx = Ofx(data_, state);
+  EXPECT_EQ(ofx.find("deleted"), std::string::npos);
+  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"-158.00"});
+  EXPECT_EQ(All(ofx, "FITID"), (std::vector<std::string>{"1", "2", "4"}));
+}
+
+// libofx keeps 390 bytes of a memo, the format allows 255 characters: the
+// memo is cut to both between characters, the names first and the note last.
+TEST_F(OfxTest, MemosStayWithinWhatReadersKeep) {
+  const std::string long_name(47, 'n');
+  const std::string accents(47, '\xE9');
+  struct Case {
+    std::string category, note;
+    std::size_t characters, bytes;
+  };
+  const Case cases[] = {
+      {long_name, std::string(1219, 'x'), 255, 255},
+      {accents, std::string(400, '\xE9'), 241, 389},  // two bytes a letter: the last whole one within 390
+      {"Food", "short", 102, 102},
+  };
+  for (const Case& c : cases) {
+    MoneyData data;
+    Household(data);
+    AddName(data.categories, 3, c.category.c_str());
+    AddName(data.trips, 2, long_name.c_str());
+    MV_RECORD r = Payment(-1, "x");
+    r.category = 3;
+    r.trip = 2;
+    r.project = 5;
+    r.receipt = 1;
+    AddRecord(data, r, c.note.c_str());
+    ViewState state = state_;
+    state.AccountId = kChecking;
+    const std::vector<std::string> memos = All(Ofx(data, state), "MEMO");
+    ASSERT_EQ(memos.size(), 1u);
+    const QString memo = QString::fromUtf8(memos[0]);
+    EXPECT_EQ(memo.toUtf8().toStdString(), memos[0]) << "not cut between characters";
+    EXPECT_EQ(static_cast<std::size_t>(memo.size()), c.characters);
+    EXPECT_EQ(memos[0].size(), c.bytes);
+    const std::string category = HandheldText(c.category, TextEncoding::Utf8);
+    EXPECT_EQ(memos[0].rfind("Category: " + category + "; Project: Garden; Trip: " + long_name + "; Receipt; ", 0), 0u)
+        << memos[0];
+  }
 }
 
 TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
@@ -189,15 +354,13 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
     viewer_data::CopyField(data.currencies[1].name, c.name);
     ViewState euro = state_;
     euro.AccountId = kEuroAccount;
-    const std::string ofx = Ofx(data, euro, "CHF");
+    const std::string ofx = Ofx(data, euro, Options(OfxForm::kSgml, "CHF"));
     if (c.coded) {
-      EXPECT_NE(ofx.find("<CURDEF>EUR</CURDEF>"), std::string::npos) << c.name;
+      EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"EUR"}) << c.name;
       EXPECT_EQ(ofx.find("Currency: "), std::string::npos) << c.name;
     } else {
-      EXPECT_NE(ofx.find("<CURDEF>CHF</CURDEF>"), std::string::npos) << c.name;
-      EXPECT_NE(ofx.find("<MEMO>Transfer: Checking; Currency: " + HandheldText(c.name, TextEncoding::Utf8) +
-                         "</MEMO>"),
-                std::string::npos)
+      EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"CHF"}) << c.name;
+      EXPECT_EQ(All(ofx, "MEMO")[0], "Transfer: Checking; Currency: " + HandheldText(c.name, TextEncoding::Utf8))
           << ofx;
     }
   }
@@ -206,21 +369,19 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
 TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
   MoneyData data;
   Household(data);
-  viewer_data::CopyField(data.accounts[0].name, "Caf\xE9 & Co <main> current account");
   // 31 characters, then "é": the cut keeps the whole letter.
-  AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there"), "a\x02<b>");
+  AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there\x85"), "a\x02<b>");
   AddRecord(data, Payment(0, ""));
   ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
-  EXPECT_NE(ofx.find("<ACCTID>10 Caf\xC3\xA9 &amp; Co &lt;main&gt; cu</ACCTID>"), std::string::npos) << ofx;
   EXPECT_NE(ofx.find("<NAME>1234567890123456789012345678901\xC3\xA9</NAME>\r\n"
-                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9  tab here; a &lt;b&gt;</MEMO>"),
+                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9  tab here\xE2\x80\xA6; a &lt;b&gt;</MEMO>"),
             std::string::npos)
       << ofx;
   // No description, no note: neither NAME nor MEMO; a zero amount is a credit.
   EXPECT_NE(ofx.find("<TRNTYPE>CREDIT</TRNTYPE>\r\n            <DTPOSTED>19990301</DTPOSTED>\r\n"
-                     "            <TRNAMT>0.00</TRNAMT>\r\n            <FITID>10-2</FITID>\r\n          </STMTTRN>"),
+                     "            <TRNAMT>0.00</TRNAMT>\r\n            <FITID>2</FITID>\r\n          </STMTTRN>"),
             std::string::npos)
       << ofx;
 }
@@ -230,26 +391,112 @@ TEST_F(OfxTest, DatesAtTheEndsOfFourDigitYears) {
   MoneyData data;
   Household(data);
   AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
+  ViewState state = state_;
+  state.AccountId = kChecking;
   std::string dates;
-  const std::string ofx = Ofx(data, state_);
+  const std::string ofx = Ofx(data, state);
   for (std::size_t at = ofx.find("<DT"); at != std::string::npos; at = ofx.find("<DT", at + 1)) {
     const std::size_t text = ofx.find('>', at) + 1;
     dates += ofx.substr(at + 1, text - at - 2) + "=" + ofx.substr(text, ofx.find('<', text) - text) + " ";
   }
   EXPECT_EQ(dates,
-            "DTSERVER=100000101 DTSTART=19040101 DTEND=100000101 DTPOSTED=19040101 DTPOSTED=19040101 "
+            "DTSERVER=20240102030405 DTSTART=19040101 DTEND=100000101 DTPOSTED=19040101 DTPOSTED=19040101 "
             "DTPOSTED=99991231 DTPOSTED=100000101 DTPOSTED=19040101 DTASOF=100000101 ")
       << ofx;
 }
 
 TEST_F(OfxTest, AStoppedSinkStopsTheExportAndTheFileIsWrittenWhole) {
-  EXPECT_FALSE(WriteOfx(data_, state_, "USD", [](std::string_view) { return false; }));
+  EXPECT_FALSE(WriteOfx(data_, state_, [](std::string_view) { return false; }, Options()));
   fixtures::TempFolder folder;
   const auto path = folder / "books.ofx";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
-  EXPECT_EQ(ExportOfx(path, data_, state_, "USD"), std::nullopt);
+  EXPECT_EQ(ExportOfx(path, data_, state_, Options()), std::nullopt);
   std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kBooks);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kSgmlHeader + kBooks);
+}
+
+// ---- transaction IDs across backups ---------------------------------------
+
+// Each account's FITIDs by description, from an export of `folder`.
+std::map<std::string, std::map<std::string, std::string>> FitidsByAccount(const std::filesystem::path& folder,
+                                                                          std::int32_t generation) {
+  MoneyData data;
+  std::string message;
+  EXPECT_NE(data.Load(folder.string(), generation, message), kLoadFailed) << message;
+  const std::string ofx = Ofx(data, UsState());
+  std::map<std::string, std::map<std::string, std::string>> fitids;
+  for (std::size_t at = ofx.find("<STMTRS>"); at != std::string::npos; at = ofx.find("<STMTRS>", at + 1)) {
+    const std::string statement = ofx.substr(at, ofx.find("</STMTRS>", at) - at);
+    auto& ids = fitids[All(statement, "ACCTID").at(0)];
+    const auto names = All(statement, "NAME"), found = All(statement, "FITID");
+    EXPECT_EQ(names.size(), found.size());
+    for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
+      EXPECT_TRUE(ids.emplace(names[i], found[i]).second) << names[i];
+    }
+  }
+  return fitids;
+}
+
+// The second backup is the first after a sync: one record purged (the
+// records after it moved up), one added, an account renamed. Every
+// surviving transaction keeps its FITID and its account its ACCTID; the
+// new one has a FITID the first export never used; a transfer has one
+// FITID in both its statements.
+template <typename Backup>
+void ExpectIdsSurviveASync(Backup b, std::int32_t generation) {
+  using Transaction = typename decltype(b.transactions)::value_type;
+  const auto transaction = [](std::uint8_t account, std::uint8_t transfer, const char* description,
+                              std::uint32_t unique_id) {
+    Transaction t;
+    t.account = account;
+    t.transfer = transfer;
+    t.amount = -1;
+    t.description = description;
+    t.unique_id = unique_id;
+    return t;
+  };
+  b.accounts[0].name = "Checking";
+  b.transactions = {transaction(1, 0, "first", 0x700001), transaction(1, 0, "purged", 0x700002),
+                    transaction(1, 2, "move", 0x700003), transaction(2, 0, "last", 0x700004)};
+  fixtures::TempFolder before, after;
+  b.Write(before.path());
+  b.transactions.erase(b.transactions.begin() + 1);
+  b.transactions.push_back(transaction(1, 0, "new", 0x700005));
+  b.accounts[0].name = "Current account";
+  b.Write(after.path());
+
+  const auto first = FitidsByAccount(before.path(), generation), second = FitidsByAccount(after.path(), generation);
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  std::set<std::string> used;
+  for (const auto& [account, ids] : first) {
+    for (const auto& [name, id] : ids) used.insert(id);
+  }
+  for (const auto& [account, ids] : second) {
+    ASSERT_TRUE(first.count(account)) << "ACCTID " << account;
+    const auto& earlier = first.at(account);
+    for (const auto& [name, id] : ids) {
+      if (name == "new") {
+        EXPECT_FALSE(used.count(id)) << id;
+      } else {
+        EXPECT_EQ(id, earlier.at(name)) << name;
+      }
+    }
+    EXPECT_FALSE(ids.count("purged"));
+    EXPECT_EQ(ids.size(), earlier.size() - (earlier.count("purged") ? 1 : 0) + (ids.count("new") ? 1 : 0));
+  }
+  EXPECT_EQ(second.begin()->second.at("move"), second.rbegin()->second.at("move"));
+}
+
+TEST(OfxTransactionIds, SurviveASyncInBothGenerations) {
+  fixtures::SecondGenerationBackup current;
+  current.currencies = {{1, "USD", 1.0, true}};
+  current.accounts = {{1, "", 1}, {2, "Savings", 1}};
+  ExpectIdsSurviveASync(current, 2);
+  fixtures::FirstGenerationBackup first;
+  first.currencies = {{1, "USD", 1.0}};
+  first.accounts = {{1, "", 1}, {2, "Savings", 1}};
+  ExpectIdsSurviveASync(first, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "formats/backup/backup_file.h"
+#include "formats/export/export_list.h"
 #include "testing/fixtures.h"
 #include "testing/view_fixture.h"
 
@@ -15,24 +16,31 @@ namespace {
 
 using namespace view_testing;
 
-std::string Qif(const MoneyData& data, const ViewState& state) {
+std::string Qif(const MoneyData& data, const ViewState& state, const QifOptions& options = {},
+                ExportSummary* summary = nullptr) {
   std::string out;
-  EXPECT_TRUE(WriteQif(data, state, [&](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
+  EXPECT_TRUE(WriteQif(
+      data, state,
+      [&](std::string_view bytes) {
+        out.append(bytes);
+        return true;
+      },
+      options, summary));
   return out;
 }
 
+// The transfer joins a dollar and a euro account: unlinked, each side with
+// its own amount and the other's in the memo.
 constexpr char kCheckingBlock[] =
     "!Account\r\nNChecking\r\nTBank\r\n^\r\n!Type:Bank\r\n"
     "D03/01/1999\r\nT-12.50\r\nPGroceries\r\nMmilk|eggs\r\nLFood\r\nC*\r\n^\r\n"
-    "D03/02/1999\r\nT-100.00\r\nPTo the euro account\r\nL[Euro]\r\n^\r\n"
+    "D03/02/1999\r\nT-100.00\r\nPTo the euro account\r\nMTransfer: Euro (80.00 EUR)\r\n^\r\n"
     "D03/05/1999\r\nT-45.50\r\nPGarden centre: tools, seeds and a new hose\r\n"
     "Mline one|line two; Billable\r\nL/Garden\r\n^\r\n";
+constexpr char kSavingsBlock[] = "!Account\r\nNSavings\r\nTBank\r\n^\r\n!Type:Bank\r\n";
 constexpr char kEuroBlock[] =
     "!Account\r\nNEuro\r\nTBank\r\n^\r\n!Type:Bank\r\n"
-    "D03/02/1999\r\nT80.00\r\nPTo the euro account\r\nL[Checking]\r\n^\r\n"
+    "D03/02/1999\r\nT80.00\r\nPTo the euro account\r\nMTransfer: Checking (-100.00 USD)\r\n^\r\n"
     "D03/03/1999\r\nT-8.25\r\nPCaf\xC3\xA9 \"Au Lapin\" & <Bar>\r\nMTrip: Paris; Receipt\r\nLCaf\xC3\xA9s\r\n^\r\n";
 
 class QifTest : public ::testing::Test {
@@ -43,10 +51,12 @@ class QifTest : public ::testing::Test {
   ViewState state_ = UsState();
 };
 
-// Each account's list in its own currency: the transfer leaves Checking as
-// 100 dollars and enters Euro as 80 euros.
-TEST_F(QifTest, EveryAccountWithRowsInDataSetOrder) {
-  EXPECT_EQ(Qif(data_, state_), std::string(kCheckingBlock) + kEuroBlock);
+// Each account's list in its own currency, every account with or without rows.
+TEST_F(QifTest, EveryAccountInDataSetOrder) {
+  ExportSummary summary;
+  EXPECT_EQ(Qif(data_, state_, {}, &summary), std::string(kCheckingBlock) + kSavingsBlock + kEuroBlock);
+  EXPECT_EQ(summary.rows, 5u);  // the transfer in both accounts
+  EXPECT_TRUE(summary.renamed.empty());
 }
 
 TEST_F(QifTest, RowsAreThoseOfTheListOfTheSelectedAccount) {
@@ -64,22 +74,128 @@ TEST_F(QifTest, RowsAreThoseOfTheListOfTheSelectedAccount) {
   EXPECT_EQ(Qif(data_, euro), kEuroBlock);
 
   ViewState cleared = state_;
+  cleared.AccountId = kChecking;
   cleared.filter.FilterCleared = 1;
   EXPECT_EQ(Qif(data_, cleared),
             "!Account\r\nNChecking\r\nTBank\r\n^\r\n!Type:Bank\r\n"
             "D03/01/1999\r\nT-12.50\r\nPGroceries\r\nMmilk|eggs\r\nLFood\r\nC*\r\n^\r\n");
   cleared.FilterActive = false;
-  EXPECT_EQ(Qif(data_, cleared), std::string(kCheckingBlock) + kEuroBlock);
+  EXPECT_EQ(Qif(data_, cleared), kCheckingBlock);
 
-  // Nothing selected: no account block at all, an empty file.
+  // A named account without rows still has its block; a data set without
+  // accounts gives an empty file.
   ViewState savings = state_;
   savings.AccountId = kSavings;
-  EXPECT_EQ(Qif(data_, savings), "");
-  ViewState unknown = state_;
-  unknown.AccountId = 99;
-  EXPECT_EQ(Qif(data_, unknown), "");
+  ExportSummary summary;
+  EXPECT_EQ(Qif(data_, savings, {}, &summary), kSavingsBlock);
+  EXPECT_EQ(summary.rows, 0u);
   MoneyData empty;
   EXPECT_EQ(Qif(empty, state_), "");
+}
+
+// A transfer within one currency keeps its link, and its category in the
+// memo; "once" writes it only in the account whose record it is.
+TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
+  MoneyData data;
+  Household(data);
+  MV_RECORD r = Payment(-30, "Savings plan");
+  r.transfer = kSavings;
+  r.category = 2;
+  r.project = 5;
+  AddRecord(data, r, "monthly");
+  ViewState state = state_;
+  state.AccountId = kChecking;
+  const std::string checking = Qif(data, state);
+  state.AccountId = kSavings;
+  const std::string savings = Qif(data, state);
+  EXPECT_NE(checking.find("T-30.00\r\nPSavings plan\r\nMmonthly; Category: Rent\r\nL[Savings]/Garden\r\n^"),
+            std::string::npos)
+      << checking;
+  EXPECT_NE(savings.find("T30.00\r\nPSavings plan\r\nMmonthly; Category: Rent\r\nL[Checking]/Garden\r\n^"),
+            std::string::npos)
+      << savings;
+
+  ExportSummary summary;
+  const std::string once = Qif(data, UsState(), {TransferRows::kOnce}, &summary);
+  EXPECT_EQ(summary.rows, 1u);
+  EXPECT_NE(once.find("L[Savings]"), std::string::npos) << once;
+  EXPECT_EQ(once.find("L[Checking]"), std::string::npos) << once;
+  state.AccountId = kSavings;
+  EXPECT_EQ(Qif(data, state, {TransferRows::kOnce}), kSavingsBlock);
+  // Between currencies each account keeps its own amount, "once" or not;
+  // the category stays in the memo, the project in L.
+  EXPECT_EQ(Qif(data_, state_, {TransferRows::kOnce}), std::string(kCheckingBlock) + kSavingsBlock + kEuroBlock);
+  r.transfer = kEuroAccount;
+  AddRecord(data, r);
+  state.AccountId = kEuroAccount;
+  EXPECT_NE(Qif(data, state, {TransferRows::kOnce})
+                .find("T30.00\r\nPSavings plan\r\nMCategory: Rent; Transfer: Checking (-30.00 USD)\r\nL/Garden\r\n^"),
+            std::string::npos)
+      << Qif(data, state);
+}
+
+// QIF has no escape: where an importer would split a name, a look-alike
+// stands, and each name so changed is reported once.
+TEST_F(QifTest, NamesWithCharactersImportersSplitOnTakeLookAlikes) {
+  MoneyData data;
+  Household(data);
+  viewer_data::CopyField(data.accounts[0].name, "[Brackets] ^caret");
+  viewer_data::CopyField(data.accounts[1].name, "Savings \xE9t\xE9");
+  AddName(data.categories, 3, "Travel/Air");
+  AddName(data.categories, 4, "Food:Groceries\tweekly");
+  AddName(data.projects, 6, "A/B\x81");
+  MV_RECORD air = Payment(-1, "Flight A/B: [x]");
+  air.category = 3;
+  air.project = 6;
+  AddRecord(data, air);
+  MV_RECORD food = Payment(-2, "Food");
+  food.category = 4;
+  AddRecord(data, food);
+  AddRecord(data, air);
+  MV_RECORD transfer = Payment(-3, "Move");
+  transfer.transfer = kSavings;
+  AddRecord(data, transfer);
+  ViewState state = state_;
+  state.AccountId = kChecking;
+  ExportSummary summary;
+  const std::string qif = Qif(data, state, {}, &summary);
+  EXPECT_EQ(qif,
+            "!Account\r\nN\uFF3BBrackets\uFF3D \u02C6caret\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+            "D03/01/1999\r\nT-1.00\r\nPFlight A/B: [x]\r\nLTravel\u2215Air/A\u2215B \r\n^\r\n"
+            "D03/01/1999\r\nT-2.00\r\nPFood\r\nLFood\u2236Groceries weekly\r\n^\r\n"
+            "D03/01/1999\r\nT-1.00\r\nPFlight A/B: [x]\r\nLTravel\u2215Air/A\u2215B \r\n^\r\n"
+            "D03/01/1999\r\nT-3.00\r\nPMove\r\nL[Savings \xC3\xA9t\xC3\xA9]\r\n^\r\n");
+  const std::vector<std::pair<std::string, std::string>> renamed = {
+      {"[Brackets] ^caret", "\uFF3BBrackets\uFF3D \u02C6caret"},
+      {"Travel/Air", "Travel\u2215Air"},
+      {"A/B\xC2\x81", "A\u2215B "},
+      {"Food:Groceries\tweekly", "Food\u2236Groceries weekly"},
+  };
+  EXPECT_EQ(summary.renamed, renamed);
+}
+
+// A record the handheld marked deleted vanishes after the next sync: an
+// importer would keep it, so QIF leaves it out; the CSV export, the
+// viewer's list, keeps it.
+TEST_F(QifTest, RecordsMarkedDeletedAreLeftOut) {
+  MoneyData data;
+  Household(data);
+  AddRecord(data, Payment(-1, "kept"));
+  AddRecord(data, Payment(-2, "deleted"), nullptr, {77, handheld::record_attr::kDeleted});
+  ViewState state = state_;
+  state.AccountId = kChecking;
+  const std::string qif = Qif(data, state);
+  EXPECT_NE(qif.find("Pkept"), std::string::npos);
+  EXPECT_EQ(qif.find("deleted"), std::string::npos) << qif;
+
+  ColumnList columns;
+  SetColumns(columns, {column::kDescription});
+  std::string csv;
+  WriteExport(data, state, columns, [&](std::string_view bytes) {
+    csv.append(bytes);
+    return true;
+  });
+  EXPECT_EQ(csv, "\"Description\"\r\n\"kept\"\r\n\"deleted\"\r\n");
 }
 
 TEST_F(QifTest, PrecisionAndDelimiterAsTheListTakesThem) {
@@ -120,7 +236,7 @@ TEST_F(QifTest, LineBreaksInsideTextsNeverStartAField) {
   AddRecord(data, r, "a\rb\r\n\nc\n");
   ViewState state = state_;
   state.AccountId = kChecking;
-  EXPECT_EQ(Qif(data, state),
+  EXPECT_EQ(Qif(data, state, {}),
             "!Account\r\nNCheck  ing\r\nTBank\r\n^\r\n!Type:Bank\r\n"
             "D03/01/1999\r\nT-1.00\r\nPfirst ^second\r\nMa|b||c|\r\nLTwo lines/ \r\n^\r\n");
 }
@@ -132,7 +248,9 @@ TEST_F(QifTest, DatesAtTheEndsOfFourDigitYears) {
   Household(data);
   AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
   std::string dates;
-  const std::string qif = Qif(data, state_);
+  ViewState state = state_;
+  state.AccountId = kChecking;
+  const std::string qif = Qif(data, state);
   for (std::size_t at = qif.find("\r\nD"); at != std::string::npos; at = qif.find("\r\nD", at + 1)) {
     dates += qif.substr(at + 2, qif.find('\r', at + 2) - at - 2) + " ";
   }
@@ -146,7 +264,7 @@ TEST_F(QifTest, AStoppedSinkStopsTheExportAndAFailedFileKeepsTheOldOne) {
   const auto path = folder / "books.qif";
   EXPECT_EQ(ExportQif(path, data_, state_), std::nullopt);
   std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(kCheckingBlock) + kEuroBlock);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(kCheckingBlock) + kSavingsBlock + kEuroBlock);
 
   const auto missing = folder / "no such folder" / "books.qif";
   EXPECT_EQ(ExportQif(missing, data_, state_), (WriteFailure{missing, "No such file or directory"}));

@@ -36,10 +36,11 @@ double Number(std::string_view text) {
 // Dollars and euros (the euro's name is no currency code), an account named
 // in Windows-1252, a transfer between the two currencies, a text with "&",
 // "<" and quotes, a note of two lines, a description over 32 characters and
-// a repeating transaction.
+// a repeating transaction. The export's time is fixed.
 class Books : public ::testing::Test {
  protected:
   void SetUp() override {
+    qputenv("SOURCE_DATE_EPOCH", "1704164645");  // 2024-01-02 03:04:05 UTC
     fixtures::SecondGenerationBackup b;
     b.currencies = {{1, "USD", 1.0, true}, {2, "Euro", 1.25}};
     b.accounts = {{1, "Checking", 1}, {2, "\xC9pargne", 2}};
@@ -54,6 +55,7 @@ class Books : public ::testing::Test {
                     .repeat_every = 1, .description = "Rent"}};
     b.Write(folder_.path());
   }
+  void TearDown() override { qunsetenv("SOURCE_DATE_EPOCH"); }
 
   Result Run(QStringList arguments) { return RunRuvexport(arguments << Path(folder_.path())); }
 
@@ -65,12 +67,15 @@ TEST_F(Books, QifOfEveryAccount) {
   const Result r = Run({"--format", "qif", "-o", Path(out)});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadFile(out),
             "!Account\r\nNChecking\r\nTBank\r\n^\r\n!Type:Bank\r\n"
             "D03/01/1999\r\nT-12.50\r\nPFish & <chips> \"to go\"\r\nMone|two\r\nLFood\r\nC*\r\n^\r\n"
-            "D03/02/1999\r\nT-100.00\r\nPSavings for the long summer holiday abroad\r\nL[\xC3\x89pargne]\r\n^\r\n"
+            "D03/02/1999\r\nT-100.00\r\nPSavings for the long summer holiday abroad\r\n"
+            "MTransfer: \xC3\x89pargne (80.00 Euro)\r\n^\r\n"
             "!Account\r\nN\xC3\x89pargne\r\nTBank\r\n^\r\n!Type:Bank\r\n"
-            "D03/02/1999\r\nT80.00\r\nPSavings for the long summer holiday abroad\r\nL[Checking]\r\n^\r\n");
+            "D03/02/1999\r\nT80.00\r\nPSavings for the long summer holiday abroad\r\n"
+            "MTransfer: Checking (-100.00 USD)\r\n^\r\n");
 }
 
 TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
@@ -78,8 +83,9 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
                         "CHF", "--precision", "1", "--delimiter", "/", "--locale", "de_DE"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
-            "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\r\n"
+            "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:UTF-8\r\nCHARSET:NONE\r\n"
+            "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n"
+            "\r\n"
             "<OFX>\r\n"
             "  <SIGNONMSGSRSV1>\r\n"
             "    <SONRS>\r\n"
@@ -87,8 +93,12 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
             "        <CODE>0</CODE>\r\n"
             "        <SEVERITY>INFO</SEVERITY>\r\n"
             "      </STATUS>\r\n"
-            "      <DTSERVER>19990302</DTSERVER>\r\n"
+            "      <DTSERVER>20240102030405</DTSERVER>\r\n"
             "      <LANGUAGE>ENG</LANGUAGE>\r\n"
+            "      <FI>\r\n"
+            "        <ORG>RUV</ORG>\r\n"
+            "        <FID>RUV</FID>\r\n"
+            "      </FI>\r\n"
             "    </SONRS>\r\n"
             "  </SIGNONMSGSRSV1>\r\n"
             "  <BANKMSGSRSV1>\r\n"
@@ -102,7 +112,7 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
             "        <CURDEF>CHF</CURDEF>\r\n"
             "        <BANKACCTFROM>\r\n"
             "          <BANKID>RUV</BANKID>\r\n"
-            "          <ACCTID>2 \xC3\x89pargne</ACCTID>\r\n"
+            "          <ACCTID>2</ACCTID>\r\n"
             "          <ACCTTYPE>CHECKING</ACCTTYPE>\r\n"
             "        </BANKACCTFROM>\r\n"
             "        <BANKTRANLIST>\r\n"
@@ -112,9 +122,9 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
             "            <TRNTYPE>XFER</TRNTYPE>\r\n"
             "            <DTPOSTED>19990302</DTPOSTED>\r\n"
             "            <TRNAMT>80.0</TRNAMT>\r\n"
-            "            <FITID>1-2</FITID>\r\n"
+            "            <FITID>2</FITID>\r\n"
             "            <NAME>Savings for the long summer holi</NAME>\r\n"
-            "            <MEMO>Savings for the long summer holiday abroad; Transfer: Checking; Currency: Euro</MEMO>\r\n"
+            "            <MEMO>Transfer: Checking; Currency: Euro; Savings for the long summer holiday abroad</MEMO>\r\n"
             "          </STMTTRN>\r\n"
             "        </BANKTRANLIST>\r\n"
             "        <LEDGERBAL>\r\n"
@@ -126,22 +136,54 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
             "  </BANKMSGSRSV1>\r\n"
             "</OFX>\r\n");
 
-  // The other account: markup escaped, the note's line break the delimiter.
+  // The other account: markup escaped, quotes as they are, the note's line
+  // break the delimiter; ofx2 the same body under the XML header.
   const Result checking = Run({"--format", "OFX", "--account", "checking", "--delimiter", "/"});
   EXPECT_EQ(checking.code, 0) << checking.err;
-  EXPECT_NE(checking.out.find("<NAME>Fish &amp; &lt;chips&gt; \"to go\"</NAME>\r\n"
-                              "            <MEMO>one/two; Category: Food</MEMO>"),
-            std::string::npos)
-      << checking.out;
+  const std::string row =
+      "<NAME>Fish &amp; &lt;chips&gt; \"to go\"</NAME>\r\n"
+      "            <MEMO>Category: Food; one/two</MEMO>";
+  EXPECT_NE(checking.out.find(row), std::string::npos) << checking.out;
+  const Result xml = Run({"--format", "ofx2", "--account", "checking", "--delimiter", "/"});
+  EXPECT_EQ(xml.code, 0) << xml.err;
+  const std::string body = checking.out.substr(checking.out.find("<OFX>"));
+  EXPECT_EQ(xml.out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+            "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\r\n" +
+                body);
 }
 
-TEST_F(Books, EmptySelectionsWriteNoStatement) {
+// Every account gets its statement or block, and the user is told.
+TEST_F(Books, EmptySelectionsWriteTheAccountsAndSaySo) {
   const Result qif = Run({"--format", "qif", "--from", "2001-01-01"});
   EXPECT_EQ(qif.code, 0) << qif.err;
-  EXPECT_EQ(qif.out, "");
+  EXPECT_EQ(qif.out,
+            "!Account\r\nNChecking\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+            "!Account\r\nN\xC3\x89pargne\r\nTBank\r\n^\r\n!Type:Bank\r\n");
+  EXPECT_EQ(qif.err, "ruvexport: no transaction matched; the accounts are written without transactions\n");
   const Result ofx = Run({"--format", "ofx", "--trip", "none", "--cleared", "yes", "--category", "none"});
   EXPECT_EQ(ofx.code, 0) << ofx.err;
-  EXPECT_NE(ofx.out.find("</SIGNONMSGSRSV1>\r\n</OFX>\r\n"), std::string::npos) << ofx.out;
+  EXPECT_EQ(ofx.err, qif.err);
+  EXPECT_EQ(ofx.out.find("<STMTTRN>"), std::string::npos);
+  EXPECT_NE(ofx.out.find("<ACCTID>1</ACCTID>"), std::string::npos) << ofx.out;
+  EXPECT_NE(ofx.out.find("<ACCTID>2</ACCTID>"), std::string::npos) << ofx.out;
+}
+
+TEST_F(Books, QifSaysWhichNamesItWritesWithLookAlikes) {
+  fixtures::SecondGenerationBackup b;
+  b.currencies = {{1, "USD", 1.0, true}};
+  b.accounts = {{1, "Cash: wallet", 1}};
+  b.categories = {{1, "Travel/Air"}};
+  b.transactions = {{.account = 1, .amount = -1, .currency = 1, .category = 1, .description = "Flight"}};
+  b.Write(folder_.path());
+  const Result r = Run({"--format", "qif"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("NCash\u2236 wallet\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("LTravel\u2215Air\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err,
+            "ruvexport: QIF splits names at / : [ ] ^ and drops control characters; written with look-alikes:\n"
+            "  \"Cash: wallet\" as \"Cash\u2236 wallet\"\n"
+            "  \"Travel/Air\" as \"Travel\u2215Air\"\n");
 }
 
 // Their dates and amounts do not follow the locale, so a locale Windows-1252
@@ -165,9 +207,13 @@ TEST_F(Books, RefusedCombinations) {
       {{"--format", "ofx", "--columns", ""}, "--format ofx does not take --columns"},
       {{"--format", "qif", "--balance"}, "--format qif does not take --balance"},
       {{"--format", "ofx", "--list"}, "--format ofx does not take --list"},
-      {{"--format", "xml"}, "--format takes csv, qif or ofx, not \"xml\""},
-      {{"--currency-default", "EUR"}, "--currency-default goes with --format ofx"},
-      {{"--format", "qif", "--currency-default", "EUR"}, "--currency-default goes with --format ofx"},
+      {{"--format", "ofx2", "--balance"}, "--format ofx2 does not take --balance"},
+      {{"--format", "xml"}, "--format takes csv, qif, ofx or ofx2, not \"xml\""},
+      {{"--currency-default", "EUR"}, "--currency-default goes with --format ofx or ofx2"},
+      {{"--format", "qif", "--currency-default", "EUR"}, "--currency-default goes with --format ofx or ofx2"},
+      {{"--transfers", "once"}, "--transfers goes with --format qif"},
+      {{"--format", "ofx", "--transfers", "once"}, "--transfers goes with --format qif"},
+      {{"--format", "qif", "--transfers", "one"}, "--transfers takes both or once, not \"one\""},
       {{"--format", "ofx", "--currency-default", "eur"}, "--currency-default takes a three-letter code"},
       {{"--format", "ofx", "--currency-default", "EURO"}, "--currency-default takes a three-letter code"},
   };
@@ -265,12 +311,20 @@ struct Element {
   const std::string& Text(std::string_view child) const { return Only(child).text; }
 };
 
-// Parses the document with Qt's XML reader; fails the test when it is not
-// well-formed or its OFX header is missing.
+// Parses the document with Qt's XML reader: OFX 2.2 as it stands, OFX
+// 1.0.2 after its SGML header (its body closes every element, so it is XML
+// too). Fails the test when it is not well-formed or its header is missing.
 Element ReadOfx(const std::string& text) {
-  QXmlStreamReader xml(QByteArray::fromStdString(text));
+  const std::string sgml_header =
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:UTF-8\r\nCHARSET:NONE\r\n"
+      "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n";
+  const bool sgml = text.starts_with("OFXHEADER:");
+  if (sgml) {
+    EXPECT_TRUE(text.starts_with(sgml_header));
+  }
+  QXmlStreamReader xml(QByteArray::fromStdString(sgml ? text.substr(sgml_header.size()) : text));
   std::vector<Element> open{Element{}};
-  bool header = false;
+  bool header = sgml;
   while (!xml.atEnd()) {
     switch (xml.readNext()) {
       case QXmlStreamReader::ProcessingInstruction:
@@ -300,6 +354,14 @@ Element ReadOfx(const std::string& text) {
   EXPECT_TRUE(header);
   EXPECT_EQ(open.size(), 1u);
   return open.front().Only("OFX");
+}
+
+// An amount as written, in units of its last decimal: sums of these are
+// exact.
+long long Cents(const std::string& amount) {
+  std::string digits = amount;
+  std::erase(digits, '.');
+  return std::stoll(digits);
 }
 
 bool IsOfxDate(const std::string& text) {
@@ -382,59 +444,81 @@ TEST(RuvexportFormats, SampleQifReadsBackWithTheBalancesAndBothSidesOfEachTransf
   }
 }
 
+// The same checks for both forms: every account's statement, FITIDs unique
+// in each and shared by the two sides of a transfer, and a ledger balance
+// that is exactly the sum of the written amounts, near the window's.
 TEST(RuvexportFormats, SampleOfxIsWellFormedWithEveryRequiredElement) {
-  const Result all = RunRuvexport({"--format", "ofx", Path(kSample)});
-  ASSERT_EQ(all.code, 0) << all.err;
-  const Element ofx = ReadOfx(all.out);
-  const Element& sonrs = ofx.Only("SIGNONMSGSRSV1").Only("SONRS");
-  EXPECT_EQ(sonrs.Only("STATUS").Text("CODE"), "0");
-  EXPECT_TRUE(IsOfxDate(sonrs.Text("DTSERVER")));
-  EXPECT_EQ(sonrs.Text("LANGUAGE"), "ENG");
+  qputenv("SOURCE_DATE_EPOCH", "1704164645");
+  for (const char* form : {"ofx", "ofx2"}) {
+    SCOPED_TRACE(form);
+    const Result all = RunRuvexport({"--format", form, Path(kSample)});
+    ASSERT_EQ(all.code, 0) << all.err;
+    const Element ofx = ReadOfx(all.out);
+    const Element& sonrs = ofx.Only("SIGNONMSGSRSV1").Only("SONRS");
+    EXPECT_EQ(sonrs.Only("STATUS").Text("CODE"), "0");
+    EXPECT_EQ(sonrs.Text("DTSERVER"), "20240102030405");
+    EXPECT_EQ(sonrs.Text("LANGUAGE"), "ENG");
+    EXPECT_FALSE(sonrs.Only("FI").Text("ORG").empty());
+    EXPECT_FALSE(sonrs.Only("FI").Text("FID").empty());
 
-  const std::vector<QString> names = SampleAccounts();
-  const auto statements = ofx.Only("BANKMSGSRSV1").All("STMTTRNRS");
-  ASSERT_EQ(statements.size(), names.size());
-  std::set<std::string> uids;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    const Element& wrapper = *statements[i];
-    EXPECT_TRUE(uids.insert(wrapper.Text("TRNUID")).second);
-    EXPECT_EQ(wrapper.Only("STATUS").Text("SEVERITY"), "INFO");
-    const Element& rs = wrapper.Only("STMTRS");
-    const std::string currency = rs.Text("CURDEF");
-    EXPECT_TRUE(currency.size() == 3 && currency.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
-        << currency;
-    const Element& from = rs.Only("BANKACCTFROM");
-    EXPECT_EQ(from.Text("BANKID"), "RUV");
-    EXPECT_LE(QString::fromStdString(from.Text("ACCTID")).size(), 22);
-    EXPECT_NE(from.Text("ACCTID").find(names[i].left(10).toStdString()), std::string::npos);
-    EXPECT_FALSE(from.Text("ACCTTYPE").empty());
+    MoneyData data;
+    std::string message;
+    ASSERT_NE(data.Load(kSample.string(), 2, message), kLoadFailed) << message;
+    const auto statements = ofx.Only("BANKMSGSRSV1").All("STMTTRNRS");
+    ASSERT_EQ(static_cast<std::int32_t>(statements.size()), data.accounts.count());
+    std::set<std::string> uids;
+    std::map<std::string, std::set<std::string>> transfers;  // FITID: the ACCTIDs it shows in
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      const Element& wrapper = *statements[i];
+      EXPECT_TRUE(uids.insert(wrapper.Text("TRNUID")).second);
+      EXPECT_EQ(wrapper.Only("STATUS").Text("SEVERITY"), "INFO");
+      const Element& rs = wrapper.Only("STMTRS");
+      const std::string currency = rs.Text("CURDEF");
+      EXPECT_TRUE(currency.size() == 3 &&
+                  currency.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
+          << currency;
+      const Element& from = rs.Only("BANKACCTFROM");
+      EXPECT_EQ(from.Text("BANKID"), "RUV");
+      const std::string account_id = from.Text("ACCTID");
+      EXPECT_EQ(account_id, std::to_string(data.accounts[static_cast<std::int32_t>(i)].id));
+      EXPECT_FALSE(from.Text("ACCTTYPE").empty());
 
-    const Element& list = rs.Only("BANKTRANLIST");
-    const std::string start = list.Text("DTSTART"), end = list.Text("DTEND");
-    EXPECT_TRUE(IsOfxDate(start) && IsOfxDate(end) && start <= end) << start << " " << end;
-    std::set<std::string> fitids;
-    std::vector<double> amounts;
-    for (const Element* t : list.All("STMTTRN")) {
-      EXPECT_TRUE(std::set<std::string>({"CREDIT", "DEBIT", "XFER"}).count(t->Text("TRNTYPE"))) << t->Text("TRNTYPE");
-      const std::string posted = t->Text("DTPOSTED");
-      EXPECT_TRUE(IsOfxDate(posted) && start <= posted && posted <= end) << posted;
-      amounts.push_back(Number(t->Text("TRNAMT")));
-      if (t->Text("TRNTYPE") == "DEBIT") {
-        EXPECT_LT(amounts.back(), 0);
+      const Element& list = rs.Only("BANKTRANLIST");
+      const std::string start = list.Text("DTSTART"), end = list.Text("DTEND");
+      EXPECT_TRUE(IsOfxDate(start) && IsOfxDate(end) && start <= end) << start << " " << end;
+      std::set<std::string> fitids;
+      std::vector<double> amounts;
+      long long cents = 0;
+      for (const Element* t : list.All("STMTTRN")) {
+        const std::string type = t->Text("TRNTYPE");
+        EXPECT_TRUE(std::set<std::string>({"CREDIT", "DEBIT", "XFER"}).count(type)) << type;
+        const std::string posted = t->Text("DTPOSTED");
+        EXPECT_TRUE(IsOfxDate(posted) && start <= posted && posted <= end) << posted;
+        amounts.push_back(Number(t->Text("TRNAMT")));
+        cents += Cents(t->Text("TRNAMT"));
+        if (type == "DEBIT") {
+          EXPECT_LT(amounts.back(), 0);
+        }
+        const std::string fitid = t->Text("FITID");
+        EXPECT_TRUE(fitids.insert(fitid).second) << "FITID twice: " << fitid;
+        if (type == "XFER") transfers[fitid].insert(account_id);
+        for (const Element* name : t->All("NAME")) EXPECT_LE(QString::fromStdString(name->text).size(), 32);
+        for (const Element* memo : t->All("MEMO")) EXPECT_LE(memo->text.size(), 390u);
       }
-      EXPECT_TRUE(fitids.insert(t->Text("FITID")).second) << "FITID twice: " << t->Text("FITID");
-      for (const Element* name : t->All("NAME")) EXPECT_LE(QString::fromStdString(name->text).size(), 32);
+      EXPECT_FALSE(amounts.empty());
+      const Element& ledger = rs.Only("LEDGERBAL");
+      EXPECT_EQ(ledger.Text("DTASOF"), end);
+      const QString name = viewer_view::QStringFromCp1252(data.accounts[static_cast<std::int32_t>(i)].name);
+      EXPECT_EQ(Cents(ledger.Text("BALAMT")), cents) << name.toStdString();
+      ExpectSumNearBalance(amounts, Balance(name), name);
     }
-    EXPECT_FALSE(amounts.empty());
-    const Element& ledger = rs.Only("LEDGERBAL");
-    EXPECT_EQ(ledger.Text("DTASOF"), end);
-    const double balance = Balance(names[i]);
-    EXPECT_NEAR(Number(ledger.Text("BALAMT")), balance, 1e-9) << names[i].toStdString();
-    ExpectSumNearBalance(amounts, balance, names[i]);
-  }
+    EXPECT_FALSE(transfers.empty());
+    for (const auto& [fitid, accounts] : transfers) EXPECT_EQ(accounts.size(), 2u) << fitid;
 
-  // The same backup, the same bytes: re-importing recognises every transaction.
-  EXPECT_EQ(RunRuvexport({"--format", "ofx", Path(kSample)}).out, all.out);
+    // The same backup and time, the same bytes.
+    EXPECT_EQ(RunRuvexport({"--format", form, Path(kSample)}).out, all.out);
+  }
+  qunsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace

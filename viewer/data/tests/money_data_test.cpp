@@ -69,7 +69,11 @@ TEST_F(Lookups, RecordBySerial) {
 TEST_F(Lookups, ClearEmptiesEverything) {
   data.folder = "/somewhere";
   data.base_currency = 2;
+  data.AppendRecord(MV_RECORD{}, "note", {7, 0x80});
+  EXPECT_EQ(data.Origin(3).unique_id, 7u);
+  EXPECT_EQ(data.Origin(0).unique_id, 0u);  // put into the list without an entry
   data.Clear();
+  EXPECT_TRUE(data.record_origins.empty());
   EXPECT_EQ(data.records.count(), 0);
   EXPECT_EQ(data.records.capacity(), 0);
   EXPECT_EQ(data.accounts.count(), 0);
