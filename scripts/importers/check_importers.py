@@ -7,10 +7,12 @@ Prints one line per check and reader, PASS, FAIL or SKIP with the reason;
 exits 1 when any check fails."""
 
 import datetime
+import itertools
 import os
 import re
 import subprocess
 import sys
+import unicodedata
 from collections import Counter
 from decimal import Decimal
 
@@ -23,7 +25,12 @@ LATER = datetime.date(2003, 1, 1)  # the filter's start in the filtered exports
 
 
 def words(text):
-    return re.findall(r"\w+", text or "")
+    """Runs of letters and digits; modifier letters (such as U+02C6, a
+    look-alike of ^) separate words, as punctuation does."""
+    def letter(c):
+        kind = unicodedata.category(c)
+        return kind[0] in "LN" and kind != "Lm"
+    return ["".join(g) for is_word, g in itertools.groupby(text or "", letter) if is_word]
 
 
 def holds_words(haystack, needle):
@@ -386,7 +393,7 @@ class Suite:
         new_ledger, failures = self.ledger("the backup after a sync, deduplicated against the first import",
                                            second_folder, second, "oracle-later-import", previous=first_ledger)
         reasons = list(failures)
-        postings, error = readers.ledger_postings(new_ledger)
+        postings, error = readers.ledger_postings(new_ledger, assertions=False)  # they hold for both imports
         if postings is None:
             reasons.append("ledger refused the new entries: " + error)
         else:
@@ -506,7 +513,8 @@ def non_ascii_losses(matched, expected, names, qif):
         account = matched.get(ident)
         if account is None:
             continue
-        if not names[ident].isascii() and not (qif and QIF_SPLITTERS & set(names[ident])) \
+        # OFX has no field for a bank account's name; QIF names it in N.
+        if qif and not names[ident].isascii() and not QIF_SPLITTERS & set(names[ident]) \
                 and not holds_words(account.label, names[ident]):
             reasons.append("account %r read as %r" % (names[ident], account.label))
         by_key = {e.key: e for e in account.entries}

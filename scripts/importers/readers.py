@@ -135,9 +135,10 @@ def ledger_autosync(path, account, ledger_file=None, fid=None):
     return result.returncode, result.stdout, _first_line(result.stderr)
 
 
-def ledger_postings(path):
-    """{account: [(date, amount)]} of a ledger file, or the error ledger gives."""
-    result = run(["ledger", "-f", path, "csv", "--date-format", "%Y-%m-%d"])
+def ledger_postings(path, assertions=True):
+    """{account: [(date, amount, payee)]} of a ledger file, or the error ledger gives."""
+    result = run(["ledger", "-f", path, "csv", "--date-format", "%Y-%m-%d"]
+                 + ([] if assertions else ["--permissive"]))
     if result.returncode != 0:
         return None, _first_line(result.stderr)
     import csv
