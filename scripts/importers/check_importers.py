@@ -10,7 +10,6 @@ import datetime
 import itertools
 import os
 import re
-import subprocess
 import sys
 import unicodedata
 from collections import Counter
@@ -71,12 +70,17 @@ class Exporter:
         result = readers.run([self.program, *options, "-o", path, folder])
         if result.returncode != 0:
             return None, "ruvexport %s: exit status %d: %s" % (
-                " ".join(options), result.returncode, readers._first_line(result.stderr))
+                " ".join(options), result.returncode, readers.first_line(result.stderr))
         return path, ""
 
     def offers(self, option):
         """Whether ruvexport has the option (options may come later than these checks)."""
         return option in readers.run([self.program, "--help"]).stdout
+
+    def formats(self):
+        """The values --help gives for --format, such as csv, qif and ofx."""
+        found = re.search(r"--format <([^>]*)>", readers.run([self.program, "--help"]).stdout)
+        return found.group(1).split("|") if found else []
 
 
 def match_accounts(reading, names, expected):
@@ -108,13 +112,18 @@ def fmt(key):
     return "%s %s" % key
 
 
+def account_name(names, ident):
+    """An account of the backup by name; one only a reader has, by its label."""
+    return names.get(ident, ident[1] if isinstance(ident, tuple) else ident)
+
+
 def compare_rows(matched, expected, names):
     """Every expected row once, nothing else: the reasons it is not so."""
     reasons = []
-    for ident in set(expected) | set(matched):
+    for ident in sorted(set(expected) | set(matched), key=str):
         want = Counter(r.key for r in expected.get(ident, []))
         got = Counter(e.key for e in matched[ident].entries) if ident in matched else Counter()
-        name = names.get(ident, ident[1] if isinstance(ident, tuple) else ident)
+        name = account_name(names, ident)
         if ident not in matched and want:
             reasons.append("%s: no account read (%d rows expected)" % (name, sum(want.values())))
             continue
@@ -126,7 +135,7 @@ def compare_rows(matched, expected, names):
             reasons.append("%s: read more than once: %s" % (name, ", ".join(map(fmt, twice[:3]))))
         others = [k for k in extra if k not in want]
         if others:
-            reasons.append("%s: %d not in the backup (%s)" % (name, sum(extra[k] for k in others),
+            reasons.append("%s: %d not rows of its list (%s)" % (name, sum(extra[k] for k in others),
                                                             ", ".join(map(fmt, others[:3]))))
     return reasons
 
@@ -181,11 +190,11 @@ class Suite:
                     made_up = [e.amount for e in account.added if e.amount]
                     if made_up:
                         reasons.append("%s: Skrooge added balancing entries of %s" % (
-                            names.get(ident, ident), ", ".join(map(str, made_up))))
+                            account_name(names, ident), ", ".join(map(str, made_up))))
                 else:
                     got = account.balance
                 if got != want:
-                    reasons.append("%s: total %s, the written rows sum to %s" % (names.get(ident, ident), got, want))
+                    reasons.append("%s: total %s, the written rows sum to %s" % (account_name(names, ident), got, want))
             self.report.check("every account's total equals the sum of the written rows",
                               "%s, %s" % (where, reading.reader), reasons)
 
@@ -196,7 +205,7 @@ class Suite:
         names = {a[0]: a[1] for a in backup.accounts}
         expected = oracle.statements(backup)
         ledger_file = os.path.join(self.work, label + ".ledger")
-        entries, reasons, fid_needed = [], [], False
+        entries, reasons, as_is = [], [], []
         for ident in names:
             path, error = self.export(folder, "%s-account%d.ofx" % (label, ident), "--format", "ofx",
                                       "--account", "#%d" % ident)
@@ -205,8 +214,11 @@ class Suite:
                 continue
             account = "Assets:RUV:a%d" % ident
             status, out, err = readers.ledger_autosync(path, account, previous)
+            if status != 0:
+                as_is.append("%s: %s" % (names[ident], err))
             if status != 0 and "EmptyInstitution" in err:
-                fid_needed = True  # the rest of the chain is still worth seeing
+                # Without an institution in the sign-on ledger-autosync wants
+                # --fid; the rest of the chain is still worth seeing.
                 status, out, err = readers.ledger_autosync(path, account, previous, fid="1")
             if status != 0:
                 reasons.append("%s: ledger-autosync failed: %s" % (names[ident], err))
@@ -214,8 +226,7 @@ class Suite:
             entries.append(out)
         with open(ledger_file, "w", encoding="utf-8") as f:
             f.write("\n".join(entries))
-        self.report.check("ledger-autosync takes each account's OFX as it stands", where,
-                          ["the sign-on names no institution (FI/FID): read only with --fid"] if fid_needed else [])
+        self.report.check("ledger-autosync takes each account's OFX as it stands, without --fid", where, as_is)
         if previous is not None:
             return ledger_file, reasons
         postings, error = readers.ledger_postings(ledger_file)
@@ -251,6 +262,7 @@ class Suite:
         self.nothing_to_export(first_folder)
         self.empty_deleted(empty_deleted_folder)
         self.transfers_once(first_folder)
+        self.other_ofx_forms(first_folder)
         c = self.report.counts
         print("%d passed, %d failed, %d skipped" % (c["PASS"], c["FAIL"], c["SKIP"]))
         return 1 if c["FAIL"] else 0
@@ -272,7 +284,7 @@ class Suite:
                 self.never_deleted(where, readings, deleted, names)
             kept[kind] = readings
         self.not_doubled(label, kept["qif"], expected, names)
-        self.ledger(label, folder, backup, label)
+        self.ledger("%s, OFX, each account" % label, folder, backup, label)
         return backup, kept
 
     def never_deleted(self, where, readings, deleted, names):
@@ -432,7 +444,7 @@ class Suite:
                     if reading.ok and any(a.entries for a in reading.accounts):
                         reasons.append("transactions read from an empty export")
                     if reading.ok and reading.reader == "Finance::QIF" and reading.log:
-                        reasons.append(readers._first_line(reading.log))
+                        reasons.append(readers.first_line(reading.log))
                     if kind == "ofx" and options[0] == "--account" and reading.ok and reading.reader == "ofxparse" \
                             and len(reading.accounts) != 1:
                         reasons.append("the named account has no statement")
@@ -467,27 +479,50 @@ class Suite:
 
     def transfers_once(self, folder):
         """`--transfers once`, where ruvexport offers it: each same-currency
-        transfer written once, for Skrooge, which books the other side itself."""
-        where = "oracle, QIF, --transfers once, Skrooge"
-        name = "every account's total equals the sum of the written rows"
+        transfer written only in the account that holds its record (as
+        Finance::QIF reads it), and Skrooge, which books the other side
+        itself, gets every account's total."""
+        where = "oracle, QIF, --transfers once"
         if not self.export.offers("--transfers"):
-            self.report.check(name, where, [], skip="ruvexport has no --transfers option")
+            self.report.check("a same-currency transfer is written once", where, [],
+                              skip="ruvexport has no --transfers option")
             return
         backup = ruvpdb.read_backup(folder)
         names = {a[0]: a[1] for a in backup.accounts}
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
+        once = {i: [r for r in rows if r.held or not r.transfer_to or r.other_currency]
+                for i, rows in expected.items()}
         path, error = self.export(folder, "oracle-transfers-once.qif", "--format", "qif", "--transfers", "once")
-        reading = readers.skrooge(path, self.work) if path else None
-        if not reading or not reading.ok:
-            self.report.check(name, where, [error or reading.error])
-            return
-        matched = match_accounts(reading, names, expected)
-        reasons = ["%s: Skrooge's total %s, the account's rows sum to %s" % (
-            names[i], money(e.amount for e in matched[i].entries) if i in matched else "none",
-            money(r.amount for r in rows))
-            for i, rows in expected.items()
-            if i not in matched or money(e.amount for e in matched[i].entries) != money(r.amount for r in rows)]
-        self.report.check(name, where, reasons)
+        qif, skrooge = (readers.finance_qif(path), readers.skrooge(path, self.work)) if path else (None, None)
+        if not path or not qif.ok:
+            self.report.check("a same-currency transfer is written once", where, [error or qif.error])
+        else:
+            self.report.check("a same-currency transfer is written once", where + ", Finance::QIF",
+                              compare_rows(match_accounts(qif, names, once), once, names))
+        if path and skrooge.ok:
+            self.totals(where, [skrooge], expected, names)
+        elif path:
+            self.report.check("every account's total equals the sum of the written rows", where + ", Skrooge",
+                              [skrooge.error])
+
+    def other_ofx_forms(self, folder):
+        """A second OFX form beside --format ofx (OFX 2 in XML, say), where
+        ruvexport offers one: through the libofx-based readers, which read
+        both forms (ofxparse reads no text beyond ASCII in the XML one)."""
+        forms = [f for f in self.export.formats() if f.startswith("ofx") and f != "ofx"]
+        if not forms:
+            self.report.check("every transaction arrives once with its amount", "oracle, a second OFX form", [],
+                              skip="ruvexport offers one OFX form")
+        backup = ruvpdb.read_backup(folder)
+        names = {a[0]: a[1] for a in backup.accounts}
+        expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
+        for form in forms:
+            path, error = self.export(folder, "oracle-all-%s.ofx" % form, "--format", form)
+            readings = [readers.ofxdump(path), readers.skrooge(path, self.work)] if path else []
+            where = "oracle, --format %s, all accounts" % form
+            self.arrives_once(where, readings, expected, names, error)
+            self.totals(where, [r for r in readings if r.ok], expected, names)
+            self.never_deleted(where, readings, oracle.statements(backup, deleted=True), names)
 
 
 def fitids(reading, backup, names, reasons):
@@ -496,7 +531,7 @@ def fitids(reading, backup, names, reasons):
     expected, by_uid, used = oracle.statements(backup), {}, set()
     for ident, account in match_accounts(reading, names, expected).items():
         counts = Counter(e.fitid for e in account.entries)
-        reasons += ["%s: FITID %s stands %d times in one statement" % (names.get(ident, ident), i, n)
+        reasons += ["%s: FITID %s stands %d times in one statement" % (account_name(names, ident), i, n)
                     for i, n in counts.items() if n > 1]
         used |= {(ident, i) for i in counts}
         keyed = {e.key: e.fitid for e in account.entries}

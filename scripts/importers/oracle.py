@@ -42,6 +42,7 @@ class Row:
     trip: str
     transfer_to: str          # a transfer's other account, "" for other rows
     other_currency: bool      # a transfer between accounts of different currencies
+    held: bool                # the record is the statement's account's (not a transfer's other side)
     cleared: bool
 
     @property
@@ -78,7 +79,7 @@ def statements(backup, deleted=False, date_from=None, only=None):
                 project=_name(backup.projects, t.project), trip=_name(backup.trips, t.trip),
                 transfer_to=_name(backup.accounts, other) if t.transfer else "",
                 other_currency=bool(t.transfer) and currency_of.get(t.account) != currency_of.get(t.transfer),
-                cleared=bool(t.marks & CLEARED)))
+                held=account == t.account, cleared=bool(t.marks & CLEARED)))
     return result
 
 

@@ -58,7 +58,7 @@ def run(command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, errors="replace", **kwargs)
 
 
-def _first_line(text):
+def first_line(text):
     lines = [line for line in text.strip().splitlines() if line.strip()]
     return lines[-1][:200] if lines else ""
 
@@ -69,7 +69,7 @@ def ofxdump(path):
     reading = Reading("ofxdump", result.returncode == 0, log="\n".join(
         line for line in result.stderr.splitlines() if "ERROR" in line))
     if not reading.ok:
-        reading.error = "exit status %d: %s" % (result.returncode, _first_line(result.stderr))
+        reading.error = "exit status %d: %s" % (result.returncode, first_line(result.stderr))
         return reading
     accounts = {}
     for block in result.stdout.split("\n\n"):
@@ -132,7 +132,7 @@ def ledger_autosync(path, account, ledger_file=None, fid=None):
     if fid:
         command[1:1] = ["--fid", fid]
     result = run(command)
-    return result.returncode, result.stdout, _first_line(result.stderr)
+    return result.returncode, result.stdout, first_line(result.stderr)
 
 
 def ledger_postings(path, assertions=True):
@@ -140,7 +140,7 @@ def ledger_postings(path, assertions=True):
     result = run(["ledger", "-f", path, "csv", "--date-format", "%Y-%m-%d"]
                  + ([] if assertions else ["--permissive"]))
     if result.returncode != 0:
-        return None, _first_line(result.stderr)
+        return None, first_line(result.stderr)
     import csv
     postings = {}
     for row in csv.reader(result.stdout.splitlines()):
@@ -154,7 +154,7 @@ def finance_qif(path):
     result = run(["perl", os.path.join(HERE, "finance_qif.pl"), path])
     reading = Reading("Finance::QIF", result.returncode == 0, log=result.stderr.strip())
     if not reading.ok:
-        reading.error = "exit status %d: %s" % (result.returncode, _first_line(result.stderr))
+        reading.error = "exit status %d: %s" % (result.returncode, first_line(result.stderr))
         return reading
     account = None
     for line in result.stdout.splitlines():
@@ -209,7 +209,7 @@ def skrooge(path, work):
     result = run(command, env=env)
     reading = Reading("Skrooge", result.returncode == 0 and "SUCCESSFUL" in result.stdout + result.stderr)
     if not reading.ok:
-        reading.error = "exit status %d: %s" % (result.returncode, _first_line(result.stdout + result.stderr))
+        reading.error = "exit status %d: %s" % (result.returncode, first_line(result.stdout + result.stderr))
         return reading
     db = sqlite3.connect(out)
     categories = {i: (name, parent) for i, name, parent in db.execute(

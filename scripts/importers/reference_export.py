@@ -54,7 +54,7 @@ def write_qif(backup, statements, transfers):
     for ident, rows in statements.items():
         lines += ["!Account", "N" + qif_name(names[ident]), "TBank", "^", "!Type:Bank"]
         for r in rows:
-            if transfers == "once" and r.transfer_to and not r.other_currency and r.account != _holder(backup, r):
+            if transfers == "once" and r.transfer_to and not r.other_currency and not r.held:
                 continue
             lines += ["D" + r.date.strftime("%m/%d/%Y"), "T%s" % r.amount, "P" + qif_text(r.description)]
             if memo := memo_parts(r, ofx=False):
@@ -66,12 +66,6 @@ def write_qif(backup, statements, transfers):
                 lines.append("C*")
             lines.append("^")
     return "\r\n".join(lines) + "\r\n"
-
-
-def _holder(backup, row):
-    """The account whose record a transfer row is."""
-    record = next(x for x in backup.regular if x.unique_id == row.uid)
-    return ruvpdb.Transaction.decode(record.data).account
 
 
 def _sgml(text):
