@@ -96,6 +96,7 @@ CHECKING, SAVINGS, LONDON, EURO, CARD, EMPTY = 1, 2, 3, 4, 5, 6
 USD, EUR, GBP = 1, 2, 3
 CAFE, TRAVEL_AIR, FOOD_GROCERIES, BRACKETED, BOOKS, TABBED, CARET, GROCERIES = range(1, 9)
 NEW_UID = 0x20001
+DELETED_SINCE = "Market"  # the description of a record the next backup no longer has
 
 LONG_NOTE = ("Dürer's engravings, bought at the museum shop on the way back; "
              "the receipt is in the blue folder.\n" + "Café au lait and a long talk about "
@@ -123,7 +124,7 @@ def oracle_backup():
     add(Transaction(CHECKING, day(2002, 12, 8), -120.00, USD, category=TRAVEL_AIR, project=1,
                     description="Flight/Air ticket [LHR]: ^"))
     add(Transaction(CHECKING, day(2002, 12, 10), -33.33, USD, category=FOOD_GROCERIES,
-                    description="Market"), ATTR_DIRTY)
+                    description=DELETED_SINCE), ATTR_DIRTY)
     add(Transaction(CHECKING, day(2002, 12, 12), -12.34, USD, category=BRACKETED,
                     description="Bracketed category"))
     add(Transaction(CHECKING, day(2002, 12, 14), -7.77, USD, category=TABBED, description="Tabbed category"))
@@ -162,10 +163,13 @@ def with_empty_deleted_record():
 
 
 def after_sync(first):
-    """The next backup: the deleted record purged, as the conduit does after a
-    sync, the later records moved up, and one new record with a new unique ID."""
+    """The next backup: the records marked deleted purged, as the conduit does
+    after a sync, among them one the user deleted since the first backup
+    ("Market"), the later records moved up, and one new record with a new
+    unique ID."""
     b = Backup(**{k: list(v) for k, v in vars(first).items()})
-    b.regular = [r for r in b.regular if not r.deleted]
+    b.regular = [r for r in b.regular
+                 if not r.deleted and Transaction.decode(r.data).description != DELETED_SINCE]
     b.add(Transaction(CHECKING, day(2003, 3, 15), -42.42, USD, category=CAFE,
                       description="New after the sync: Café"), NEW_UID)
     return b
