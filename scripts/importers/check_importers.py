@@ -255,7 +255,7 @@ class Suite:
         self.common(self.sample, "sample")
         first = self.common(first_folder, "oracle")
         first_ledger = os.path.join(self.work, "oracle.ledger")
-        self.oracle_texts(first_folder, first)
+        self.oracle_texts(first)
         self.filtered(first_folder)
         self.one_account(first_folder)
         self.later_export(first_folder, second_folder, first_ledger)
@@ -320,7 +320,7 @@ class Suite:
                         money(r.amount for r in rows)))
             self.report.check("different-currency transfers are not doubled", "%s, QIF, Skrooge" % label, reasons)
 
-    def oracle_texts(self, folder, first):
+    def oracle_texts(self, first):
         backup, kept = first
         names = {a[0]: a[1] for a in backup.accounts}
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
@@ -439,7 +439,7 @@ class Suite:
                     reasons = [] if reading.ok else [reading.error]
                     if reading.ok and any(a.entries for a in reading.accounts):
                         reasons.append("transactions read from an empty export")
-                    if reading.ok and reading.reader == "Finance::QIF" and reading.log:
+                    if reading.ok and reading.log:
                         reasons.append(readers.first_line(reading.log))
                     if kind == "ofx" and options[0] == "--account" and reading.ok and reading.reader == "ofxparse" \
                             and len(reading.accounts) != 1:

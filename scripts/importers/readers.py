@@ -2,6 +2,7 @@
 one shape: accounts with the transactions, balance and texts the reader saw.
 Nothing here judges; the checks compare these readings with the oracle."""
 
+import csv
 import datetime
 import json
 import os
@@ -66,8 +67,10 @@ def first_line(text):
 # libofx: ofxdump prints one block per callback, "name():" and indented "key: value" lines.
 def ofxdump(path):
     result = run(["ofxdump", path], env=dict(os.environ, TZ="UTC"))
+    # Its own errors; those of the SGML parser it runs on a UTF-8 file are
+    # expected, and the texts come through all the same.
     reading = Reading("ofxdump", result.returncode == 0, log="\n".join(
-        line for line in result.stderr.splitlines() if "ERROR" in line))
+        line for line in result.stderr.splitlines() if line.startswith("LibOFX ERROR")))
     if not reading.ok:
         reading.error = "exit status %d: %s" % (result.returncode, first_line(result.stderr))
         return reading
@@ -141,7 +144,6 @@ def ledger_postings(path, assertions=True):
                  + ([] if assertions else ["--permissive"]))
     if result.returncode != 0:
         return None, first_line(result.stderr)
-    import csv
     postings = {}
     for row in csv.reader(result.stdout.splitlines()):
         date, _, payee, account, commodity, amount = row[:6]
