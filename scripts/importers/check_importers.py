@@ -244,13 +244,7 @@ class Suite:
 
     # -- the backups ------------------------------------------------------
     def run(self):
-        first_folder = os.path.join(self.work, "oracle-first")
-        second_folder = os.path.join(self.work, "oracle-second")
-        empty_deleted_folder = os.path.join(self.work, "oracle-empty-deleted")
-        built = oracle.oracle_backup()
-        ruvpdb.write_backup(first_folder, built)
-        ruvpdb.write_backup(second_folder, oracle.after_sync(built))
-        ruvpdb.write_backup(empty_deleted_folder, oracle.with_empty_deleted_record())
+        first_folder, second_folder, empty_deleted_folder = oracle.write_backups(self.work)
 
         self.common(self.sample, "sample")
         first = self.common(first_folder, "oracle")

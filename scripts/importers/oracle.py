@@ -5,7 +5,9 @@ the account's currency written with two decimals), records the handheld
 marked deleted left out. Also the backups the importer checks run on."""
 
 import datetime
+import os
 import re
+import sys
 from dataclasses import dataclass
 from decimal import Decimal, ROUND_HALF_UP
 
@@ -173,3 +175,18 @@ def after_sync(first):
     b.add(Transaction(CHECKING, day(2003, 3, 15), -42.42, USD, category=CAFE,
                       description="New after the sync: Café"), NEW_UID)
     return b
+
+
+def write_backups(folder):
+    """The oracle's backups as folders in `folder`: (first, the one after a
+    sync, the first with a deleted record without data)."""
+    first = oracle_backup()
+    paths = tuple(os.path.join(folder, name) for name in ("oracle-first", "oracle-second", "oracle-empty-deleted"))
+    for path, backup in zip(paths, (first, after_sync(first), with_empty_deleted_record())):
+        ruvpdb.write_backup(path, backup)
+    return paths
+
+
+if __name__ == "__main__":
+    # oracle.py FOLDER: writes the backups there, to try an export by hand.
+    print("\n".join(write_backups(sys.argv[1])))
