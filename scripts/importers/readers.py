@@ -153,7 +153,7 @@ def ledger_postings(path, assertions=True):
 
 
 def finance_qif(path):
-    result = run(["perl", os.path.join(HERE, "finance_qif.pl"), path])
+    result = run(["/usr/bin/perl", os.path.join(HERE, "finance_qif.pl"), path])  # Debian's, with its Finance::QIF
     reading = Reading("Finance::QIF", result.returncode == 0, log=result.stderr.strip())
     if not reading.ok:
         reading.error = "exit status %d: %s" % (result.returncode, first_line(result.stderr))
