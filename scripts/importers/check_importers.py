@@ -441,16 +441,31 @@ class Suite:
                     self.report.check("an export with nothing to export is a valid file",
                                       "%s, %s" % (where, reading.reader), reasons)
                 if kind == "ofx":
-                    status, out, err = readers.ledger_autosync(path, "Assets:RUV:nothing")
-                    reasons = [] if status == 0 else ["ledger-autosync failed: " + err]
-                    if status == 0:
-                        ledger_file = os.path.join(self.work, "oracle-nothing.ledger")
-                        with open(ledger_file, "w", encoding="utf-8") as f:
-                            f.write(out)
-                        if readers.ledger_postings(ledger_file)[0] is None:
-                            reasons.append("ledger refused: " + readers.ledger_postings(ledger_file)[1])
+                    reasons = self.ledger_takes_after_the_books(folder, path, options)
                     self.report.check("an export with nothing to export is a valid file",
                                       "%s, ledger-autosync and ledger" % where, reasons)
+
+    def ledger_takes_after_the_books(self, folder, path, options):
+        """Imports the unfiltered export of the same account first, as the
+        user's books would hold it, then the export at `path`: its balance
+        assertion is the account's whole balance, which an empty book could
+        not meet. The reasons ledger-autosync or ledger refused, if any."""
+        account = list(options[1:2]) if options[0] == "--account" else []
+        books = os.path.join(self.work, "oracle-nothing-books.ofx")
+        result = readers.run([self.export.program, "--format", "ofx", *(["--account", *account] if account else []),
+                              "-o", books, folder])
+        if result.returncode != 0:
+            return ["ruvexport: " + readers.first_line(result.stderr)]
+        ledger_file = os.path.join(self.work, "oracle-nothing.ledger")
+        open(ledger_file, "w", encoding="utf-8").close()
+        for ofx in (books, path):
+            status, out, err = readers.ledger_autosync(ofx, "Assets:RUV:nothing", ledger_file=ledger_file)
+            if status != 0:
+                return ["ledger-autosync failed: " + err]
+            with open(ledger_file, "a", encoding="utf-8") as f:
+                f.write(out)
+        postings, error = readers.ledger_postings(ledger_file)
+        return [] if postings is not None else ["ledger refused: " + error]
 
     def empty_deleted(self, folder):
         """A record deleted on the handheld without its data (zero length)
