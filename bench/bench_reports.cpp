@@ -1,10 +1,13 @@
 // Reports on a handheld-sized data set (65,535 transactions, all accounts):
-// each report, with the table the window shows, against FillList on the
-// same data (target: at most 1.5 times its time), and the Reports window's
+// each report with the texts of a window's first screen of its table,
+// against FillList with the texts of a first screen of the list, on the same
+// data (target: at most 1.5 times its time); both views make the texts of
+// the other lines only when they are scrolled to; and the Reports window's
 // first paint, from the list's notice to the painted chart (target: under
 // 0.3 s), for the balance line and the bars by month.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,18 +53,28 @@ Fixture& Data() {
   return fixture;
 }
 
+// The lines a window shows at once.
+constexpr std::size_t kScreenLines = 50;
+
 void BM_FillList(benchmark::State& s) {
   Fixture& f = Data();
-  for (auto _ : s) benchmark::DoNotOptimize(viewer_view::FillList(f.data, f.state, f.columns));
+  for (auto _ : s) {
+    const viewer_view::ListContents list = viewer_view::FillList(f.data, f.state, f.columns);
+    for (std::size_t i = 0; i < std::min(kScreenLines, list.rows.size()); ++i) {
+      benchmark::DoNotOptimize(list.cells->Texts(list.rows[i]));
+    }
+  }
 }
 
-// What the window computes for one report: the report and its table's texts.
+// What the window computes for one report: the report and its first lines' texts.
 void Report(benchmark::State& s, viewer_view::ReportKind kind) {
   Fixture& f = Data();
-  const viewer_view::TextFormat format(f.state);
   for (auto _ : s) {
     const viewer_view::Report report = viewer_view::MakeReport(f.data, f.state, kind);
-    benchmark::DoNotOptimize(viewer_view::MakeReportTable(report, format));
+    const viewer_view::TextFormat format(f.state);
+    for (std::size_t i = 0; i < std::min(kScreenLines, viewer_view::ReportLineCount(report)); ++i) {
+      benchmark::DoNotOptimize(viewer_view::ReportLine(report, format, i));
+    }
   }
 }
 

@@ -6,34 +6,46 @@
 
 namespace viewer_ui {
 
-void ReportTableModel::SetTable(viewer_view::ReportTable table, bool total_line) {
+void ReportTableModel::SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state) {
   beginResetModel();
-  table_ = std::move(table);
-  total_line_ = total_line;
+  report_ = report;
+  format_.emplace(state);
+  header_ = viewer_view::ReportHeader(report_);
+  lines_ = viewer_view::ReportLineCount(report_);
+  cached_line_.reset();
   endResetModel();
 }
 
+viewer_view::ReportTable ReportTableModel::Table() const {
+  if (!format_) return {};
+  return viewer_view::MakeReportTable(report_, *format_);
+}
+
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(table_.lines.size());
+  return parent.isValid() ? 0 : static_cast<int>(lines_);
 }
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(table_.header.size());
+  return parent.isValid() ? 0 : static_cast<int>(header_.size());
 }
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   const auto row = static_cast<std::size_t>(index.row());
+  const bool grand_total = report_.kind != viewer_view::ReportKind::Balance && row + 1 == lines_;
   switch (role) {
     case Qt::DisplayRole: {
-      const std::vector<std::string>& line = table_.lines[row];
+      if (cached_line_ != row) {
+        cached_ = viewer_view::ReportLine(report_, *format_, row);
+        cached_line_ = row;
+      }
       const auto column = static_cast<std::size_t>(index.column());
-      return column < line.size() ? viewer_view::QStringFromCp1252(line[column]) : QString();
+      return column < cached_.size() ? viewer_view::QStringFromCp1252(cached_[column]) : QString();
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
     case Qt::FontRole:
-      if (total_line_ && row + 1 == table_.lines.size()) {
+      if (grand_total) {
         QFont bold;
         bold.setBold(true);
         return bold;
@@ -46,7 +58,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  if (role == Qt::DisplayRole) return viewer_view::QStringFromCp1252(table_.header[static_cast<std::size_t>(section)]);
+  if (role == Qt::DisplayRole) return viewer_view::QStringFromCp1252(header_[static_cast<std::size_t>(section)]);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(section == 0 ? Qt::AlignLeft : Qt::AlignRight);
   return {};
 }

@@ -1,11 +1,15 @@
-// A report's table for a table view: its texts as the view logic made them
-// (the handheld's bytes), decoded when a cell is painted; the group column
-// left-aligned, the figures right-aligned, the grand total in bold.
+// A report's table for a table view: each line's texts made by the view
+// logic when the view asks for it (a balance over time has a line for every
+// date), decoded from the handheld's bytes; the group column left-aligned,
+// the figures right-aligned, the grand total in bold.
 #pragma once
+
+#include <optional>
 
 #include <QAbstractTableModel>
 
 #include "viewer/view/report.h"
+#include "viewer/view/text_format.h"
 
 namespace viewer_ui {
 
@@ -13,9 +17,10 @@ class ReportTableModel final : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  // `total_line`: whether the last line is the grand total.
-  void SetTable(viewer_view::ReportTable table, bool total_line);
-  const viewer_view::ReportTable& Table() const { return table_; }
+  // The report in the texts of `state` (its locale, precision, encoding).
+  void SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state);
+  // Every line's texts, for saving.
+  viewer_view::ReportTable Table() const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -23,8 +28,13 @@ class ReportTableModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  viewer_view::ReportTable table_;
-  bool total_line_ = false;
+  viewer_view::Report report_;
+  std::optional<viewer_view::TextFormat> format_;
+  std::vector<std::string> header_;
+  std::size_t lines_ = 0;
+  // The line asked for last: a view asks for each of its cells in turn.
+  mutable std::optional<std::size_t> cached_line_;
+  mutable std::vector<std::string> cached_;
 };
 
 }  // namespace viewer_ui

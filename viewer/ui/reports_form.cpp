@@ -157,8 +157,7 @@ bool TReportsForm::eventFilter(QObject* watched, QEvent* event) {
 void TReportsForm::Refresh() {
   stale_ = false;
   report_ = viewer_view::MakeReport(data_, state_, Kind());
-  const bool balance = report_.kind == viewer_view::ReportKind::Balance;
-  model_->SetTable(viewer_view::MakeReportTable(report_, viewer_view::TextFormat(state_)), !balance);
+  model_->SetReport(report_, state_);
   Table->resizeColumnsToContents();
   // The table as wide as its columns, the chart the rest.
   int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
@@ -168,7 +167,7 @@ void TReportsForm::Refresh() {
   const int table = std::min(width, total * 3 / 5);
   if (total > 0) splitter_->setSizes({table, total - table});
   Heading->setText(HeadingText(report_));
-  ChartKind->setEnabled(!balance);
+  ChartKind->setEnabled(report_.kind != viewer_view::ReportKind::Balance);
   ShowChart();
 }
 

@@ -225,31 +225,42 @@ Report MakeReport(const MoneyData& data, const ViewState& view_state, ReportKind
   return report;
 }
 
-ReportTable MakeReportTable(const Report& report, const TextFormat& format) {
-  ReportTable table;
+std::vector<std::string> ReportHeader(const Report& report) {
   const std::string in = report.currency.empty() ? "" : " (" + report.currency + ")";
-  if (report.kind == ReportKind::Balance) {
-    table.header = {"Date", "Balance" + in};
-    for (const BalancePoint& p : report.balance) {
-      table.lines.push_back({format.DateText(p.date, false), format.AmountText(p.balance)});
-    }
-    return table;
-  }
-  const bool claims = HasClaimTotals(report.kind);
-  table.header = {NamesOf(report.kind).title, "Count", "Total" + in};
-  if (claims) {
+  if (report.kind == ReportKind::Balance) return {"Date", "Balance" + in};
+  std::vector<std::string> header = {NamesOf(report.kind).title, "Count", "Total" + in};
+  if (HasClaimTotals(report.kind)) {
     // In the total's currency too, which its header names.
-    for (const char* column : {"Billable", "With receipt", "Without receipt"}) table.header.push_back(column);
+    for (const char* column : {"Billable", "With receipt", "Without receipt"}) header.push_back(column);
   }
-  const auto line = [&](const std::string& name, const GroupTotals& t) {
-    std::vector<std::string> cells = {name, std::to_string(t.count), format.AmountText(t.total)};
-    if (claims) {
-      for (double amount : {t.billable, t.with_receipt, t.without_receipt}) cells.push_back(format.AmountText(amount));
-    }
-    table.lines.push_back(std::move(cells));
-  };
-  for (const ReportGroup& group : report.groups) line(group.name, group.totals);
-  line(kGrandTotalName, report.grand);
+  return header;
+}
+
+std::size_t ReportLineCount(const Report& report) {
+  // The groups, then the grand total.
+  return report.kind == ReportKind::Balance ? report.balance.size() : report.groups.size() + 1;
+}
+
+std::vector<std::string> ReportLine(const Report& report, const TextFormat& format, std::size_t line) {
+  if (report.kind == ReportKind::Balance) {
+    const BalancePoint& p = report.balance[line];
+    return {format.DateText(p.date, false), format.AmountText(p.balance)};
+  }
+  const bool grand = line == report.groups.size();
+  const GroupTotals& t = grand ? report.grand : report.groups[line].totals;
+  std::vector<std::string> cells = {grand ? kGrandTotalName : report.groups[line].name, std::to_string(t.count),
+                                    format.AmountText(t.total)};
+  if (HasClaimTotals(report.kind)) {
+    for (double amount : {t.billable, t.with_receipt, t.without_receipt}) cells.push_back(format.AmountText(amount));
+  }
+  return cells;
+}
+
+ReportTable MakeReportTable(const Report& report, const TextFormat& format) {
+  ReportTable table{ReportHeader(report), {}};
+  const std::size_t count = ReportLineCount(report);
+  table.lines.reserve(count);
+  for (std::size_t line = 0; line < count; ++line) table.lines.push_back(ReportLine(report, format, line));
   return table;
 }
 

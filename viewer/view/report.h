@@ -94,4 +94,10 @@ struct ReportTable {
 };
 ReportTable MakeReportTable(const Report& report, const TextFormat& format);
 
+// The same table a line at a time, for a view that asks only for the lines
+// it shows (a balance over time has a line for every date).
+std::vector<std::string> ReportHeader(const Report& report);
+std::size_t ReportLineCount(const Report& report);
+std::vector<std::string> ReportLine(const Report& report, const TextFormat& format, std::size_t line);
+
 }  // namespace viewer_view
