@@ -10,6 +10,7 @@
 
 #include "formats/export/markup_writer.h"
 #include "formats/export/transaction_id.h"
+#include "formats/pdb/date_memo.h"
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {
@@ -147,12 +148,7 @@ class OfxWriter {
     markup_.End();
   }
 
-  void Date(std::string_view tag, std::int32_t days) {
-    const handheld::CalendarDate date = handheld::DaysToDate(days);
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year, date.month, date.day);
-    markup_.Leaf(tag, std::string_view(digits, static_cast<std::size_t>(n)));
-  }
+  void Date(std::string_view tag, std::int32_t days) { markup_.Leaf(tag, dates_.Text(days)); }
 
   TransactionIds ids_;
   const OfxOptions& options_;
@@ -161,6 +157,12 @@ class OfxWriter {
   QDateTime server_time_;
   std::int32_t today_;
   Memo memo_;
+  handheld::DateMemo dates_{[](std::int32_t days) {
+    const handheld::CalendarDate date = handheld::DaysToDate(days);
+    char digits[32];
+    const int n = std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year, date.month, date.day);
+    return std::string(digits, static_cast<std::size_t>(n));
+  }};
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "formats/export/qif_export.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 
+#include "formats/pdb/date_memo.h"
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {
@@ -38,13 +39,8 @@ class QifWriter {
     const bool transfer = e.row_class == RowClass::Transfer;
     const bool linked = transfer && !e.other_currency;
     if (linked && !e.held_here && options_.transfers == TransferRows::kOnce) return false;
-    const handheld::CalendarDate date = handheld::DaysToDate(e.date);
     out_.push_back('D');
-    Number(date.month, 2);
-    out_.push_back('/');
-    Number(date.day, 2);
-    out_.push_back('/');
-    Number(date.year, 4);
+    out_.append(dates_.Text(e.date));
     out_.append("\r\n");
     Field('T', e.amount);
     Field('P', e.description);
@@ -87,13 +83,6 @@ class QifWriter {
   }
 
   // `value` with leading zeros up to `width` digits.
-  void Number(int value, int width) {
-    char digits[16];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(width - (end - digits), 0)), '0');
-    out_.append(digits, end);
-  }
-
   // `name` with look-alikes; a name so changed is noted once.
   void Name(std::string_view name) {
     const std::size_t start = out_.size();
@@ -122,6 +111,12 @@ class QifWriter {
   const QifOptions& options_;
   ExportSummary* summary_;
   Memo memo_;
+  handheld::DateMemo dates_{[](std::int32_t days) {
+    const handheld::CalendarDate date = handheld::DaysToDate(days);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
+    return std::string(text, static_cast<std::size_t>(n));
+  }};
   std::string other_;
 };
 

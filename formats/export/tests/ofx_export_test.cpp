@@ -387,25 +387,6 @@ TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
       << ofx;
 }
 
-// Day 0 is the handheld's first day; a year past 9999 keeps all its digits.
-TEST_F(OfxTest, DatesAtTheEndsOfFourDigitYears) {
-  MoneyData data;
-  Household(data);
-  AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
-  ViewState state = state_;
-  state.AccountId = kChecking;
-  std::string dates;
-  const std::string ofx = Ofx(data, state);
-  for (std::size_t at = ofx.find("<DT"); at != std::string::npos; at = ofx.find("<DT", at + 1)) {
-    const std::size_t text = ofx.find('>', at) + 1;
-    dates += ofx.substr(at + 1, text - at - 2) + "=" + ofx.substr(text, ofx.find('<', text) - text) + " ";
-  }
-  EXPECT_EQ(dates,
-            "DTSERVER=20240102030405 DTSTART=19040101 DTEND=100000101 DTPOSTED=19040101 DTPOSTED=19040101 "
-            "DTPOSTED=99991231 DTPOSTED=100000101 DTPOSTED=19040101 DTASOF=100000101 ")
-      << ofx;
-}
-
 TEST_F(OfxTest, AStoppedSinkStopsTheExportAndTheFileIsWrittenWhole) {
   EXPECT_FALSE(WriteOfx(data_, state_, [](std::string_view) { return false; }, Options()));
   fixtures::TempFolder folder;

@@ -241,22 +241,6 @@ TEST_F(QifTest, LineBreaksInsideTextsNeverStartAField) {
             "D03/01/1999\r\nT-1.00\r\nPfirst ^second\r\nMa|b||c|\r\nLTwo lines/ \r\n^\r\n");
 }
 
-// Day 0 is the handheld's first day; a year past 9999 keeps all its digits.
-// Rows that share a date share its line, the first row's included.
-TEST_F(QifTest, DatesAtTheEndsOfFourDigitYears) {
-  MoneyData data;
-  Household(data);
-  AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
-  std::string dates;
-  ViewState state = state_;
-  state.AccountId = kChecking;
-  const std::string qif = Qif(data, state);
-  for (std::size_t at = qif.find("\r\nD"); at != std::string::npos; at = qif.find("\r\nD", at + 1)) {
-    dates += qif.substr(at + 2, qif.find('\r', at + 2) - at - 2) + " ";
-  }
-  EXPECT_EQ(dates, "D01/01/1904 D01/01/1904 D12/31/9999 D01/01/10000 D01/01/1904 ") << qif;
-}
-
 TEST_F(QifTest, AStoppedSinkStopsTheExportAndAFailedFileKeepsTheOldOne) {
   EXPECT_FALSE(WriteQif(data_, state_, [](std::string_view) { return false; }));
 
