@@ -106,8 +106,12 @@ class PeriodGroups {
 // data-set order), summed up in date order.
 std::vector<BalancePoint> RunningBalance(const CellTexts& texts, std::vector<BalancePoint> amounts,
                                          double total) {
-  std::stable_sort(amounts.begin(), amounts.end(),
-                   [](const BalancePoint& a, const BalancePoint& b) { return a.date < b.date; });
+  const auto earlier = [](const BalancePoint& a, const BalancePoint& b) { return a.date < b.date; };
+  // Rows mostly come in date order already; sorting them anyway took a
+  // third of this report's time.
+  if (!std::is_sorted(amounts.begin(), amounts.end(), earlier)) {
+    std::stable_sort(amounts.begin(), amounts.end(), earlier);
+  }
   std::vector<BalancePoint> points;
   double sum = 0;
   for (const BalancePoint& a : amounts) {
