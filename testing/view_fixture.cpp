@@ -1,5 +1,7 @@
 #include "testing/view_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "formats/backup/backup_file.h"
 #include "formats/pdb/day_count.h"
 
@@ -97,5 +99,14 @@ void SetColumns(viewer_view::ColumnList& list, std::initializer_list<std::int32_
 }
 
 std::int32_t Day(int year, int month, int day) { return handheld::DateToDays(year, month, day); }
+
+std::string Written(const std::function<bool(const Sink&)>& write) {
+  std::string out;
+  EXPECT_TRUE(write([&](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  }));
+  return out;
+}
 
 }  // namespace view_testing

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"
@@ -31,6 +33,10 @@ std::int32_t AddRecord(MoneyData& data, MV_RECORD r, const char* note = nullptr,
 MV_RECORD Payment(double amount, const char* description = "Payment");
 // A payment of -1 described "x" on each of `days`, in that order.
 void AddPaymentsOn(MoneyData& data, std::initializer_list<std::int32_t> days);
+
+// The bytes `write` hands its sink, in order; a write that stops fails the test.
+using Sink = std::function<bool(std::string_view bytes)>;
+std::string Written(const std::function<bool(const Sink&)>& write);
 
 // Household, plus the category "Cafés" (3, in Windows-1252) and four records:
 // a cleared payment with a two-line note, a transfer from Checking to Euro

@@ -1,6 +1,7 @@
 #include "formats/export/account_statement.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "formats/export/decimal_sum.h"
 #include "formats/pdb/day_count.h"
@@ -201,6 +202,17 @@ std::string_view AccountStatement::OneLine(TextBuffer& buffer, std::string_view 
     const bool crlf = text.substr(line_break, 2) == "\r\n";
     text.remove_prefix(line_break + (crlf ? 2 : 1));
   }
+}
+
+handheld::DateMemo DigitDateMemo(DigitDates order) {
+  return handheld::DateMemo([order](std::int32_t days) {
+    const handheld::CalendarDate d = handheld::DaysToDate(days);
+    char text[32];
+    const int n = order == DigitDates::kMonthDayYear
+                      ? std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month, d.day, d.year)
+                      : std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+    return std::string(text, static_cast<std::size_t>(n));
+  });
 }
 
 }  // namespace viewer_view

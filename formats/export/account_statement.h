@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/pdb/date_memo.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/cell_text.h"
 #include "viewer/view/text_buffer.h"
@@ -136,5 +137,11 @@ class Memo {
  private:
   std::string text_;
 };
+
+// The dates a finance program's file writes in digits, whatever the locale:
+// month, day and year ("MM/DD/YYYY", QIF) or year, month and day
+// ("YYYYMMDD", OFX); a year past 9999 keeps all its digits.
+enum class DigitDates { kMonthDayYear, kYearMonthDay };
+handheld::DateMemo DigitDateMemo(DigitDates order);
 
 }  // namespace viewer_view

@@ -1,7 +1,6 @@
 #include "formats/export/ofx_export.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,7 +9,6 @@
 
 #include "formats/export/markup_writer.h"
 #include "formats/export/transaction_id.h"
-#include "formats/pdb/date_memo.h"
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {
@@ -157,12 +155,7 @@ class OfxWriter {
   QDateTime server_time_;
   std::int32_t today_;
   Memo memo_;
-  handheld::DateMemo dates_{[](std::int32_t days) {
-    const handheld::CalendarDate date = handheld::DaysToDate(days);
-    char digits[32];
-    const int n = std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year, date.month, date.day);
-    return std::string(digits, static_cast<std::size_t>(n));
-  }};
+  handheld::DateMemo dates_ = DigitDateMemo(DigitDates::kYearMonthDay);
 };
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "formats/export/qif_export.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "formats/pdb/date_memo.h"
-#include "formats/pdb/day_count.h"
 
 namespace viewer_view {
 namespace {
@@ -111,12 +108,7 @@ class QifWriter {
   const QifOptions& options_;
   ExportSummary* summary_;
   Memo memo_;
-  handheld::DateMemo dates_{[](std::int32_t days) {
-    const handheld::CalendarDate date = handheld::DaysToDate(days);
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
-    return std::string(text, static_cast<std::size_t>(n));
-  }};
+  handheld::DateMemo dates_ = DigitDateMemo(DigitDates::kMonthDayYear);
   std::string other_;
 };
 

@@ -20,12 +20,7 @@ namespace {
 using namespace view_testing;
 
 std::string Exported(const MoneyData& data, const ViewState& state, const ColumnList& list) {
-  std::string out;
-  EXPECT_TRUE(WriteExport(data, state, list, [&](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
-  return out;
+  return Written([&](const Sink& sink) { return WriteExport(data, state, list, sink); });
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -45,11 +45,7 @@ TEST(FileDates, EachFormatWritesTheDaysOfItsRows) {
        "POSTED>99991231 POSTED>100000101 POSTED>19040101 ASOF>100000101 "},
   };
   for (const auto& c : cases) {
-    std::string file;
-    ASSERT_TRUE(c.write([&](std::string_view bytes) {
-      file.append(bytes);
-      return true;
-    }));
+    const std::string file = Written(c.write);
     EXPECT_EQ(TextsAfter(file, c.marker), c.dates) << c.format << "\n" << file;
   }
 }

@@ -25,15 +25,7 @@ OfxOptions Options(OfxForm form = OfxForm::kSgml, std::string currency = "USD") 
 
 std::string Ofx(const MoneyData& data, const ViewState& state, const OfxOptions& options = Options(),
                 ExportSummary* summary = nullptr) {
-  std::string out;
-  EXPECT_TRUE(WriteOfx(
-      data, state,
-      [&](std::string_view bytes) {
-        out.append(bytes);
-        return true;
-      },
-      options, summary));
-  return out;
+  return Written([&](const Sink& sink) { return WriteOfx(data, state, sink, options, summary); });
 }
 
 std::string Lines(std::initializer_list<const char*> lines) {

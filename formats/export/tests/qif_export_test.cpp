@@ -18,15 +18,7 @@ using namespace view_testing;
 
 std::string Qif(const MoneyData& data, const ViewState& state, const QifOptions& options = {},
                 ExportSummary* summary = nullptr) {
-  std::string out;
-  EXPECT_TRUE(WriteQif(
-      data, state,
-      [&](std::string_view bytes) {
-        out.append(bytes);
-        return true;
-      },
-      options, summary));
-  return out;
+  return Written([&](const Sink& sink) { return WriteQif(data, state, sink, options, summary); });
 }
 
 // The transfer joins a dollar and a euro account: unlinked, each side with

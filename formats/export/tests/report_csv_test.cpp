@@ -14,12 +14,7 @@ namespace {
 using namespace view_testing;
 
 std::string Written(const ReportTable& table) {
-  std::string out;
-  EXPECT_TRUE(WriteReportCsv(table, [&](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
-  return out;
+  return view_testing::Written([&](const view_testing::Sink& sink) { return WriteReportCsv(table, sink); });
 }
 
 TEST(ReportCsvTest, QuotedFieldsQuotesDoubledLinesEndingInCrLf) {
