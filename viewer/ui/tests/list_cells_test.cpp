@@ -23,6 +23,12 @@ constexpr int kDate = 0;
 constexpr int kDescription = 1;
 constexpr int kAmount = 3;
 
+// What `list` shows in a cell.
+QString Shown(const QTableView& list, int row, int column) {
+  return ui_testing::TextIn(ui_testing::PaintedTexts(*list.viewport()),
+                            list.visualRect(list.model()->index(row, column)));
+}
+
 class ListCellsTest : public testing::Test, public WindowTest {
  protected:
   // The C locale, three decimals, a five-digit amount and a long description.
@@ -37,12 +43,7 @@ class ListCellsTest : public testing::Test, public WindowTest {
   }
   ~ListCellsTest() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-  // What the list shows in a cell.
-  QString Shown(int row, int column) const {
-    QTableView* list = List();
-    return ui_testing::TextIn(ui_testing::PaintedTexts(*list->viewport()),
-                              list->visualRect(list->model()->index(row, column)));
-  }
+  QString Shown(int row, int column) const { return ::Shown(*List(), row, column); }
   // The tooltip a pause over the cell brings up, if any.
   QString Tooltip(int row, int column) const {
     QTableView* list = List();
@@ -88,6 +89,20 @@ TEST_F(ListCellsTest, ADoubleClickOnAHeaderDividerFitsTheColumnToItsWidestText) 
   EXPECT_EQ(Shown(1, kAmount), "-22300.000");
   EXPECT_EQ(Shown(1, kDate), "2 Mar 1999");
   EXPECT_EQ(Tooltip(1, kAmount), "");
+}
+
+// The one font keeps the design's columns for the figures they were made
+// for: a four-digit amount at the first start's precision, the short date.
+class DesignWidthsTest : public testing::Test, public WindowTest {};
+
+TEST_F(DesignWidthsTest, HoldTheFiguresTheDesignWasMadeFor) {
+  fixtures::SecondGenerationBackup backup = SmallBackup();
+  backup.transactions[1].amount = -1150;
+  Open(WriteBackup("design", backup));
+  form->show();
+  ASSERT_EQ(Column(kAmount)[1], "-1150.0");
+  EXPECT_EQ(Shown(*List(), 1, kAmount), "-1150.0");
+  EXPECT_EQ(Shown(*List(), 1, kDate), "3/2/99");
 }
 
 }  // namespace
