@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "formats/pdb/ascii_case.h"
 #include "formats/pdb/day_count.h"
 #include "viewer/view/cell_text.h"
 #include "viewer/view/transaction_list.h"
@@ -163,12 +164,7 @@ const ReportKindNames& NamesOf(ReportKind kind) {
 
 std::optional<ReportKind> ReportKindNamed(std::string_view name) {
   for (const ReportKindNames& names : kReportKinds) {
-    const std::string_view candidate = names.name;
-    if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(),
-                   [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); })) {
-      return names.kind;
-    }
+    if (handheld::EqualsIgnoringCase(names.name, name)) return names.kind;
   }
   return std::nullopt;
 }
