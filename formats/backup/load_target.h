@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "viewer/data/records.h"
+#include "formats/backup/records.h"
 
 namespace viewer_data {
 

@@ -12,7 +12,7 @@
 
 #include "viewer/data/Array.h"
 #include "viewer/data/note_store.h"
-#include "viewer/data/records.h"
+#include "formats/backup/records.h"
 
 namespace handheld {
 class FileSource;

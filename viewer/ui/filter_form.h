@@ -9,7 +9,7 @@
 
 #include "viewer/ui/design_dialog.h"
 
-#include "viewer/data/records.h"
+#include "formats/backup/records.h"
 #include "viewer/view/view_state.h"
 
 class QComboBox;
