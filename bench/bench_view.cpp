@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "formats/export/export_list.h"
-#include "formats/export/ofx_export.h"
-#include "formats/export/qif_export.h"
+#include "viewer/export/export_list.h"
+#include "viewer/export/ofx_export.h"
+#include "viewer/export/qif_export.h"
 #include "safe_write/atomic_file.h"
 #include "testing/sample_backup.h"
 #include "viewer/data/MoneyData.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "formats/backup/backup_file.h"
-#include "formats/export/export_list.h"
-#include "formats/export/ofx_export.h"
-#include "formats/export/qif_export.h"
+#include "viewer/export/export_list.h"
+#include "viewer/export/ofx_export.h"
+#include "viewer/export/qif_export.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/column_widths.h"

@@ -11,10 +11,10 @@
 #include <QCoreApplication>
 
 #include "formats/backup/backup_file.h"
-#include "formats/export/export_list.h"
-#include "formats/export/ofx_export.h"
-#include "formats/export/qif_export.h"
-#include "formats/export/report_csv.h"
+#include "viewer/export/export_list.h"
+#include "viewer/export/ofx_export.h"
+#include "viewer/export/qif_export.h"
+#include "viewer/export/report_csv.h"
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file.h"
 #include "viewer/view/path_bytes.h"

@@ -5,7 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include "formats/export/ofx_export.h"
+#include "viewer/export/ofx_export.h"
 #include "viewer/view/text_encoding.h"
 
 namespace ruvexport {

@@ -10,7 +10,7 @@
 #include <QSvgGenerator>
 #include <QTextDocument>
 
-#include "formats/export/export_file.h"
+#include "viewer/export/export_file.h"
 #include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"

@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "formats/export/report_csv.h"
+#include "viewer/export/report_csv.h"
 #include "viewer/ui/report_chart.h"
 #include "viewer/ui/report_files.h"
 #include "viewer/ui/report_table_model.h"

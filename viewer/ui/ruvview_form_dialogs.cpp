@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 
-#include "formats/export/export_list.h"
+#include "viewer/export/export_list.h"
 #include "viewer/ui/about_form.h"
 #include "viewer/ui/cfg_form.h"
 #include "viewer/ui/colsetup_form.h"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "formats/export/export_file.h"
+#include "viewer/export/export_file.h"
 
 namespace viewer_ui {
 

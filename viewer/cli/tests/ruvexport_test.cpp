@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "formats/export/export_list.h"
+#include "viewer/export/export_list.h"
 #include "formats/pdb/day_count.h"
 #include "formats/pdb/record_layouts.h"
 #include "testing/fixtures.h"

@@ -1,4 +1,4 @@
-#include "formats/export/qif_export.h"
+#include "viewer/export/qif_export.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "formats/export/ofx_export.h"
+#include "viewer/export/ofx_export.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,8 @@
 
 #include <QLocale>
 
-#include "formats/export/markup_writer.h"
-#include "formats/export/transaction_id.h"
+#include "viewer/export/markup_writer.h"
+#include "viewer/export/transaction_id.h"
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {

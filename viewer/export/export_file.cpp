@@ -1,4 +1,4 @@
-#include "formats/export/export_file.h"
+#include "viewer/export/export_file.h"
 
 #include "safe_write/atomic_file.h"
 

@@ -1,4 +1,4 @@
-#include "formats/export/transaction_id.h"
+#include "viewer/export/transaction_id.h"
 
 #include <algorithm>
 #include <bit>

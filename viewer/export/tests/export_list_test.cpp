@@ -1,4 +1,4 @@
-#include "formats/export/export_list.h"
+#include "viewer/export/export_list.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "formats/export/ofx_export.h"
-#include "formats/export/qif_export.h"
+#include "viewer/export/ofx_export.h"
+#include "viewer/export/qif_export.h"
 #include "testing/view_fixture.h"
 
 namespace viewer_view {

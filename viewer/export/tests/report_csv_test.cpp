@@ -1,4 +1,4 @@
-#include "formats/export/report_csv.h"
+#include "viewer/export/report_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "formats/export/account_statement.h"
+#include "viewer/export/account_statement.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "formats/export/decimal_sum.h"
+#include "viewer/export/decimal_sum.h"
 #include "formats/pdb/day_count.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/columns.h"

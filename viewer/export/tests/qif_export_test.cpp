@@ -1,4 +1,4 @@
-#include "formats/export/qif_export.h"
+#include "viewer/export/qif_export.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "formats/backup/backup_file.h"
-#include "formats/export/export_list.h"
+#include "viewer/export/export_list.h"
 #include "testing/fixtures.h"
 #include "testing/view_fixture.h"
 

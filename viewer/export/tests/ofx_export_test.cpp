@@ -1,4 +1,4 @@
-#include "formats/export/ofx_export.h"
+#include "viewer/export/ofx_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formats/export/markup_writer.h"
+#include "viewer/export/markup_writer.h"
 
 namespace viewer_view {
 

@@ -29,8 +29,8 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/export/account_statement.h"
-#include "formats/export/export_file.h"
+#include "viewer/export/account_statement.h"
+#include "viewer/export/export_file.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 

@@ -1,4 +1,4 @@
-#include "formats/export/decimal_sum.h"
+#include "viewer/export/decimal_sum.h"
 
 #include <gtest/gtest.h>
 

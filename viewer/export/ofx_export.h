@@ -38,8 +38,8 @@
 
 #include <QDateTime>
 
-#include "formats/export/account_statement.h"
-#include "formats/export/export_file.h"
+#include "viewer/export/account_statement.h"
+#include "viewer/export/export_file.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 

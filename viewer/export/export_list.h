@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/export/export_file.h"
+#include "viewer/export/export_file.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/view_state.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/export/export_file.h"
+#include "viewer/export/export_file.h"
 #include "viewer/view/report.h"
 
 namespace viewer_view {
