@@ -58,7 +58,7 @@ void ReadFiles() {
   static const char* const kFiles[] = {"ruv_w_db.pdb", "ruv_m_db.pdb", "ruv_w_account.pdb", "ruv_w_currency.pdb",
                                        "ruv_w_category.pdb", "ruv_w_trip.pdb", "ruv_w_project.pdb"};
   for (const char* name : kFiles) {
-    auto bytes = handheld::ReadWholeFile(handheld::FindDatabaseFile(Folder().path(), name));
+    auto bytes = pdb::ReadWholeFile(pdb::FindDatabaseFile(Folder().path(), name));
     benchmark::DoNotOptimize(bytes);
   }
 }

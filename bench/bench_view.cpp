@@ -24,6 +24,7 @@
 namespace {
 
 using namespace viewer_view;
+using namespace viewer_export;
 
 struct Fixture {
   fixtures::TempFolder folder;
@@ -81,7 +82,7 @@ void BM_Export(benchmark::State& s) {
 void WriteReadyPieces(benchmark::State& s, const std::vector<std::string>& pieces) {
   const auto path = Data().folder / "baseline.txt";
   for (auto _ : s) {
-    handheld::AtomicFile file(path);
+    safe_write::AtomicFile file(path);
     for (const std::string& piece : pieces) file.Write(piece);
     const std::string error = file.Commit();
     if (!error.empty()) s.SkipWithError(error.c_str());

@@ -2,7 +2,7 @@
 
 #include "platform/cdk/action_dialog.h"
 
-namespace ruv_conduit {
+namespace conduit {
 
 const cdk::Module kConduitModule{"RUV"};
 
@@ -22,4 +22,4 @@ ConduitApp& TheConduitApp() {
   return app;
 }
 
-}  // namespace ruv_conduit
+}  // namespace conduit

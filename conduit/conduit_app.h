@@ -6,7 +6,7 @@
 
 #include "platform/cdk/module_state.h"
 
-namespace ruv_conduit {
+namespace conduit {
 
 // Every export makes this module current while it runs.
 extern const cdk::Module kConduitModule;
@@ -24,4 +24,4 @@ class ConduitApp {
 
 ConduitApp& TheConduitApp();
 
-}  // namespace ruv_conduit
+}  // namespace conduit

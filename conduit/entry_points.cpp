@@ -11,7 +11,7 @@
 
 namespace {
 
-using ruv_conduit::kConduitModule;
+using conduit::kConduitModule;
 
 constexpr char kConduitName[] = "RUV";
 constexpr std::int32_t kConduitVersion = 0x0101;
@@ -63,9 +63,8 @@ std::int32_t OpenConduit(ProgressCallback, SyncProperties* properties) {
   ConduitHandle conduit = 0;
   if (const std::int32_t status = SyncRegisterConduit(&conduit)) return status;
   LogAddEntry("", log_activity::kConduitStarted, 0);
-  const std::int32_t status = properties->sync_type == sync_type::kHandheldOverwritesDesktop
-                                  ? ruv_conduit::DumpTransactions(*properties)
-                                  : 0;
+  const std::int32_t status =
+      properties->sync_type == sync_type::kHandheldOverwritesDesktop ? conduit::DumpTransactions(*properties) : 0;
   LogAddEntry("RUV", status != 0 ? log_activity::kConduitFailed : log_activity::kConduitFinished, 0);
   SyncUnRegisterConduit(conduit);
   return status;

@@ -5,8 +5,8 @@
 namespace {
 
 struct LibraryLifetime {
-  LibraryLifetime() { ruv_conduit::TheConduitApp().InitInstance(); }
-  ~LibraryLifetime() { ruv_conduit::TheConduitApp().ExitInstance(); }
+  LibraryLifetime() { conduit::TheConduitApp().InitInstance(); }
+  ~LibraryLifetime() { conduit::TheConduitApp().ExitInstance(); }
 };
 
 const LibraryLifetime lifetime;

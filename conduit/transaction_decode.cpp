@@ -6,7 +6,7 @@
 #include "formats/pdb/day_count.h"
 #include "platform/cdk/hotsync_log.h"
 
-namespace ruv_conduit {
+namespace conduit {
 namespace {
 
 // How the log names each database, in the order of TransactionDump::Database.
@@ -54,12 +54,12 @@ void AssignOrSpace(std::string& to, std::string_view text) {
 char Mark(std::uint8_t marks, std::uint8_t bit) { return (marks & bit) != 0 ? 'X' : ' '; }
 
 // Everything the record itself holds, copied before the next read reuses the buffer.
-void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f) {
+void FillFromRecord(dump::TransactionRow& row, const pdb::TransactionFields& f) {
   row.amount = f.amount;
   row.rate = f.rate;
-  row.cleared = Mark(f.marks, handheld::marks::kCleared);
-  row.billable = Mark(f.marks, handheld::marks::kBillable);
-  row.receipt = Mark(f.marks, handheld::marks::kConduitReceipt);
+  row.cleared = Mark(f.marks, pdb::marks::kCleared);
+  row.billable = Mark(f.marks, pdb::marks::kBillable);
+  row.receipt = Mark(f.marks, pdb::marks::kConduitReceipt);
   AssignOrSpace(row.who, f.description.text);
   AssignOrSpace(row.note, f.note.text);
   row.transfer_id = f.transfer;
@@ -69,13 +69,13 @@ void FillFromRecord(TransactionRow& row, const handheld::TransactionFields& f) {
 }  // namespace
 
 std::string DateText(std::uint16_t days) {
-  const handheld::CalendarDate date = handheld::DaysToDate(days);
+  const pdb::CalendarDate date = pdb::DaysToDate(days);
   std::tm tm{};
   tm.tm_year = date.year - 1900;
   tm.tm_mon = date.month - 1;
   tm.tm_mday = date.day;
   tm.tm_wday = (days + 5) % 7;  // 1 January 1904 was a Friday
-  tm.tm_yday = days - handheld::DateToDays(date.year, 1, 1);
+  tm.tm_yday = days - pdb::DateToDays(date.year, 1, 1);
   char text[64];
   const std::size_t length = std::strftime(text, sizeof text, "%x", &tm);
   return {text, length};
@@ -84,7 +84,7 @@ std::string DateText(std::uint16_t days) {
 template <typename Decode>
 auto TransactionDump::ReadFields(Database db, std::uint32_t id, std::string_view label, Decode decode,
                                  std::int32_t& status) {
-  const std::optional<handheld::RecordBytes> record = ReadById(db, id, label, status);
+  const std::optional<pdb::RecordBytes> record = ReadById(db, id, label, status);
   decltype(decode(*record)) fields;
   if (!record) return fields;
   fields = decode(*record);
@@ -92,13 +92,13 @@ auto TransactionDump::ReadFields(Database db, std::uint32_t id, std::string_view
   return fields;
 }
 
-const TransactionRow* TransactionDump::DecodeTransaction(handheld::RecordBytes record, std::int32_t& status) {
-  const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(record);
+const dump::TransactionRow* TransactionDump::DecodeTransaction(pdb::RecordBytes record, std::int32_t& status) {
+  const std::optional<pdb::TransactionFields> fields = pdb::DecodeTransactionRecord(record);
   if (!fields) {
     ReportShortRecord(kLabels[kTransactions], status);
     return nullptr;
   }
-  TransactionRow& row = row_;
+  dump::TransactionRow& row = row_;
   row.date = dates_.Text(fields->date);
   FillFromRecord(row, *fields);
   if (!CloseAfterLookup(kTransactions, status) || !LookUpAccounts(*fields, row, status) ||
@@ -111,27 +111,24 @@ const TransactionRow* TransactionDump::DecodeTransaction(handheld::RecordBytes r
   return &row;
 }
 
-bool TransactionDump::LookUpAccounts(const handheld::TransactionFields& fields, TransactionRow& row,
+bool TransactionDump::LookUpAccounts(const pdb::TransactionFields& fields, dump::TransactionRow& row,
                                      std::int32_t& status) {
   if (!OpenForLookup(kAccounts, status)) return false;
-  const auto account =
-      ReadFields(kAccounts, fields.account, kLabels[kAccounts], handheld::DecodeAccountRecord, status);
+  const auto account = ReadFields(kAccounts, fields.account, kLabels[kAccounts], pdb::DecodeAccountRecord, status);
   if (!account) return false;
   row.account.assign(account->name.text);
   row.same_currency = account->currency == fields.currency;
   if (fields.transfer != 0) {
-    const auto other =
-        ReadFields(kAccounts, fields.transfer, kTransferLabel, handheld::DecodeAccountRecord, status);
+    const auto other = ReadFields(kAccounts, fields.transfer, kTransferLabel, pdb::DecodeAccountRecord, status);
     if (!other) return false;
     row.transfer.assign(other->name.text);
   }
   return CloseAfterLookup(kAccounts, status);
 }
 
-bool TransactionDump::LookUpCurrency(std::uint8_t id, TransactionRow& row, std::int32_t& status) {
+bool TransactionDump::LookUpCurrency(std::uint8_t id, dump::TransactionRow& row, std::int32_t& status) {
   if (!OpenForLookup(kCurrencies, status)) return false;
-  const auto currency =
-      ReadFields(kCurrencies, id, kLabels[kCurrencies], handheld::DecodeCurrencyRecord, status);
+  const auto currency = ReadFields(kCurrencies, id, kLabels[kCurrencies], pdb::DecodeCurrencyRecord, status);
   if (!currency) return false;
   row.currency.assign(currency->name.text);
   return CloseAfterLookup(kCurrencies, status);
@@ -144,7 +141,7 @@ bool TransactionDump::LookUpListName(Database db, std::uint8_t id, std::string& 
     return true;
   }
   if (!OpenForLookup(db, status)) return false;
-  const auto entry = ReadFields(db, id, kLabels[db], handheld::DecodeNameRecord, status);
+  const auto entry = ReadFields(db, id, kLabels[db], pdb::DecodeNameRecord, status);
   if (!entry) return false;
   name.assign(entry->name.text);
   return CloseAfterLookup(db, status);
@@ -158,12 +155,12 @@ bool TransactionDump::CloseAfterLookup(Database db, std::int32_t& status) {
   return !Failed(Close(db), "SyncDBClose", kLabels[db], status);
 }
 
-std::optional<handheld::RecordBytes> TransactionDump::ReadById(Database db, std::uint32_t id,
-                                                               std::string_view label, std::int32_t& status) {
+std::optional<pdb::RecordBytes> TransactionDump::ReadById(Database db, std::uint32_t id, std::string_view label,
+                                                          std::int32_t& status) {
   SyncRecordRequest request = RecordRequest(db);
   request.record_id = id;
   if (Failed(SyncReadRecordByID(request), "SyncReadRecordByID", label, status)) return std::nullopt;
   return Received(request);
 }
 
-}  // namespace ruv_conduit
+}  // namespace conduit

@@ -9,7 +9,7 @@
 #include "formats/pdb/pdb.h"
 #include "platform/cdk/hotsync_log.h"
 
-namespace ruv_conduit {
+namespace conduit {
 namespace {
 
 constexpr std::uint16_t kPreferenceId = 0;
@@ -17,15 +17,16 @@ constexpr std::uint16_t kPreferenceId = 0;
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
 // After the line that says what failed, the file and the system's reason.
-void LogReason(const handheld::AtomicFile& file) { Log(file.error().c_str()); }
+void LogReason(const safe_write::AtomicFile& file) { Log(file.error().c_str()); }
 
 // The dump never waits for a FIFO that nobody reads, nor forever for one
 // whose reader takes nothing.
-constexpr handheld::AtomicFile::Options kDumpFile = {.special = handheld::AtomicFile::Special::kWriteWithoutWaiting};
+constexpr safe_write::AtomicFile::Options kDumpFile = {.special =
+                                                           safe_write::AtomicFile::Special::kWriteWithoutWaiting};
 
-std::optional<OutputForm> FormOfPreference(std::uint8_t byte) {
-  if (byte == 0) return OutputForm::kTabSeparated;
-  if (byte == 1) return OutputForm::kCommaSeparated;
+std::optional<dump::OutputForm> FormOfPreference(std::uint8_t byte) {
+  if (byte == 0) return dump::OutputForm::kTabSeparated;
+  if (byte == 1) return dump::OutputForm::kCommaSeparated;
   return std::nullopt;
 }
 
@@ -34,28 +35,28 @@ bool IsSeparator(char c) {
 }
 
 // The file in the user's folder; the folder itself when the form is unknown.
-std::string OutputPath(const SyncProperties& properties, std::optional<OutputForm> form) {
+std::string OutputPath(const SyncProperties& properties, std::optional<dump::OutputForm> form) {
   std::string path(properties.local_path, strnlen(properties.local_path, sizeof properties.local_path));
   if (!form) return path;
   if (!path.empty() && !IsSeparator(path.back())) path += std::filesystem::path::preferred_separator;
-  return path + OutputFileName(*form);
+  return path + dump::OutputFileName(*form);
 }
 
 }  // namespace
 
-TransactionDump::TransactionDump() : buffer_(handheld::kMaxRecordSize) {}
+TransactionDump::TransactionDump() : buffer_(pdb::kMaxRecordSize) {}
 
 std::int32_t TransactionDump::DumpTransactions(const SyncProperties& properties) {
   open_.fill(false);
   dates_.Clear();  // the locale may have changed since the last dump
-  std::optional<handheld::AtomicFile> file;
+  std::optional<safe_write::AtomicFile> file;
   std::string path;
   const std::int32_t status = WriteAllTransactions(properties, file, path);
   return CleanUp(file, path, status);
 }
 
 std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& properties,
-                                                   std::optional<handheld::AtomicFile>& file, std::string& path) {
+                                                   std::optional<safe_write::AtomicFile>& file, std::string& path) {
   if (const std::int32_t status = Open(kTransactions)) {
     Log("SyncOpenDB 1 failed");
     return status;
@@ -65,7 +66,7 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     return status;
   }
   const std::uint8_t form_byte = buffer_[kFormPreferenceByte];
-  const std::optional<OutputForm> form = FormOfPreference(form_byte);
+  const std::optional<dump::OutputForm> form = FormOfPreference(form_byte);
   path = OutputPath(properties, form);
   if (!form) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
@@ -81,7 +82,7 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     file.reset();
     return dump_status::kFileNotCreated;
   }
-  if (!WriteHeader(*file, *form)) {
+  if (!dump::WriteHeader(*file, *form)) {
     LogReason(*file);
     return dump_status::kHeaderNotWritten;
   }
@@ -90,7 +91,7 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     Log("SyncGetDBRecordCount failed");
     return status;
   }
-  const OutputFormat format(*form);
+  const dump::OutputFormat format(*form);
   for (std::uint16_t i = 0; i < count; ++i) {
     if (const std::int32_t status = DumpRecord(*file, i, format)) return status;
   }
@@ -102,7 +103,7 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     file.reset();
     return dump_status::kFileNotClosed;
   }
-  const bool in_place = file->kind() == handheld::AtomicFile::Kind::kReplaced;
+  const bool in_place = file->kind() == safe_write::AtomicFile::Kind::kReplaced;
   if (file->parted_links()) {
     LogAddFormattedEntry(log_activity::kText, 0, "%s: its other hard links keep the previous dump", path.c_str());
   }
@@ -119,7 +120,8 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   return 0;
 }
 
-std::int32_t TransactionDump::DumpRecord(handheld::AtomicFile& file, std::uint16_t index, const OutputFormat& format) {
+std::int32_t TransactionDump::DumpRecord(safe_write::AtomicFile& file, std::uint16_t index,
+                                         const dump::OutputFormat& format) {
   SyncRecordRequest request = RecordRequest(kTransactions);
   request.record_index = index;
   if (const std::int32_t status = SyncReadRecordByIndex(request)) {
@@ -128,11 +130,11 @@ std::int32_t TransactionDump::DumpRecord(handheld::AtomicFile& file, std::uint16
   }
   // The handheld frees a deleted record's data and keeps its entry until the
   // purge: there is nothing to write.
-  if ((request.attributes & handheld::record_attr::kDeleted) != 0 && request.record_size == 0) return 0;
+  if ((request.attributes & pdb::record_attr::kDeleted) != 0 && request.record_size == 0) return 0;
   std::int32_t status = 0;
-  const TransactionRow* row = DecodeTransaction(Received(request), status);
+  const dump::TransactionRow* row = DecodeTransaction(Received(request), status);
   if (row == nullptr) return status;
-  if (const int written = WriteTransactionToFile(file, *row, format); written != 0) {
+  if (const int written = dump::WriteTransactionToFile(file, *row, format); written != 0) {
     Log("WriteTransactionToFile failed");
     LogReason(file);
     return written;
@@ -145,8 +147,8 @@ std::int32_t TransactionDump::DumpRecord(handheld::AtomicFile& file, std::uint16
   return 0;
 }
 
-std::int32_t TransactionDump::CleanUp(std::optional<handheld::AtomicFile>& file, const std::string& path,
-                                     std::int32_t status) {
+std::int32_t TransactionDump::CleanUp(std::optional<safe_write::AtomicFile>& file, const std::string& path,
+                                      std::int32_t status) {
   // A dump that ended early keeps the lines written so far, unless writing
   // itself failed: then the previous dump stays whole.
   if (file && !file->failed() && !file->Commit().empty()) {
@@ -170,7 +172,7 @@ std::int32_t TransactionDump::ReadPreference() {
   // whatever the buffer held before; no other byte of it is read.
   std::memset(buffer_.data(), 0, kFormPreferenceByte + 1);
   SyncPreferenceRequest request;
-  request.creator = handheld::FourCC(handheld::kCreatorId);
+  request.creator = pdb::FourCC(pdb::kCreatorId);
   request.preference_id = kPreferenceId;
   request.saved = 1;
   request.buffer_size = static_cast<std::uint32_t>(buffer_.size());
@@ -183,4 +185,4 @@ std::int32_t DumpTransactions(const SyncProperties& properties) {
   return dump.DumpTransactions(properties);
 }
 
-}  // namespace ruv_conduit
+}  // namespace conduit

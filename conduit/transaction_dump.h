@@ -19,11 +19,11 @@
 #include "platform/cdk/sync_manager.h"
 #include "safe_write/atomic_file.h"
 
-namespace ruv_conduit {
+namespace conduit {
 
 // The dump's own failures are negative; the sync manager's statuses positive.
 namespace dump_status {
-inline constexpr std::int32_t kLineNotWritten = ruv_conduit::kLineNotWritten;
+inline constexpr std::int32_t kLineNotWritten = dump::kLineNotWritten;
 inline constexpr std::int32_t kFileNotCreated = -2;
 inline constexpr std::int32_t kHeaderNotWritten = -3;
 inline constexpr std::int32_t kFileNotClosed = -4;
@@ -48,24 +48,23 @@ class TransactionDump {
  private:
   enum Database { kTransactions, kAccounts, kCurrencies, kCategories, kTrips, kProjects, kDatabaseCount };
 
-  std::int32_t WriteAllTransactions(const SyncProperties& properties, std::optional<handheld::AtomicFile>& file,
+  std::int32_t WriteAllTransactions(const SyncProperties& properties, std::optional<safe_write::AtomicFile>& file,
                                     std::string& path);
-  std::int32_t DumpRecord(handheld::AtomicFile& file, std::uint16_t index, const OutputFormat& format);
-  std::int32_t CleanUp(std::optional<handheld::AtomicFile>& file, const std::string& path, std::int32_t status);
+  std::int32_t DumpRecord(safe_write::AtomicFile& file, std::uint16_t index, const dump::OutputFormat& format);
+  std::int32_t CleanUp(std::optional<safe_write::AtomicFile>& file, const std::string& path, std::int32_t status);
 
   // The row of a transaction record with every name looked up; null when a
   // lookup failed (logged, `status` set). Leaves every database closed. The
   // row is the dump's own, overwritten by the next record.
-  const TransactionRow* DecodeTransaction(handheld::RecordBytes record, std::int32_t& status);
-  bool LookUpAccounts(const handheld::TransactionFields& fields, TransactionRow& row, std::int32_t& status);
-  bool LookUpCurrency(std::uint8_t id, TransactionRow& row, std::int32_t& status);
+  const dump::TransactionRow* DecodeTransaction(pdb::RecordBytes record, std::int32_t& status);
+  bool LookUpAccounts(const pdb::TransactionFields& fields, dump::TransactionRow& row, std::int32_t& status);
+  bool LookUpCurrency(std::uint8_t id, dump::TransactionRow& row, std::int32_t& status);
   bool LookUpListName(Database db, std::uint8_t id, std::string& name, std::int32_t& status);
 
   // Sync manager calls; a failure is logged as "<call> <label> failed".
   bool OpenForLookup(Database db, std::int32_t& status);
   bool CloseAfterLookup(Database db, std::int32_t& status);
-  std::optional<handheld::RecordBytes> ReadById(Database db, std::uint32_t id, std::string_view label,
-                                                std::int32_t& status);
+  std::optional<pdb::RecordBytes> ReadById(Database db, std::uint32_t id, std::string_view label, std::int32_t& status);
   // Record `id` decoded with its layout; none when the read failed or the
   // record is too short for the layout (logged).
   template <typename Decode>
@@ -74,23 +73,22 @@ class TransactionDump {
   // Names on the handheld, in the order of Database. Each is a
   // NUL-terminated literal, as SyncOpenDB takes it.
   static constexpr std::array<std::string_view, kDatabaseCount> kDatabaseNames = {
-      handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
-      handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
+      pdb::kTransactionDb, pdb::kAccountDb, pdb::kCurrencyDb, pdb::kCategoryDb, pdb::kTripDb, pdb::kProjectDb};
 
   // Inline (below): both source files make these calls several times a record.
   std::int32_t Open(Database db);
   std::int32_t Close(Database db);
   std::int32_t ReadPreference();
   SyncRecordRequest RecordRequest(Database db);
-  handheld::RecordBytes Received(const SyncRecordRequest& request) const;
+  pdb::RecordBytes Received(const SyncRecordRequest& request) const;
 
   std::array<DbHandle, kDatabaseCount> handles_{};
   std::array<bool, kDatabaseCount> open_{};
   // Receives the preference and every record; holds the largest record a
   // handheld database can have, so no record is cut.
   std::vector<std::uint8_t> buffer_;
-  TransactionRow row_;
-  handheld::DateMemo dates_{[](std::int32_t days) { return DateText(static_cast<std::uint16_t>(days)); }};
+  dump::TransactionRow row_;
+  pdb::DateMemo dates_{[](std::int32_t days) { return DateText(static_cast<std::uint16_t>(days)); }};
 };
 
 inline std::int32_t TransactionDump::Open(Database db) {
@@ -114,11 +112,11 @@ inline SyncRecordRequest TransactionDump::RecordRequest(Database db) {
   return request;
 }
 
-inline handheld::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
+inline pdb::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
   return {buffer_.data(), std::min<std::size_t>(request.record_size, buffer_.size())};
 }
 
 // The library's one dump: the conduit is not re-entrant.
 std::int32_t DumpTransactions(const SyncProperties& properties);
 
-}  // namespace ruv_conduit
+}  // namespace conduit

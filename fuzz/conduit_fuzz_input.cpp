@@ -17,11 +17,15 @@ std::vector<Bytes> BaseFiles() {
   b.transactions = {{.account = 1, .transfer = 2, .date = 100, .amount = -5, .rate = 0.9, .currency = 1,
                      .category = 1, .trip = 1, .project = 1, .marks = 7, .description = "Who", .note = "Note"},
                     {.account = 2, .date = 65535, .amount = 1, .currency = 2, .attributes = 0x80}};
-  const handheld::PdbDatabase dbs[] = {b.TransactionDatabase(), b.AccountDatabase(),  b.CurrencyDatabase(),
-                                       b.CategoryDatabase(),    b.TripDatabase(),     b.ProjectDatabase(),
-                                       fixtures::SavedPreferences(fixtures::ConduitPreference(1))};
+  const pdb::PdbDatabase dbs[] = {b.TransactionDatabase(),
+                                  b.AccountDatabase(),
+                                  b.CurrencyDatabase(),
+                                  b.CategoryDatabase(),
+                                  b.TripDatabase(),
+                                  b.ProjectDatabase(),
+                                  fixtures::SavedPreferences(fixtures::ConduitPreference(1))};
   std::vector<Bytes> files;
-  for (const auto& db : dbs) files.push_back(handheld::WritePdb(db));
+  for (const auto& db : dbs) files.push_back(pdb::WritePdb(db));
   return files;
 }
 

@@ -31,8 +31,8 @@ std::filesystem::path UserFolderParent() {
 // The files under the names the conduit asks for, so that each is found at
 // the first look (the case-blind search is the readers' tests' business).
 std::vector<std::filesystem::path> HandheldPaths() {
-  const std::string_view databases[] = {handheld::kTransactionDb, handheld::kAccountDb, handheld::kCurrencyDb,
-                                        handheld::kCategoryDb,    handheld::kTripDb,    handheld::kProjectDb};
+  const std::string_view databases[] = {pdb::kTransactionDb, pdb::kAccountDb, pdb::kCurrencyDb,
+                                        pdb::kCategoryDb,    pdb::kTripDb,    pdb::kProjectDb};
   std::vector<std::filesystem::path> paths;
   for (const std::string_view db : databases) paths.push_back("/handheld/" + std::string(db) + ".pdb");
   paths.emplace_back("/handheld/Saved_Preferences.prc");
@@ -50,7 +50,7 @@ struct Folders {
       std::filesystem::create_symlink("/dev/null", user / name);
     }
   }
-  handheld::MemoryFiles handheld;
+  pdb::MemoryFiles handheld;
   const std::vector<std::filesystem::path> paths = HandheldPaths();
   fixtures::TempFolder user{UserFolderParent()};
   std::vector<conduit_fuzz::Bytes> base = conduit_fuzz::BaseFiles();
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SyncProperties properties;
   properties.sync_type = sync_type::kHandheldOverwritesDesktop;
   std::strncpy(properties.local_path, folders.user.path().c_str(), sizeof properties.local_path - 1);
-  ruv_conduit::DumpTransactions(properties);
+  conduit::DumpTransactions(properties);
   // A dump into a device leaves the handheld unpurged: its purge is run here.
-  if (DbHandle db = 0; SyncOpenDB(handheld::kTransactionDb.data(), 0, &db, open_mode::kRead) == 0) {
+  if (DbHandle db = 0; SyncOpenDB(pdb::kTransactionDb.data(), 0, &db, open_mode::kRead) == 0) {
     SyncPurgeDeletedRecs(db);
     SyncCloseDB(db);
   }

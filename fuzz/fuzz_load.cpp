@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& names = fuzz_load::FileNames(generation);
   const auto parts = fuzz_load::Split({data + 1, size - 1});
   // The folder lives in memory: writing files would cost far more than the load.
-  handheld::MemoryFiles files;
+  pdb::MemoryFiles files;
   for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) files.Put("/backup/" + names[i], parts[i]);
   MoneyData money;
   std::string message;

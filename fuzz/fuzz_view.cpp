@@ -25,6 +25,7 @@
 namespace {
 
 using namespace viewer_view;
+using namespace viewer_export;
 
 class Input {
  public:
@@ -69,18 +70,18 @@ void CheckAmount(Input& in) {
 void FillData(Input& in, MoneyData& data) {
   for (int n = in.Byte() % 4; n > 0; --n) {
     MV_CURR c{in.Double(), 0, {}, in.Small()};
-    viewer_data::CopyField(c.name, in.Text(8));
+    backup::CopyField(c.name, in.Text(8));
     data.currencies.Insert(-1, c);
   }
   for (int n = in.Byte() % 4; n > 0; --n) {
     MV_ACC a{0, {}, in.Small(), in.Small()};
-    viewer_data::CopyField(a.name, in.Text(8));
+    backup::CopyField(a.name, in.Text(8));
     data.accounts.Insert(-1, a);
   }
   for (Array<MV_CAT>* list : {&data.categories, &data.trips, &data.projects}) {
     for (int n = in.Byte() % 3; n > 0; --n) {
       MV_CAT c{{}, in.Small()};
-      viewer_data::CopyField(c.name, in.Text(8));
+      backup::CopyField(c.name, in.Text(8));
       list->Insert(-1, c);
     }
   }
@@ -91,7 +92,7 @@ void FillData(Input& in, MoneyData& data) {
                 .transfer = in.Small(), .cleared = in.Byte() % 2, .receipt = in.Byte() % 2,
                 .billable = in.Byte() % 2, .repeating = in.Byte() % 2, .repeat_kind = in.Small(),
                 .repeat_every = in.Int32(), .repeat_start = in.Int32(), .repeat_end = in.Int32()};
-    viewer_data::CopyField(r.description, in.Text(12));
+    backup::CopyField(r.description, in.Text(12));
     data.AppendRecord(r, in.Text(24), {static_cast<std::uint32_t>(in.Small() + 1), in.Byte()});
   }
 }

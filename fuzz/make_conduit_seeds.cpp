@@ -12,7 +12,7 @@
 #include "testing/sample_backup.h"
 
 namespace {
-std::size_t EntryAt(std::size_t i) { return handheld::kPdbHeaderSize + i * handheld::kPdbRecordEntrySize; }
+std::size_t EntryAt(std::size_t i) { return pdb::kPdbHeaderSize + i * pdb::kPdbRecordEntrySize; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -23,14 +23,17 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   const fixtures::SecondGenerationBackup sample = fixtures::SampleBackup();
-  const handheld::PdbDatabase dbs[] = {sample.TransactionDatabase(), sample.AccountDatabase(),
-                                       sample.CurrencyDatabase(),    sample.CategoryDatabase(),
-                                       sample.TripDatabase(),        sample.ProjectDatabase(),
-                                       fixtures::SavedPreferences(fixtures::ConduitPreference(0))};
+  const pdb::PdbDatabase dbs[] = {sample.TransactionDatabase(),
+                                  sample.AccountDatabase(),
+                                  sample.CurrencyDatabase(),
+                                  sample.CategoryDatabase(),
+                                  sample.TripDatabase(),
+                                  sample.ProjectDatabase(),
+                                  fixtures::SavedPreferences(fixtures::ConduitPreference(0))};
   conduit_fuzz::Bytes everything;
   fixtures::WriteBytes(folder / "base", {});
   for (std::size_t i = 0; i < conduit_fuzz::kFileCount; ++i) {
-    const conduit_fuzz::Bytes chunk = conduit_fuzz::Chunk(i, handheld::WritePdb(dbs[i]));
+    const conduit_fuzz::Bytes chunk = conduit_fuzz::Chunk(i, pdb::WritePdb(dbs[i]));
     fixtures::WriteBytes(folder / ("sample-" + std::to_string(i)), chunk);
     if (i > 0) everything.insert(everything.end(), chunk.begin(), chunk.end());
   }
@@ -46,9 +49,9 @@ int main(int argc, char** argv) {
       {"short-transaction", 0, [](conduit_fuzz::Bytes& f) { f.resize(f.size() - 20); }},
       {"transaction-text-cut", 0, [](conduit_fuzz::Bytes& f) { f.pop_back(); }},
       {"short-account", 1, [](conduit_fuzz::Bytes& f) { f.resize(f.size() - 12); }},
-      {"count-beyond", 0, [](conduit_fuzz::Bytes& f) { handheld::WriteBE32(&f[handheld::kPdbCountOffset], 70000); }},
-      {"offset-into-header", 2, [](conduit_fuzz::Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], 0); }},
-      {"offsets-descend", 0, [](conduit_fuzz::Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], EntryAt(2)); }},
+      {"count-beyond", 0, [](conduit_fuzz::Bytes& f) { pdb::WriteBE32(&f[pdb::kPdbCountOffset], 70000); }},
+      {"offset-into-header", 2, [](conduit_fuzz::Bytes& f) { pdb::WriteBE32(&f[EntryAt(0)], 0); }},
+      {"offsets-descend", 0, [](conduit_fuzz::Bytes& f) { pdb::WriteBE32(&f[EntryAt(1)], EntryAt(2)); }},
       {"preference-short", 6, [](conduit_fuzz::Bytes& f) { f.resize(f.size() - 10); }},
   };
   for (const Damage& d : damages) {

@@ -31,10 +31,10 @@ Files CurrentFiles() {
                     {.account = 2, .amount = 7, .currency = 2, .description = "Wine"}};
   b.repeating = {{.account = 1, .date = 36000, .amount = -700, .repeat_kind = 3, .repeat_every = 1,
                   .description = "Rent"}};
-  return {handheld::WritePdb(b.TransactionDatabase()), handheld::WritePdb(b.RepeatingDatabase()),
-          handheld::WritePdb(b.AccountDatabase()),     handheld::WritePdb(b.CurrencyDatabase()),
-          handheld::WritePdb(b.CategoryDatabase()),    handheld::WritePdb(b.TripDatabase()),
-          handheld::WritePdb(b.ProjectDatabase())};
+  return {pdb::WritePdb(b.TransactionDatabase()), pdb::WritePdb(b.RepeatingDatabase()),
+          pdb::WritePdb(b.AccountDatabase()),     pdb::WritePdb(b.CurrencyDatabase()),
+          pdb::WritePdb(b.CategoryDatabase()),    pdb::WritePdb(b.TripDatabase()),
+          pdb::WritePdb(b.ProjectDatabase())};
 }
 
 Files FirstFiles() {
@@ -49,22 +49,22 @@ Files FirstFiles() {
   fixtures::TempFolder folder;
   o.Write(folder.path());
   Files files;
-  for (const auto& name : fuzz_load::FileNames(1)) files.push_back(*handheld::ReadWholeFile(folder / name));
+  for (const auto& name : fuzz_load::FileNames(1)) files.push_back(*pdb::ReadWholeFile(folder / name));
   return files;
 }
 
-std::size_t EntryAt(std::size_t i) { return handheld::kPdbHeaderSize + i * handheld::kPdbRecordEntrySize; }
+std::size_t EntryAt(std::size_t i) { return pdb::kPdbHeaderSize + i * pdb::kPdbRecordEntrySize; }
 
 // The damages, each to the bytes of one file.
 const std::vector<std::pair<std::string, std::function<void(Bytes&)>>>& Damages() {
   static const std::vector<std::pair<std::string, std::function<void(Bytes&)>>> damages = {
       {"header-cut", [](Bytes& f) { f.resize(40); }},
-      {"count-beyond", [](Bytes& f) { handheld::WriteBE32(&f[handheld::kPdbCountOffset], 70000); }},
-      {"count-huge", [](Bytes& f) { handheld::WriteBE32(&f[handheld::kPdbCountOffset], 0x08000000); }},
-      {"offsets-descend", [](Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], EntryAt(2)); }},
-      {"offset-past-end", [](Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], 0xFFFFFFF0); }},
-      {"offset-into-header", [](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], 0); }},
-      {"offset-into-list", [](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], EntryAt(1)); }},
+      {"count-beyond", [](Bytes& f) { pdb::WriteBE32(&f[pdb::kPdbCountOffset], 70000); }},
+      {"count-huge", [](Bytes& f) { pdb::WriteBE32(&f[pdb::kPdbCountOffset], 0x08000000); }},
+      {"offsets-descend", [](Bytes& f) { pdb::WriteBE32(&f[EntryAt(1)], EntryAt(2)); }},
+      {"offset-past-end", [](Bytes& f) { pdb::WriteBE32(&f[EntryAt(1)], 0xFFFFFFF0); }},
+      {"offset-into-header", [](Bytes& f) { pdb::WriteBE32(&f[EntryAt(0)], 0); }},
+      {"offset-into-list", [](Bytes& f) { pdb::WriteBE32(&f[EntryAt(0)], EntryAt(1)); }},
       {"last-record-cut", [](Bytes& f) { f.resize(f.size() - 6); }},
       {"no-terminator", [](Bytes& f) { f.pop_back(); }},
       {"unique-id-zero", [](Bytes& f) { f[EntryAt(0) + 5] = f[EntryAt(0) + 6] = f[EntryAt(0) + 7] = 0; }},

@@ -16,7 +16,7 @@
 
 #include "safe_write/atomic_file_faults.h"
 
-namespace handheld {
+namespace safe_write {
 namespace {
 
 // Fewer, larger writes: a dump or an export is megabytes.
@@ -454,4 +454,4 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
   return file.Commit();
 }
 
-}  // namespace handheld
+}  // namespace safe_write

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace handheld {
+namespace safe_write {
 
 // What happens to `path` depends on what is there:
 // - nothing, or a regular file: the bytes go to a temporary file in the same
@@ -124,4 +124,4 @@ std::string WriteFileAtomically(const std::filesystem::path& path, const std::ve
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 AtomicFile::Options options = {});
 
-}  // namespace handheld
+}  // namespace safe_write

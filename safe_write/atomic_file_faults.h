@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace handheld {
+namespace safe_write {
 
 enum class FileStep {
   kOpenFolder,     // the folder of the file replaced
@@ -29,4 +29,4 @@ using FileFaultHook = std::function<int(FileStep)>;
 // For tests only: the process has one hook.
 void SetFileFaultHook(FileFaultHook hook);
 
-}  // namespace handheld
+}  // namespace safe_write

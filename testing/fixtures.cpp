@@ -22,18 +22,18 @@ void AppendText(Bytes& out, const std::string& text) {
 }
 
 template <typename T, typename Encode>
-handheld::PdbDatabase DatabaseOf(std::string name, const std::vector<T>& items, Encode encode) {
-  handheld::PdbDatabase db = Database(std::move(name));
+pdb::PdbDatabase DatabaseOf(std::string name, const std::vector<T>& items, Encode encode) {
+  pdb::PdbDatabase db = Database(std::move(name));
   for (const T& item : items) db.records.push_back(encode(item));
   return db;
 }
 
 // A transaction's entry: its unique ID, or its position in the list.
 template <typename T, typename Encode>
-handheld::PdbDatabase TransactionsOf(std::string name, const std::vector<T>& items, Encode encode) {
-  handheld::PdbDatabase db = Database(std::move(name));
+pdb::PdbDatabase TransactionsOf(std::string name, const std::vector<T>& items, Encode encode) {
+  pdb::PdbDatabase db = Database(std::move(name));
   for (const T& item : items) {
-    handheld::PdbRecord record = encode(item);
+    pdb::PdbRecord record = encode(item);
     if (item.without_data) record.data.clear();
     record.unique_id = item.unique_id != 0 ? item.unique_id : static_cast<std::uint32_t>(db.records.size() + 1);
     db.records.push_back(std::move(record));
@@ -41,18 +41,18 @@ handheld::PdbDatabase TransactionsOf(std::string name, const std::vector<T>& ite
   return db;
 }
 
-handheld::PdbRecord TransactionEntry(const Transaction& t) { return {TransactionRecord(t), t.attributes, 0}; }
+pdb::PdbRecord TransactionEntry(const Transaction& t) { return {TransactionRecord(t), t.attributes, 0}; }
 
 }  // namespace
 
 Bytes TransactionRecord(const Transaction& t) {
-  namespace at = handheld::transaction_layout;
+  namespace at = pdb::transaction_layout;
   Bytes out(at::kFixedSize, 0);
   out[at::kAccount] = t.account;
   out[at::kTransfer] = t.transfer;
-  handheld::WriteBE16(&out[at::kDate], t.date);
-  handheld::WriteBEDouble(&out[at::kAmount], t.amount);
-  handheld::WriteBEDouble(&out[at::kRate], t.rate);
+  pdb::WriteBE16(&out[at::kDate], t.date);
+  pdb::WriteBEDouble(&out[at::kAmount], t.amount);
+  pdb::WriteBEDouble(&out[at::kRate], t.rate);
   out[at::kCurrency] = t.currency;
   out[at::kCategory] = t.category;
   out[at::kTrip] = t.trip;
@@ -60,39 +60,39 @@ Bytes TransactionRecord(const Transaction& t) {
   out[at::kMarks] = t.marks;
   out[at::kRepeatKind] = t.repeat_kind;
   out[at::kRepeatEvery] = t.repeat_every;
-  handheld::WriteBE16(&out[at::kRepeatEnd], t.repeat_end);
+  pdb::WriteBE16(&out[at::kRepeatEnd], t.repeat_end);
   AppendText(out, t.description);
   if (!t.note.empty()) AppendText(out, t.note);
   return out;
 }
 
 Bytes AccountRecord(const Account& a) {
-  Bytes out(handheld::account_layout::kFixedSize, 0);
-  handheld::WriteBEDouble(&out[handheld::account_layout::kValue], a.value);
-  out[handheld::account_layout::kCurrency] = a.currency;
+  Bytes out(pdb::account_layout::kFixedSize, 0);
+  pdb::WriteBEDouble(&out[pdb::account_layout::kValue], a.value);
+  out[pdb::account_layout::kCurrency] = a.currency;
   AppendText(out, a.name);
   return out;
 }
 
 Bytes CurrencyRecord(const Currency& c) {
-  Bytes out(handheld::currency_layout::kFixedSize, 0);
-  handheld::WriteBEDouble(&out[handheld::currency_layout::kRate], c.rate);
-  out[handheld::currency_layout::kFlag] = c.flag;
+  Bytes out(pdb::currency_layout::kFixedSize, 0);
+  pdb::WriteBEDouble(&out[pdb::currency_layout::kRate], c.rate);
+  out[pdb::currency_layout::kFlag] = c.flag;
   AppendText(out, c.name);
   return out;
 }
 
 Bytes NameRecord(const Name& n) {
-  Bytes out(handheld::name_layout::kFixedSize, 0);
+  Bytes out(pdb::name_layout::kFixedSize, 0);
   AppendText(out, n.name);
   return out;
 }
 
-handheld::PdbDatabase Database(std::string name) {
-  handheld::PdbDatabase db;
+pdb::PdbDatabase Database(std::string name) {
+  pdb::PdbDatabase db;
   db.name = std::move(name);
-  db.type = handheld::FourCC("DATA");
-  db.creator = handheld::FourCC("RUV2");
+  db.type = pdb::FourCC("DATA");
+  db.creator = pdb::FourCC("RUV2");
   return db;
 }
 
@@ -102,47 +102,45 @@ Bytes ConduitPreference(std::uint8_t form) {
   return preference;
 }
 
-handheld::PdbDatabase SavedPreferences(const Bytes& preference, std::uint16_t id) {
-  handheld::PdbDatabase db;
+pdb::PdbDatabase SavedPreferences(const Bytes& preference, std::uint16_t id) {
+  pdb::PdbDatabase db;
   db.name = "Saved Preferences";
-  db.attributes = handheld::kPdbResourceDatabase;
-  db.type = handheld::FourCC("sprf");
-  db.creator = handheld::FourCC("psys");
-  db.resources.push_back({handheld::FourCC("RUV2"), id, preference});
+  db.attributes = pdb::kPdbResourceDatabase;
+  db.type = pdb::FourCC("sprf");
+  db.creator = pdb::FourCC("psys");
+  db.resources.push_back({pdb::FourCC("RUV2"), id, preference});
   return db;
 }
 
-handheld::PdbDatabase SecondGenerationBackup::TransactionDatabase() const {
+pdb::PdbDatabase SecondGenerationBackup::TransactionDatabase() const {
   return TransactionsOf("RUV_W_DB", transactions, TransactionEntry);
 }
 
-handheld::PdbDatabase SecondGenerationBackup::RepeatingDatabase() const {
+pdb::PdbDatabase SecondGenerationBackup::RepeatingDatabase() const {
   return TransactionsOf("RUV_M_DB", repeating, TransactionEntry);
 }
 
-handheld::PdbDatabase SecondGenerationBackup::AccountDatabase() const {
+pdb::PdbDatabase SecondGenerationBackup::AccountDatabase() const {
   return DatabaseOf("RUV_W_Account", accounts, [](const Account& a) {
-    return handheld::PdbRecord{AccountRecord(a), 0, a.id};
+    return pdb::PdbRecord{AccountRecord(a), 0, a.id};
   });
 }
 
-handheld::PdbDatabase SecondGenerationBackup::CurrencyDatabase() const {
+pdb::PdbDatabase SecondGenerationBackup::CurrencyDatabase() const {
   return DatabaseOf("RUV_W_Currency", currencies, [](const Currency& c) {
-    return handheld::PdbRecord{CurrencyRecord(c), static_cast<std::uint8_t>(c.base ? 0 : 1), c.id};
+    return pdb::PdbRecord{CurrencyRecord(c), static_cast<std::uint8_t>(c.base ? 0 : 1), c.id};
   });
 }
 
-static handheld::PdbRecord NameEntry(const Name& n) { return {NameRecord(n), 0, n.id}; }
+static pdb::PdbRecord NameEntry(const Name& n) { return {NameRecord(n), 0, n.id}; }
 
-handheld::PdbDatabase SecondGenerationBackup::CategoryDatabase() const {
+pdb::PdbDatabase SecondGenerationBackup::CategoryDatabase() const {
   return DatabaseOf("RUV_W_Category", categories, NameEntry);
 }
 
-handheld::PdbDatabase SecondGenerationBackup::TripDatabase() const {
-  return DatabaseOf("RUV_W_Trip", trips, NameEntry);
-}
+pdb::PdbDatabase SecondGenerationBackup::TripDatabase() const { return DatabaseOf("RUV_W_Trip", trips, NameEntry); }
 
-handheld::PdbDatabase SecondGenerationBackup::ProjectDatabase() const {
+pdb::PdbDatabase SecondGenerationBackup::ProjectDatabase() const {
   return DatabaseOf("RUV_W_Project", projects, NameEntry);
 }
 
@@ -173,8 +171,8 @@ std::array<std::uint8_t, 7> OldReal(double value) {
     mantissa >>= 1;
     ++exponent;
   }
-  handheld::WriteBE32(out.data(), static_cast<std::uint32_t>(mantissa));
-  handheld::WriteBE16(out.data() + 4, static_cast<std::uint16_t>(static_cast<std::int16_t>(exponent)));
+  pdb::WriteBE32(out.data(), static_cast<std::uint32_t>(mantissa));
+  pdb::WriteBE16(out.data() + 4, static_cast<std::uint16_t>(static_cast<std::int16_t>(exponent)));
   out[6] = value < 0 ? 0xFF : 0x01;
   return out;
 }
@@ -192,7 +190,7 @@ Bytes OldTransactionRecord(const OldTransaction& t) {
   out[9] = static_cast<std::uint8_t>((t.project << 4) | (t.marks & 0x0F));
   const auto rate = OldReal(t.rate);
   std::copy(rate.begin(), rate.begin() + 6, out.begin() + 10);
-  handheld::WriteBE16(&out[16], t.packed_date);
+  pdb::WriteBE16(&out[16], t.packed_date);
   AppendText(out, t.note);
   AppendText(out, t.description);
   return out;
@@ -220,16 +218,16 @@ Bytes OldNameRecord(const OldName& n) {
   return out;
 }
 
-handheld::PdbDatabase FirstGenerationBackup::TransactionDatabase() const {
+pdb::PdbDatabase FirstGenerationBackup::TransactionDatabase() const {
   return TransactionsOf("RUVDB", transactions, [](const OldTransaction& t) {
-    return handheld::PdbRecord{OldTransactionRecord(t), static_cast<std::uint8_t>((t.flags & 0xF0) | (t.account & 0x0F)), 0};
+    return pdb::PdbRecord{OldTransactionRecord(t), static_cast<std::uint8_t>((t.flags & 0xF0) | (t.account & 0x0F)), 0};
   });
 }
 
 void FirstGenerationBackup::Write(const std::filesystem::path& folder) const {
   std::filesystem::create_directories(folder);
   auto in_category = [](Bytes data, std::uint8_t id) {
-    return handheld::PdbRecord{std::move(data), static_cast<std::uint8_t>(id & 0x0F), 0};
+    return pdb::PdbRecord{std::move(data), static_cast<std::uint8_t>(id & 0x0F), 0};
   };
   auto names = [&](const char* db_name, const std::vector<OldName>& list) {
     return DatabaseOf(db_name, list, [&](const OldName& n) { return in_category(OldNameRecord(n), n.id); });
@@ -252,8 +250,8 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteDatabase(const std::filesystem::path& path, const handheld::PdbDatabase& db) {
-  WriteBytes(path, handheld::WritePdb(db));
+void WriteDatabase(const std::filesystem::path& path, const pdb::PdbDatabase& db) {
+  WriteBytes(path, pdb::WritePdb(db));
 }
 
 TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}

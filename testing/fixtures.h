@@ -65,12 +65,12 @@ Bytes CurrencyRecord(const Currency& c);
 Bytes NameRecord(const Name& n);
 
 // A record database of the application (type "DATA", creator "RUV2").
-handheld::PdbDatabase Database(std::string name);
+pdb::PdbDatabase Database(std::string name);
 
 // The application preference the conduit reads; byte 54 picks its file form.
 Bytes ConduitPreference(std::uint8_t form);
 // "Saved_Preferences.prc": one resource per preference, type = creator ID.
-handheld::PdbDatabase SavedPreferences(const Bytes& preference, std::uint16_t id = 0);
+pdb::PdbDatabase SavedPreferences(const Bytes& preference, std::uint16_t id = 0);
 
 struct SecondGenerationBackup {
   std::vector<Transaction> transactions;
@@ -83,13 +83,13 @@ struct SecondGenerationBackup {
   std::vector<Name> projects;
   Bytes preference;  // written as Saved_Preferences.prc when not empty
 
-  handheld::PdbDatabase TransactionDatabase() const;
-  handheld::PdbDatabase RepeatingDatabase() const;
-  handheld::PdbDatabase AccountDatabase() const;
-  handheld::PdbDatabase CurrencyDatabase() const;
-  handheld::PdbDatabase CategoryDatabase() const;
-  handheld::PdbDatabase TripDatabase() const;
-  handheld::PdbDatabase ProjectDatabase() const;
+  pdb::PdbDatabase TransactionDatabase() const;
+  pdb::PdbDatabase RepeatingDatabase() const;
+  pdb::PdbDatabase AccountDatabase() const;
+  pdb::PdbDatabase CurrencyDatabase() const;
+  pdb::PdbDatabase CategoryDatabase() const;
+  pdb::PdbDatabase TripDatabase() const;
+  pdb::PdbDatabase ProjectDatabase() const;
 
   // Writes every file of the set into `folder` (created when missing).
   void Write(const std::filesystem::path& folder) const;
@@ -151,14 +151,14 @@ struct FirstGenerationBackup {
   std::vector<OldName> trips;
   std::vector<OldName> projects;
 
-  handheld::PdbDatabase TransactionDatabase() const;
+  pdb::PdbDatabase TransactionDatabase() const;
   void Write(const std::filesystem::path& folder) const;
 };
 
 // ---- files ----------------------------------------------------------------
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
-void WriteDatabase(const std::filesystem::path& path, const handheld::PdbDatabase& db);
+void WriteDatabase(const std::filesystem::path& path, const pdb::PdbDatabase& db);
 
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class TempFolder {

@@ -35,7 +35,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }
 
 std::string Contents(const std::filesystem::path& file) {
-  const auto bytes = handheld::ReadWholeFile(file);
+  const auto bytes = pdb::ReadWholeFile(file);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 

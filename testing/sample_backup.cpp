@@ -16,10 +16,10 @@ enum CategoryId : std::uint8_t {
   kGroceries = 1, kRent, kUtilities, kSalary, kDining, kTravel, kFuel, kBooks, kHealth, kGifts
 };
 
-constexpr std::uint8_t kReceipt = handheld::marks::kViewerReceipt | handheld::marks::kConduitReceipt;
+constexpr std::uint8_t kReceipt = pdb::marks::kViewerReceipt | pdb::marks::kConduitReceipt;
 
 std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
 }
 
 // Cents-exact amounts, as a user types them.
@@ -64,7 +64,7 @@ SecondGenerationBackup SampleBackup() {
     for (int month = 1; month <= 12; ++month) {
       if (year == 2003 && month > 6) break;
       const bool old = year < 2003;
-      const std::uint8_t cleared = old ? handheld::marks::kCleared : 0;
+      const std::uint8_t cleared = old ? pdb::marks::kCleared : 0;
       t.push_back({.account = kChecking, .date = Day(year, month, 1), .amount = 3250.00,
                    .currency = kUsd, .category = kSalary, .marks = cleared,
                    .description = "Paycheck ACME Corp"});
@@ -96,9 +96,12 @@ SecondGenerationBackup SampleBackup() {
         t.push_back({.account = kVisa, .date = Day(year, month, 9), .amount = -Cents(rng, 12, 60),
                      .currency = kUsd, .category = kBooks, .marks = kReceipt,
                      .description = Pick(rng, books)});
-        t.push_back({.account = kChecking, .date = Day(year, month, 18), .amount = Cents(rng, 400, 1200),
-                     .currency = kUsd, .project = 2,
-                     .marks = static_cast<std::uint8_t>(cleared | handheld::marks::kBillable),
+        t.push_back({.account = kChecking,
+                     .date = Day(year, month, 18),
+                     .amount = Cents(rng, 400, 1200),
+                     .currency = kUsd,
+                     .project = 2,
+                     .marks = static_cast<std::uint8_t>(cleared | pdb::marks::kBillable),
                      .description = "Invoice 12\" display mount",
                      .note = "Consulting for Baker & Sons\n8 hours at $75"});
       }
@@ -110,8 +113,13 @@ SecondGenerationBackup SampleBackup() {
 
   // The Paris trip: euro spending, some of it paid by the dollar card.
   const std::uint16_t paris = Day(2001, 5, 14);
-  t.push_back({.account = kSavings, .transfer = kEuro, .date = Day(2001, 5, 2), .amount = -1000.00,
-               .rate = 1.0, .currency = kUsd, .marks = handheld::marks::kCleared,
+  t.push_back({.account = kSavings,
+               .transfer = kEuro,
+               .date = Day(2001, 5, 2),
+               .amount = -1000.00,
+               .rate = 1.0,
+               .currency = kUsd,
+               .marks = pdb::marks::kCleared,
                .description = "Euros for Paris"});
   for (int d = 0; d < 8; ++d) {
     t.push_back({.account = kEuro, .date = static_cast<std::uint16_t>(paris + d),
@@ -126,15 +134,26 @@ SecondGenerationBackup SampleBackup() {
                .note = "3 nights\n\nbreakfast included"});
   t.push_back({.account = kVisa, .date = Day(2002, 10, 8), .amount = -85.00, .rate = 1.4521,
                .currency = kGbp, .category = kBooks, .description = "Foyles, London (mail order)"});
-  t.push_back({.account = kVisa, .date = Day(2002, 3, 11), .amount = -312.40, .currency = kUsd,
-               .category = kTravel, .trip = 2, .project = 2,
-               .marks = static_cast<std::uint8_t>(handheld::marks::kBillable | kReceipt),
-               .description = "Flight to Boston", .note = "Reimbursed by client"});
+  t.push_back({.account = kVisa,
+               .date = Day(2002, 3, 11),
+               .amount = -312.40,
+               .currency = kUsd,
+               .category = kTravel,
+               .trip = 2,
+               .project = 2,
+               .marks = static_cast<std::uint8_t>(pdb::marks::kBillable | kReceipt),
+               .description = "Flight to Boston",
+               .note = "Reimbursed by client"});
   t.push_back({.account = kCash, .date = Day(2002, 7, 20), .amount = -45.00, .currency = kUsd,
                .category = kGifts, .trip = 3, .description = "Birthday present, Anna"});
-  t.push_back({.account = kChecking, .date = Day(2000, 4, 3), .amount = -2450.00, .currency = kUsd,
-               .project = 1, .marks = static_cast<std::uint8_t>(handheld::marks::kCleared | kReceipt),
-               .description = "Cabinets, Home Depot", .note = "Order 55-1032\nDelivery in 3 weeks"});
+  t.push_back({.account = kChecking,
+               .date = Day(2000, 4, 3),
+               .amount = -2450.00,
+               .currency = kUsd,
+               .project = 1,
+               .marks = static_cast<std::uint8_t>(pdb::marks::kCleared | kReceipt),
+               .description = "Cabinets, Home Depot",
+               .note = "Order 55-1032\nDelivery in 3 weeks"});
   t.push_back({.account = kCash, .date = Day(2000, 5, 27), .amount = -38.75, .currency = kUsd,
                .category = kHealth, .project = 3, .description = "Seeds and soil"});
   std::stable_sort(t.begin(), t.end(), [](const Transaction& a, const Transaction& c) { return a.date < c.date; });

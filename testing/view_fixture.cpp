@@ -9,19 +9,19 @@ namespace view_testing {
 
 void AddCurrency(MoneyData& data, std::int32_t id, const char* name, double rate) {
   MV_CURR c{rate, 0, {}, id};
-  viewer_data::CopyField(c.name, name);
+  backup::CopyField(c.name, name);
   data.currencies.Insert(-1, c);
 }
 
 void AddAccount(MoneyData& data, std::int32_t id, const char* name, std::int32_t currency) {
   MV_ACC a{0.0, {}, currency, id};
-  viewer_data::CopyField(a.name, name);
+  backup::CopyField(a.name, name);
   data.accounts.Insert(-1, a);
 }
 
 void AddName(Array<MV_CAT>& list, std::int32_t id, const char* name) {
   MV_CAT entry{{}, id};
-  viewer_data::CopyField(entry.name, name);
+  backup::CopyField(entry.name, name);
   list.Insert(-1, entry);
 }
 
@@ -74,7 +74,7 @@ void Books(MoneyData& data) {
 
 MV_RECORD Payment(double amount, const char* description) {
   MV_RECORD r{.date = Day(1999, 3, 1), .amount = amount, .rate = 1.0, .currency = kUsd, .account = kChecking};
-  viewer_data::CopyField(r.description, description);
+  backup::CopyField(r.description, description);
   return r;
 }
 
@@ -98,7 +98,7 @@ void SetColumns(viewer_view::ColumnList& list, std::initializer_list<std::int32_
   for (const std::int32_t id : ids) list.Insert(-1, viewer_view::COLUMN_DATA{0, 1, id, 0});
 }
 
-std::int32_t Day(int year, int month, int day) { return handheld::DateToDays(year, month, day); }
+std::int32_t Day(int year, int month, int day) { return pdb::DateToDays(year, month, day); }
 
 std::string Written(const std::function<bool(const Sink&)>& write) {
   std::string out;

@@ -27,7 +27,7 @@
 #include "safe_write/atomic_file_faults.h"
 #include "testing/fixtures.h"
 
-namespace ruv_conduit {
+namespace conduit {
 namespace {
 
 using ::testing::ElementsAre;
@@ -42,7 +42,7 @@ constexpr char kCommaHeader[] =
     "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,Billable,Receipt,Note";
 
 std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
 }
 
 // Two dollar accounts and a euro account, one name in each list.
@@ -68,7 +68,7 @@ fixtures::Transaction EveryLookup(double amount) {
 fixtures::Transaction Deleted() {
   fixtures::Transaction deleted = EveryLookup(-30);
   deleted.transfer = 0;
-  deleted.attributes = handheld::record_attr::kDeleted;
+  deleted.attributes = pdb::record_attr::kDeleted;
   return deleted;
 }
 
@@ -95,7 +95,7 @@ std::vector<std::string> LogLines() {
   return lines;
 }
 
-Bytes ReadBytes(const std::filesystem::path& file) { return handheld::ReadWholeFile(file).value_or(Bytes{}); }
+Bytes ReadBytes(const std::filesystem::path& file) { return pdb::ReadWholeFile(file).value_or(Bytes{}); }
 
 class DumpTest : public ::testing::Test {
  protected:
@@ -105,7 +105,7 @@ class DumpTest : public ::testing::Test {
     cdk::ClearCallFailures();
     cdk::RecordCalls(false);
     cdk::ClearRecordedCalls();
-    handheld::SetFileFaultHook({});
+    safe_write::SetFileFaultHook({});
     cdk::SetHandheldFileFaultHook({});
   }
 
@@ -132,7 +132,7 @@ class DumpTest : public ::testing::Test {
 
   // The lines of an output file without their CR LF; none when there is no file.
   std::optional<std::vector<std::string>> Lines(const char* name = "Transactions.tsv") const {
-    const auto bytes = handheld::ReadWholeFile(user_ / name);
+    const auto bytes = pdb::ReadWholeFile(user_ / name);
     if (!bytes) return std::nullopt;
     std::string text(bytes->begin(), bytes->end());
     std::vector<std::string> lines;
@@ -148,7 +148,7 @@ class DumpTest : public ::testing::Test {
 
   // Replaces the record with unique ID `id` of one of the handheld's files.
   void ReplaceRecord(const char* file, std::uint32_t id, Bytes data) {
-    auto db = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / file));
+    auto db = pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / file));
     for (auto& r : db->records) {
       if (r.unique_id == id) r.data = data;
     }
@@ -158,12 +158,12 @@ class DumpTest : public ::testing::Test {
   void WritePreviousDump() { fixtures::WriteBytes(user_ / "Transactions.tsv", kPreviousDump); }
 
   std::size_t HandheldRecordCount() const {
-    return handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
+    return pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
   }
 
   // After a failed dump: the previous one is whole and nothing was purged.
   void ExpectNothingLost(std::size_t records) {
-    EXPECT_EQ(handheld::ReadWholeFile(user_ / "Transactions.tsv"), kPreviousDump);
+    EXPECT_EQ(pdb::ReadWholeFile(user_ / "Transactions.tsv"), kPreviousDump);
     EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
     EXPECT_EQ(HandheldRecordCount(), records);
   }
@@ -392,7 +392,7 @@ TEST_F(DumpTest, LinesLostWhenTheFileIsClosedAreAFailure) {
 // synced, and only then are the deleted records purged.
 TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
   backup_.transactions = {EveryLookup(-10), Deleted()};
-  using handheld::FileStep;
+  using safe_write::FileStep;
   for (const FileStep failing : {FileStep::kWrite, FileStep::kSync, FileStep::kLink, FileStep::kClose,
                                  FileStep::kRename, FileStep::kSyncFolder}) {
     SCOPED_TRACE(static_cast<int>(failing));
@@ -403,12 +403,12 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     cdk::RecordCalls(true);
     int writes = 0;
     // The first write is the header's; the last flush comes with the commit.
-    handheld::SetFileFaultHook([&](FileStep step) {
+    safe_write::SetFileFaultHook([&](FileStep step) {
       if (step == FileStep::kWrite && ++writes == 1) return 0;
       return step == failing ? EIO : 0;
     });
     const std::int32_t status = Dump();
-    handheld::SetFileFaultHook({});
+    safe_write::SetFileFaultHook({});
     EXPECT_EQ(status, dump_status::kFileNotClosed);
     const std::string path = (user_ / "Transactions.tsv").string();
     EXPECT_THAT(LogTexts(), ElementsAre("fclose(" + path + ") failed", path + ": " + std::strerror(EIO)));
@@ -428,12 +428,12 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
 TEST_F(DumpTest, TheDumpGoesOutInLargeWrites) {
   for (int i = 0; i < 2000; ++i) backup_.transactions.push_back(EveryLookup(i));
   int writes = 0;
-  handheld::SetFileFaultHook([&](handheld::FileStep step) {
-    if (step == handheld::FileStep::kWrite) ++writes;
+  safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
+    if (step == safe_write::FileStep::kWrite) ++writes;
     return 0;
   });
   EXPECT_EQ(Dump(), 0);
-  handheld::SetFileFaultHook({});
+  safe_write::SetFileFaultHook({});
   const auto size = std::filesystem::file_size(user_ / "Transactions.tsv");
   ASSERT_GT(size, 300000u);
   // The header's own write, then one per 64 KiB.
@@ -451,7 +451,7 @@ TEST_F(DumpTest, DeletedRecordsAreWrittenThenPurged) {
   backup_.transactions = {Deleted(), EveryLookup(-10)};
   EXPECT_EQ(Dump(), 0);
   EXPECT_EQ(Lines()->size(), 4u);
-  const auto db = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
+  const auto db = pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
   ASSERT_EQ(db->records.size(), 1u);
   EXPECT_EQ(db->records[0].data, fixtures::TransactionRecord(EveryLookup(-10)));
 }
@@ -531,7 +531,7 @@ TEST_F(DumpTest, ARecordShorterThanItsLayoutFailsItsLookup) {
 TEST_F(DumpTest, AShortTransactionRecordFailsToo) {
   backup_.transactions = {EveryLookup(-10)};
   WriteHandheld();
-  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  pdb::PdbDatabase db = backup_.TransactionDatabase();
   db.records[0].data.resize(29);
   fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
   EXPECT_EQ(Dump(), dump_status::kShortRecord);
@@ -544,9 +544,9 @@ TEST_F(DumpTest, TextsAreReadOnlyWithinTheRecord) {
                                      .note = std::string(200, 'A')};
   backup_.transactions = {long_note, {.account = 1, .currency = 1}};
   WriteHandheld();
-  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  pdb::PdbDatabase db = backup_.TransactionDatabase();
   // The description runs to the record's end, without its terminator.
-  db.records[1].data.resize(handheld::transaction_layout::kDescription);
+  db.records[1].data.resize(pdb::transaction_layout::kDescription);
   for (const char c : std::string("Bob")) db.records[1].data.push_back(static_cast<std::uint8_t>(c));
   fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
   // So does the account's name.
@@ -562,7 +562,7 @@ TEST_F(DumpTest, RecordsUpToTheLargestAreWrittenWholeAndNoneIsCut) {
   fixtures::Transaction big = {.account = 1, .currency = 1, .description = "Big", .note = note};
   backup_.transactions = {big, big};
   WriteHandheld();
-  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  pdb::PdbDatabase db = backup_.TransactionDatabase();
   db.records[1].data.resize(65536, 'z');  // one byte more than a record request can carry
   fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
   EXPECT_EQ(Dump(), sync_error::kBufferTooSmall);
@@ -577,7 +577,7 @@ TEST_F(DumpTest, RecordsUpToTheLargestAreWrittenWholeAndNoneIsCut) {
 TEST_F(DumpTest, ADeletedRecordWithoutDataIsSkippedAndPurged) {
   backup_.transactions = {EveryLookup(-10), Deleted(), EveryLookup(-20), Deleted()};
   WriteHandheld();
-  handheld::PdbDatabase db = backup_.TransactionDatabase();
+  pdb::PdbDatabase db = backup_.TransactionDatabase();
   db.records[1].data.clear();
   db.records[3].data.clear();
   fixtures::WriteDatabase(handheld_ / "ruv_w_db.pdb", db);
@@ -587,7 +587,7 @@ TEST_F(DumpTest, ADeletedRecordWithoutDataIsSkippedAndPurged) {
   ASSERT_EQ(lines->size(), 5u);
   EXPECT_THAT(lines->at(1), ::testing::HasSubstr("-10.00"));
   EXPECT_THAT(lines->at(3), ::testing::HasSubstr("-20.00"));
-  const auto kept = handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
+  const auto kept = pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
   ASSERT_EQ(kept->records.size(), 2u);
   EXPECT_EQ(kept->records[1].data, fixtures::TransactionRecord(EveryLookup(-20)));
 
@@ -677,11 +677,11 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
   prepare();
   const Bytes database = ReadBytes(handheld_ / "ruv_w_db.pdb");
   int steps = 0;
-  const handheld::FileFaultHook count = [&](handheld::FileStep) { return ++steps, 0; };
-  handheld::SetFileFaultHook(count);
+  const safe_write::FileFaultHook count = [&](safe_write::FileStep) { return ++steps, 0; };
+  safe_write::SetFileFaultHook(count);
   cdk::SetHandheldFileFaultHook(count);
   ASSERT_EQ(Dump(), 0);
-  handheld::SetFileFaultHook({});
+  safe_write::SetFileFaultHook({});
   cdk::SetHandheldFileFaultHook({});
   const Bytes dump = ReadBytes(user_ / "Transactions.tsv");
   ASSERT_GT(steps, 10);
@@ -698,11 +698,11 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
       const pid_t child = fork();
       if (child == 0) {
         int step = 0;
-        const handheld::FileFaultHook kill = [&](handheld::FileStep) {
+        const safe_write::FileFaultHook kill = [&](safe_write::FileStep) {
           if (++step == kill_at) raise(signal_number);
           return 0;
         };
-        handheld::SetFileFaultHook(kill);
+        safe_write::SetFileFaultHook(kill);
         cdk::SetHandheldFileFaultHook(kill);
         Dump();
         _exit(0);
@@ -729,9 +729,9 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
 TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
   backup_.transactions = {EveryLookup(-10), Deleted()};
   const auto damaged = [&] {
-    handheld::PdbDatabase db = backup_.TransactionDatabase();
-    Bytes bytes = handheld::WritePdb(db);
-    handheld::WriteBE32(bytes.data() + handheld::kPdbHeaderSize + 8, 0xFFFF);  // the second record's offset
+    pdb::PdbDatabase db = backup_.TransactionDatabase();
+    Bytes bytes = pdb::WritePdb(db);
+    pdb::WriteBE32(bytes.data() + pdb::kPdbHeaderSize + 8, 0xFFFF);  // the second record's offset
     fixtures::WriteBytes(handheld_ / "ruv_w_db.pdb", bytes);
   };
   const struct {
@@ -774,7 +774,8 @@ TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
   backup_.transactions = {EveryLookup(-10), Deleted()};
   WriteHandheld();
   cdk::ClearLog();
-  cdk::SetHandheldFileFaultHook([](handheld::FileStep step) { return step == handheld::FileStep::kRename ? EIO : 0; });
+  cdk::SetHandheldFileFaultHook(
+      [](safe_write::FileStep step) { return step == safe_write::FileStep::kRename ? EIO : 0; });
   EXPECT_EQ(Dump(), sync_error::kWriteFailed);
   cdk::SetHandheldFileFaultHook({});
   EXPECT_THAT(LogTexts(), ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + std::strerror(EIO),
@@ -783,4 +784,4 @@ TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
 }
 
 }  // namespace
-}  // namespace ruv_conduit
+}  // namespace conduit

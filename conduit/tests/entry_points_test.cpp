@@ -94,8 +94,8 @@ TEST(GetConduitInfo, CopiesTheNameIntoAllButTheLastByte) {
 
 class ConfigureConduitTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ruv_conduit::TheConduitApp().InitInstance(); }
-  static void TearDownTestSuite() { ruv_conduit::TheConduitApp().ExitInstance(); }
+  static void SetUpTestSuite() { conduit::TheConduitApp().InitInstance(); }
+  static void TearDownTestSuite() { conduit::TheConduitApp().ExitInstance(); }
   void TearDown() override { cdk::SetActionDialogResponder(nullptr); }
 
   // Answers the dialog with `choice`; records what it was opened on.
@@ -125,7 +125,7 @@ TEST_F(ConfigureConduitTest, OpensOnTheChoiceOfTheCurrentSyncType) {
     EXPECT_EQ(shown_, choice) << "sync type " << type;
   }
   EXPECT_EQ(title_, "RUV");
-  EXPECT_EQ(module_, &ruv_conduit::kConduitModule);
+  EXPECT_EQ(module_, &conduit::kConduitModule);
   EXPECT_EQ(cdk::CurrentModule(), cdk::HostModule());
 }
 
@@ -156,7 +156,7 @@ TEST_F(ConfigureConduitTest, CancellingKeepsTheSyncTypeAndChoosesNothing) {
 }
 
 TEST(ConduitApp, InitialisesTheDialogLibraryOnItsFirstStartOnly) {
-  ruv_conduit::ConduitApp app;
+  conduit::ConduitApp app;
   const int before = cdk::DialogLibraryInitCount();
   EXPECT_TRUE(app.InitInstance());
   EXPECT_TRUE(app.InitInstance());

@@ -17,7 +17,7 @@
 #include "testing/golden_records.h"
 #include "testing/hand_written_pdb.h"
 
-namespace ruv_conduit {
+namespace conduit {
 namespace {
 
 using namespace hand_written;
@@ -50,7 +50,7 @@ std::string Dump(const std::filesystem::path& handheld, const std::filesystem::p
   for (const cdk::LogEntry& e : cdk::LogEntries()) ADD_FAILURE() << e.text;
   std::string text;
   for (const char* name : {"Transactions.tsv", "Transactions.csv"}) {
-    if (const auto bytes = handheld::ReadWholeFile(user / name)) {
+    if (const auto bytes = pdb::ReadWholeFile(user / name)) {
       text.append(name).append(": ").append(bytes->begin(), bytes->end());
     }
   }
@@ -78,4 +78,4 @@ TEST(GoldenLayout, EveryDecodedFieldShowsInTheDump) {
 }
 
 }  // namespace
-}  // namespace ruv_conduit
+}  // namespace conduit

@@ -8,13 +8,13 @@
 
 #include "formats/pdb/database_files.h"
 
-namespace viewer_data {
+namespace backup {
 namespace {
 
 constexpr char kOutOfMemory[] = "There is not enough memory to load it.";
 
-std::int32_t CheckSignature(handheld::SourceFile& file, std::string_view signature, std::string& reason) {
-  std::uint8_t start[handheld::kPdbNameSize];
+std::int32_t CheckSignature(pdb::SourceFile& file, std::string_view signature, std::string& reason) {
+  std::uint8_t start[pdb::kPdbNameSize];
   const std::size_t n = std::min(signature.size(), sizeof start);
   if (file.size() < n) {
     reason = "The file is too short to hold a database name.";
@@ -32,7 +32,7 @@ std::int32_t CheckSignature(handheld::SourceFile& file, std::string_view signatu
 }
 
 // The record a reader stopped at for want of a unique ID: the first without one.
-std::string RecordWithoutUniqueId(const handheld::RecordFile& file) {
+std::string RecordWithoutUniqueId(const pdb::RecordFile& file) {
   std::size_t i = 0;
   while (i < file.size() && file.UniqueId(i) != 0) ++i;
   return RecordReason(i, "has no unique ID.");
@@ -40,24 +40,29 @@ std::string RecordWithoutUniqueId(const handheld::RecordFile& file) {
 
 // At most as many entries as the records' bytes can hold: a header that
 // claims more records than the file has bytes for reserves no more.
-std::size_t RoomFor(const handheld::RecordFile& file, std::size_t fixed_size) {
+std::size_t RoomFor(const pdb::RecordFile& file, std::size_t fixed_size) {
   const std::size_t data = file.bytes.size() - file.list.entries.front().offset;
   return std::min(file.size(), data / std::max<std::size_t>(fixed_size, 1));
 }
 
-std::int32_t ReadStep(const handheld::FileSource& files, const std::filesystem::path& path, const FileStep& step,
+std::int32_t ReadStep(const pdb::FileSource& files, const std::filesystem::path& path, const FileStep& step,
                       LoadTarget& target, std::string& reason, std::size_t& count) {
-  const std::unique_ptr<handheld::SourceFile> source = files.Open(path, &reason);
+  const std::unique_ptr<pdb::SourceFile> source = files.Open(path, &reason);
   if (source == nullptr) return kCannotOpen;
   if (step.signature != nullptr) {
     if (const std::int32_t status = CheckSignature(*source, step.signature, reason); status != kRead) return status;
   }
-  handheld::RecordFile file;
-  handheld::ContainerError error;
-  switch (handheld::ReadRecordFile(*source, file, &error)) {
-    case handheld::ReadStatus::kRead: break;
-    case handheld::ReadStatus::kUnreadable: reason = source->failure(); return kCannotOpen;
-    case handheld::ReadStatus::kDamaged: reason = error.reason; return kDamaged;
+  pdb::RecordFile file;
+  pdb::ContainerError error;
+  switch (pdb::ReadRecordFile(*source, file, &error)) {
+    case pdb::ReadStatus::kRead:
+      break;
+    case pdb::ReadStatus::kUnreadable:
+      reason = source->failure();
+      return kCannotOpen;
+    case pdb::ReadStatus::kDamaged:
+      reason = error.reason;
+      return kDamaged;
   }
   target.Reserve(step.list, RoomFor(file, step.fixed_size));
   if (const std::int32_t status = step.read(file, step.list, target, reason); status != kRead) {
@@ -88,7 +93,7 @@ std::string RecordReason(std::size_t index, std::string_view what) {
   return "Record " + std::to_string(index + 1) + " " + std::string(what);
 }
 
-std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem::path& folder,
+std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
                        std::span<const FileStep> steps, LoadTarget& target, std::string& message,
                        std::size_t* read_counts) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -127,4 +132,4 @@ void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t 
   target.AddName(list, entry);
 }
 
-}  // namespace viewer_data
+}  // namespace backup

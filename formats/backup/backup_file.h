@@ -14,11 +14,11 @@
 #include "formats/pdb/pdb.h"
 #include "formats/pdb/record_layouts.h"
 
-namespace handheld {
+namespace pdb {
 class FileSource;
 }
 
-namespace viewer_data {
+namespace backup {
 
 // Backup file names of the two generations, in loading order.
 inline constexpr char kRegularFile[] = "ruv_w_db.pdb";
@@ -57,7 +57,7 @@ std::string FileFailureMessage(std::int32_t status, const std::filesystem::path&
                                const std::string& reason);
 
 // A text with bytes but no terminator inside its record.
-inline bool IsUnterminated(const handheld::RecordText& t) { return !t.terminated && !t.text.empty(); }
+inline bool IsUnterminated(const pdb::RecordText& t) { return !t.terminated && !t.text.empty(); }
 std::string RecordReason(std::size_t index, std::string_view what);
 
 inline constexpr char kShortRecord[] = "is shorter than its fixed fields.";
@@ -65,21 +65,20 @@ inline constexpr char kUnterminatedText[] = "has a text without its terminator."
 
 // Reads the records of `file` into `target` in list order, or returns the
 // status of the first that fails (with `reason` for kDamaged).
-using RecordReader = std::int32_t (*)(const handheld::RecordFile& file, List list, LoadTarget& target,
-                                      std::string& reason);
+using RecordReader = std::int32_t (*)(const pdb::RecordFile& file, List list, LoadTarget& target, std::string& reason);
 
 // Whether entry i is a record the handheld has deleted and whose data it
 // has freed. The entry stays until the next sync purges it: no damage, and
 // nothing to read.
-inline bool IsDeletedWithoutData(const handheld::RecordFile& file, std::size_t i) {
-  return (file.Attributes(i) & handheld::record_attr::kDeleted) != 0 && file.Record(i).empty();
+inline bool IsDeletedWithoutData(const pdb::RecordFile& file, std::size_t i) {
+  return (file.Attributes(i) & pdb::record_attr::kDeleted) != 0 && file.Record(i).empty();
 }
 
 // Calls read(i) for each record in list order, deleted ones without data
 // aside, until it returns a status other than kRead, and returns that
 // status. Readers loop through this, so that the per-record work is inlined.
 template <typename ReadOne>
-std::int32_t ForEachRecord(const handheld::RecordFile& file, ReadOne read) {
+std::int32_t ForEachRecord(const pdb::RecordFile& file, ReadOne read) {
   const std::size_t count = file.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (IsDeletedWithoutData(file, i)) continue;
@@ -103,7 +102,7 @@ struct FileStep {
 // in `message`; otherwise kLoaded. A step's file that runs out of memory is
 // reported as damaged. `read_counts`, when given, receives each step's
 // number of records read.
-std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem::path& folder,
+std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
                        std::span<const FileStep> steps, LoadTarget& target, std::string& message,
                        std::size_t* read_counts = nullptr);
 
@@ -113,7 +112,7 @@ std::int32_t LoadFiles(const handheld::FileSource& files, const std::filesystem:
 // (those alone can be read), deleted ones without data aside, are added to
 // `target` in one piece, each with its entry's unique ID and attributes.
 template <typename Decode>
-std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixed_size, LoadTarget& target,
+std::int32_t ReadTransactions(const pdb::RecordFile& file, std::size_t fixed_size, LoadTarget& target,
                               std::string& reason, Decode decode) {
   const std::size_t count = file.size();
   std::size_t end = 0, kept = 0;
@@ -143,10 +142,10 @@ std::int32_t ReadTransactions(const handheld::RecordFile& file, std::size_t fixe
 }
 
 // A RecordReader from a reader of one record.
-using OneRecordReader = std::int32_t (*)(const handheld::RecordFile& file, std::size_t i, List list,
-                                         LoadTarget& target, std::string& reason);
+using OneRecordReader = std::int32_t (*)(const pdb::RecordFile& file, std::size_t i, List list, LoadTarget& target,
+                                         std::string& reason);
 template <OneRecordReader ReadOne>
-std::int32_t EachRecord(const handheld::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
+std::int32_t EachRecord(const pdb::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
   return ForEachRecord(file, [&](std::size_t i) { return ReadOne(file, i, list, target, reason); });
 }
 
@@ -173,4 +172,4 @@ void CopyPaddedField(char (&field)[N], std::string_view text) {
 // Adds a name-list entry unless its name is empty.
 void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id);
 
-}  // namespace viewer_data
+}  // namespace backup

@@ -7,11 +7,11 @@
 #include "formats/pdb/day_count.h"
 #include "formats/pdb/record_layouts.h"
 
-namespace viewer_data {
+namespace backup {
 
 double ReadOldReal(const std::uint8_t* bytes, int sign) {
-  const auto mantissa = handheld::ReadBE32(bytes);
-  const auto exponent = static_cast<std::int16_t>(handheld::ReadBE16(bytes + 4));
+  const auto mantissa = pdb::ReadBE32(bytes);
+  const auto exponent = static_cast<std::int16_t>(pdb::ReadBE16(bytes + 4));
   return sign * std::ldexp(static_cast<double>(mantissa), exponent);
 }
 
@@ -19,8 +19,8 @@ std::int32_t PackedDateToDays(std::uint16_t packed) {
   const int year = 1904 + (packed >> 9);
   const int month = (packed >> 5) & 0x0F;
   const int day = packed & 0x1F;
-  if (!handheld::IsCalendarDate(year, month, day)) return 0;
-  return handheld::DateToDays(year, month, day);
+  if (!pdb::IsCalendarDate(year, month, day)) return 0;
+  return pdb::DateToDays(year, month, day);
 }
 
 namespace {
@@ -37,16 +37,15 @@ constexpr std::size_t kCurrencyName = 7;
 int SignByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
 
 // Sets every field of `r` but the serial; what is wrong, or nullptr.
-const char* DecodeTransaction(const handheld::RecordFile& file, std::size_t i, LoadTarget& target, MV_RECORD& r) {
-  const handheld::RecordBytes record = file.Record(i);
+const char* DecodeTransaction(const pdb::RecordFile& file, std::size_t i, LoadTarget& target, MV_RECORD& r) {
+  const pdb::RecordBytes record = file.Record(i);
   if (record.size() < kTransactionFixedSize) return kShortRecord;
-  const handheld::RecordText note = handheld::ReadRecordText(record, kTransactionNote);
-  const handheld::RecordText description =
-      note.terminated ? handheld::ReadRecordText(record, note.end) : handheld::RecordText{};
+  const pdb::RecordText note = pdb::ReadRecordText(record, kTransactionNote);
+  const pdb::RecordText description = note.terminated ? pdb::ReadRecordText(record, note.end) : pdb::RecordText{};
   if (IsUnterminated(note) || IsUnterminated(description)) return kUnterminatedText;
   const std::uint8_t* p = record.data();
   char* const stored_note = note.text.empty() ? nullptr : target.CopyNote(note.text);
-  r.date = PackedDateToDays(static_cast<std::uint16_t>(handheld::ReadBE16(p + 16)));
+  r.date = PackedDateToDays(static_cast<std::uint16_t>(pdb::ReadBE16(p + 16)));
   r.amount = ReadOldReal(p + 2, SignByte(p[8]));
   r.rate = ReadOldReal(p + 10, 1);
   r.currency = p[0] & 0x0F;
@@ -68,24 +67,23 @@ const char* DecodeTransaction(const handheld::RecordFile& file, std::size_t i, L
   return nullptr;
 }
 
-std::int32_t ReadTransactionFile(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+std::int32_t ReadTransactionFile(const pdb::RecordFile& file, List, LoadTarget& target, std::string& reason) {
   return ReadTransactions(file, kTransactionFixedSize, target, reason,
                           [&](std::size_t i, MV_RECORD& r) { return DecodeTransaction(file, i, target, r); });
 }
 
 // The name at `at`, or a status when the record is short or the name has no terminator.
-std::int32_t ReadName(handheld::RecordBytes record, std::size_t i, std::size_t fixed_size, std::size_t at,
-                      handheld::RecordText& name, std::string& reason) {
-  name = handheld::ReadRecordText(record, at);
+std::int32_t ReadName(pdb::RecordBytes record, std::size_t i, std::size_t fixed_size, std::size_t at,
+                      pdb::RecordText& name, std::string& reason) {
+  name = pdb::ReadRecordText(record, at);
   if (record.size() >= fixed_size && !IsUnterminated(name)) return kRead;
   reason = RecordReason(i, record.size() < fixed_size ? kShortRecord : kUnterminatedText);
   return kDamaged;
 }
 
-std::int32_t ReadAccount(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                         std::string& reason) {
-  const handheld::RecordBytes record = file.Record(i);
-  handheld::RecordText name;
+std::int32_t ReadAccount(const pdb::RecordFile& file, std::size_t i, List, LoadTarget& target, std::string& reason) {
+  const pdb::RecordBytes record = file.Record(i);
+  pdb::RecordText name;
   if (const std::int32_t status = ReadName(record, i, kAccountFixedSize, kAccountName, name, reason)) return status;
   if (name.text.empty()) return kRead;
   MV_ACC account{};
@@ -97,10 +95,9 @@ std::int32_t ReadAccount(const handheld::RecordFile& file, std::size_t i, List, 
   return kRead;
 }
 
-std::int32_t ReadCurrency(const handheld::RecordFile& file, std::size_t i, List, LoadTarget& target,
-                          std::string& reason) {
-  const handheld::RecordBytes record = file.Record(i);
-  handheld::RecordText name;
+std::int32_t ReadCurrency(const pdb::RecordFile& file, std::size_t i, List, LoadTarget& target, std::string& reason) {
+  const pdb::RecordBytes record = file.Record(i);
+  pdb::RecordText name;
   if (const std::int32_t status = ReadName(record, i, kCurrencyFixedSize, kCurrencyName, name, reason)) return status;
   const double rate = ReadOldReal(record.data(), SignByte(record[6]));
   const std::int32_t id = file.Category(i);
@@ -116,9 +113,9 @@ std::int32_t ReadCurrency(const handheld::RecordFile& file, std::size_t i, List,
   return kRead;
 }
 
-std::int32_t ReadListEntry(const handheld::RecordFile& file, std::size_t i, List list, LoadTarget& target,
+std::int32_t ReadListEntry(const pdb::RecordFile& file, std::size_t i, List list, LoadTarget& target,
                            std::string& reason) {
-  handheld::RecordText name;
+  pdb::RecordText name;
   if (const std::int32_t status = ReadName(file.Record(i), i, 0, 0, name, reason)) return status;
   AddName(target, list, name.text, file.Category(i));
   return kRead;
@@ -135,9 +132,9 @@ constexpr FileStep kSteps[] = {
 
 }  // namespace
 
-std::int32_t ReadFirstGeneration(const handheld::FileSource& files, const std::filesystem::path& folder,
-                                 LoadTarget& target, std::string& message) {
+std::int32_t ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
+                                 std::string& message) {
   return LoadFiles(files, folder, kSteps, target, message);
 }
 
-}  // namespace viewer_data
+}  // namespace backup

@@ -9,16 +9,16 @@
 
 #include "formats/backup/load_target.h"
 
-namespace handheld {
+namespace pdb {
 class FileSource;
 }
 
-namespace viewer_data {
+namespace backup {
 
 // Fills `target` from the files in `folder`. Returns kLoadFailed (with the
 // text to show in `message`) or kLoaded.
-std::int32_t ReadFirstGeneration(const handheld::FileSource& files, const std::filesystem::path& folder,
-                                 LoadTarget& target, std::string& message);
+std::int32_t ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
+                                 std::string& message);
 
 // sign × mantissa × 2^exponent from a 32-bit big-endian mantissa followed by
 // a 16-bit signed big-endian exponent.
@@ -29,4 +29,4 @@ double ReadOldReal(const std::uint8_t* bytes, int sign);
 // calendar day gives 0, the handheld's "no date".
 std::int32_t PackedDateToDays(std::uint16_t packed);
 
-}  // namespace viewer_data
+}  // namespace backup

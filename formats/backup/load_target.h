@@ -8,7 +8,7 @@
 
 #include "formats/backup/records.h"
 
-namespace viewer_data {
+namespace backup {
 
 enum class List { kRecords, kAccounts, kCurrencies, kCategories, kTrips, kProjects };
 
@@ -41,4 +41,4 @@ class LoadTarget {
   virtual void Discard() = 0;
 };
 
-}  // namespace viewer_data
+}  // namespace backup

@@ -36,7 +36,7 @@ struct RecordOrigin {
   std::uint32_t unique_id = 0;  // 24 bits; 0 when the file gives none
   std::uint8_t attributes = 0;  // record flags (upper half) and handheld category
 
-  bool deleted() const { return (attributes & handheld::record_attr::kDeleted) != 0; }
+  bool deleted() const { return (attributes & pdb::record_attr::kDeleted) != 0; }
 };
 
 struct MV_ACC {

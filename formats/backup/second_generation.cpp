@@ -3,17 +3,16 @@
 #include "formats/backup/backup_file.h"
 #include "formats/pdb/record_layouts.h"
 
-namespace viewer_data {
+namespace backup {
 namespace {
 
 constexpr char kSignature[] = "RUV";
 
 // Sets every field of `r` but the serial; what is wrong, or nullptr.
-inline const char* DecodeTransaction(handheld::RecordBytes record, bool repeating, LoadTarget& target,
-                                     MV_RECORD& r) {
-  const std::optional<handheld::TransactionFields> fields = handheld::DecodeTransactionRecord(record);
+inline const char* DecodeTransaction(pdb::RecordBytes record, bool repeating, LoadTarget& target, MV_RECORD& r) {
+  const std::optional<pdb::TransactionFields> fields = pdb::DecodeTransactionRecord(record);
   if (!fields) return kShortRecord;
-  const handheld::TransactionFields& f = *fields;
+  const pdb::TransactionFields& f = *fields;
   if (IsUnterminated(f.description) || IsUnterminated(f.note)) return kUnterminatedText;
   // Fields in the order they lie in the record: fresh memory is written front to back.
   char* const note = f.note.text.empty() ? nullptr : target.CopyNote(f.note.text);
@@ -26,9 +25,9 @@ inline const char* DecodeTransaction(handheld::RecordBytes record, bool repeatin
   r.trip = f.trip;
   r.project = f.project;
   r.transfer = f.transfer;
-  r.cleared = (f.marks & handheld::marks::kCleared) != 0;
-  r.receipt = (f.marks & handheld::marks::kViewerReceipt) != 0;
-  r.billable = (f.marks & handheld::marks::kBillable) != 0;
+  r.cleared = (f.marks & pdb::marks::kCleared) != 0;
+  r.receipt = (f.marks & pdb::marks::kViewerReceipt) != 0;
+  r.billable = (f.marks & pdb::marks::kBillable) != 0;
   r.repeating = repeating ? 1 : 0;
   r.repeat_kind = repeating ? f.repeat_kind : 0;
   r.repeat_every = repeating ? f.repeat_every : 0;
@@ -40,14 +39,15 @@ inline const char* DecodeTransaction(handheld::RecordBytes record, bool repeatin
 }
 
 template <bool kRepeating>
-std::int32_t ReadTransactionFile(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
-  return ReadTransactions(file, handheld::transaction_layout::kFixedSize, target, reason,
-                          [&](std::size_t i, MV_RECORD& r) { return DecodeTransaction(file.Record(i), kRepeating, target, r); });
+std::int32_t ReadTransactionFile(const pdb::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+  return ReadTransactions(file, pdb::transaction_layout::kFixedSize, target, reason, [&](std::size_t i, MV_RECORD& r) {
+    return DecodeTransaction(file.Record(i), kRepeating, target, r);
+  });
 }
 
 // A record of the account, currency and name files must carry a unique ID,
 // as HotSync Manager 3.0 and later give every record.
-bool HasUniqueId(const handheld::RecordFile& file, std::size_t i) { return file.UniqueId(i) != 0; }
+bool HasUniqueId(const pdb::RecordFile& file, std::size_t i) { return file.UniqueId(i) != 0; }
 
 template <typename Fields>
 std::int32_t CheckFields(const std::optional<Fields>& f, std::size_t i, std::string& reason) {
@@ -56,10 +56,10 @@ std::int32_t CheckFields(const std::optional<Fields>& f, std::size_t i, std::str
   return kDamaged;
 }
 
-std::int32_t ReadAccounts(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+std::int32_t ReadAccounts(const pdb::RecordFile& file, List, LoadTarget& target, std::string& reason) {
   return ForEachRecord(file, [&](std::size_t i) {
     if (!HasUniqueId(file, i)) return kUniqueIdZero;
-    const auto f = handheld::DecodeAccountRecord(file.Record(i));
+    const auto f = pdb::DecodeAccountRecord(file.Record(i));
     if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
     if (f->name.text.empty()) return kRead;
     MV_ACC account{};
@@ -72,10 +72,10 @@ std::int32_t ReadAccounts(const handheld::RecordFile& file, List, LoadTarget& ta
   });
 }
 
-std::int32_t ReadCurrencies(const handheld::RecordFile& file, List, LoadTarget& target, std::string& reason) {
+std::int32_t ReadCurrencies(const pdb::RecordFile& file, List, LoadTarget& target, std::string& reason) {
   return ForEachRecord(file, [&](std::size_t i) {
     if (!HasUniqueId(file, i)) return kUniqueIdZero;
-    const auto f = handheld::DecodeCurrencyRecord(file.Record(i));
+    const auto f = pdb::DecodeCurrencyRecord(file.Record(i));
     if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
     const auto id = static_cast<std::int32_t>(file.UniqueId(i));
     // The base currency sits in handheld category 0; the last such record wins.
@@ -91,10 +91,10 @@ std::int32_t ReadCurrencies(const handheld::RecordFile& file, List, LoadTarget& 
   });
 }
 
-std::int32_t ReadNames(const handheld::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
+std::int32_t ReadNames(const pdb::RecordFile& file, List list, LoadTarget& target, std::string& reason) {
   return ForEachRecord(file, [&](std::size_t i) {
     if (!HasUniqueId(file, i)) return kUniqueIdZero;
-    const auto f = handheld::DecodeNameRecord(file.Record(i));
+    const auto f = pdb::DecodeNameRecord(file.Record(i));
     if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
     AddName(target, list, f->name.text, static_cast<std::int32_t>(file.UniqueId(i)));
     return kRead;
@@ -104,22 +104,22 @@ std::int32_t ReadNames(const handheld::RecordFile& file, List list, LoadTarget& 
 constexpr std::size_t kRepeatingStep = 1;
 
 constexpr FileStep kSteps[] = {
-    {kRegularFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadTransactionFile<false>, kSignature},
-    {kRepeatingFile, List::kRecords, handheld::transaction_layout::kFixedSize, ReadTransactionFile<true>, kSignature, true},
-    {kAccountFile, List::kAccounts, handheld::account_layout::kFixedSize, ReadAccounts},
-    {kCurrencyFile, List::kCurrencies, handheld::currency_layout::kFixedSize, ReadCurrencies},
-    {kCategoryFile, List::kCategories, handheld::name_layout::kFixedSize, ReadNames},
-    {kTripFile, List::kTrips, handheld::name_layout::kFixedSize, ReadNames},
-    {kProjectFile, List::kProjects, handheld::name_layout::kFixedSize, ReadNames},
+    {kRegularFile, List::kRecords, pdb::transaction_layout::kFixedSize, ReadTransactionFile<false>, kSignature},
+    {kRepeatingFile, List::kRecords, pdb::transaction_layout::kFixedSize, ReadTransactionFile<true>, kSignature, true},
+    {kAccountFile, List::kAccounts, pdb::account_layout::kFixedSize, ReadAccounts},
+    {kCurrencyFile, List::kCurrencies, pdb::currency_layout::kFixedSize, ReadCurrencies},
+    {kCategoryFile, List::kCategories, pdb::name_layout::kFixedSize, ReadNames},
+    {kTripFile, List::kTrips, pdb::name_layout::kFixedSize, ReadNames},
+    {kProjectFile, List::kProjects, pdb::name_layout::kFixedSize, ReadNames},
 };
 
 }  // namespace
 
-std::int32_t ReadSecondGeneration(const handheld::FileSource& files, const std::filesystem::path& folder,
-                                  LoadTarget& target, std::string& message) {
+std::int32_t ReadSecondGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
+                                  std::string& message) {
   std::size_t counts[std::size(kSteps)] = {};
   if (LoadFiles(files, folder, kSteps, target, message, counts) == kLoadFailed) return kLoadFailed;
   return counts[kRepeatingStep] > 0 ? kLoadedWithRepeating : kLoaded;
 }
 
-}  // namespace viewer_data
+}  // namespace backup

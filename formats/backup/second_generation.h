@@ -9,15 +9,15 @@
 
 #include "formats/backup/load_target.h"
 
-namespace handheld {
+namespace pdb {
 class FileSource;
 }
 
-namespace viewer_data {
+namespace backup {
 
 // Fills `target` from the files in `folder`. Returns kLoadFailed (with the
 // text to show in `message`), kLoaded or kLoadedWithRepeating.
-std::int32_t ReadSecondGeneration(const handheld::FileSource& files, const std::filesystem::path& folder,
-                                  LoadTarget& target, std::string& message);
+std::int32_t ReadSecondGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
+                                  std::string& message);
 
-}  // namespace viewer_data
+}  // namespace backup

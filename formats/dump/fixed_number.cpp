@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace ruv_conduit {
+namespace dump {
 
 bool DecimalPointIsDot() { return std::strcmp(std::localeconv()->decimal_point, ".") == 0; }
 
@@ -23,4 +23,4 @@ std::string FixedNumber(double value, int width, int precision, bool dot) {
   return number;
 }
 
-}  // namespace ruv_conduit
+}  // namespace dump

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace ruv_conduit {
+namespace dump {
 
 // `dot`: what DecimalPointIsDot() says, asked once for many numbers.
 std::string FixedNumber(double value, int width, int precision, bool dot);
@@ -13,4 +13,4 @@ std::string FixedNumber(double value, int width, int precision, bool dot);
 // Whether the C library's locale writes numbers as the C locale does.
 bool DecimalPointIsDot();
 
-}  // namespace ruv_conduit
+}  // namespace dump

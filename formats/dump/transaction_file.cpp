@@ -5,7 +5,7 @@
 
 #include "formats/dump/fixed_number.h"
 
-namespace ruv_conduit {
+namespace dump {
 namespace {
 
 using ByteSet = std::array<bool, 256>;
@@ -55,7 +55,7 @@ struct Side {
   double rate;
 };
 
-bool WriteLine(handheld::AtomicFile& file, const TransactionRow& row, const Side& side, const OutputFormat& format) {
+bool WriteLine(safe_write::AtomicFile& file, const TransactionRow& row, const Side& side, const OutputFormat& format) {
   const bool tab = format.form == OutputForm::kTabSeparated;
   // The two forms list the receipt and billable marks in opposite order.
   const char twelfth = tab ? row.receipt : row.billable;
@@ -88,7 +88,7 @@ const char* OutputFileName(OutputForm form) {
   return form == OutputForm::kTabSeparated ? "Transactions.tsv" : "Transactions.csv";
 }
 
-bool WriteHeader(handheld::AtomicFile& file, OutputForm form) {
+bool WriteHeader(safe_write::AtomicFile& file, OutputForm form) {
   const char* header = form == OutputForm::kTabSeparated
                            ? "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\t"
                              "Transfer\tCleared\tReceipt\tBillable\tNote\r\n"
@@ -97,7 +97,7 @@ bool WriteHeader(handheld::AtomicFile& file, OutputForm form) {
   return file.Write(std::string_view(header)) && file.Flush();
 }
 
-int WriteTransactionToFile(handheld::AtomicFile& file, const TransactionRow& row, const OutputFormat& format) {
+int WriteTransactionToFile(safe_write::AtomicFile& file, const TransactionRow& row, const OutputFormat& format) {
   const double rate = row.same_currency ? 1.0 : row.rate;
   if (!WriteLine(file, row, {row.account, row.transfer, row.amount, rate}, format)) return kLineNotWritten;
   if (row.transfer_id == 0) return 0;
@@ -109,4 +109,4 @@ int WriteTransactionToFile(handheld::AtomicFile& file, const TransactionRow& row
   return 0;
 }
 
-}  // namespace ruv_conduit
+}  // namespace dump

@@ -8,7 +8,7 @@
 #include "formats/dump/fixed_number.h"
 #include "safe_write/atomic_file.h"
 
-namespace ruv_conduit {
+namespace dump {
 
 enum class OutputForm { kTabSeparated, kCommaSeparated };
 
@@ -47,10 +47,10 @@ struct OutputFormat {
 };
 
 // The header line, flushed so that a file that cannot be written shows here.
-bool WriteHeader(handheld::AtomicFile& file, OutputForm form);
+bool WriteHeader(safe_write::AtomicFile& file, OutputForm form);
 
 // The row's line and, for a transfer, the mirrored line seen from the other
 // account. 0, or the negative result of the first line that failed.
-int WriteTransactionToFile(handheld::AtomicFile& file, const TransactionRow& row, const OutputFormat& format);
+int WriteTransactionToFile(safe_write::AtomicFile& file, const TransactionRow& row, const OutputFormat& format);
 
-}  // namespace ruv_conduit
+}  // namespace dump

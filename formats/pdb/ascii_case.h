@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace handheld {
+namespace pdb {
 
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -15,4 +15,4 @@ constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-}  // namespace handheld
+}  // namespace pdb

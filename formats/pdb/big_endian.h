@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace handheld {
+namespace pdb {
 
 inline std::uint32_t ReadBE8(const std::uint8_t* p) { return p[0]; }
 
@@ -64,4 +64,4 @@ constexpr std::uint32_t FourCC(const char (&code)[5]) {
          std::uint32_t{static_cast<unsigned char>(code[3])};
 }
 
-}  // namespace handheld
+}  // namespace pdb

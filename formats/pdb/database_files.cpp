@@ -14,7 +14,7 @@
 #include "formats/pdb/ascii_case.h"
 #include "safe_write/atomic_file.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 constexpr char kPastTheEnd[] = "The file is shorter than it was when it was opened.";
@@ -96,7 +96,7 @@ class DiskFiles final : public FileSource {
   }
 
   Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
-    AtomicFile file(path);
+    safe_write::AtomicFile file(path);
     file.Write(bytes);
     std::string error = file.Commit();
     return {std::move(error), file.parted_links()};
@@ -191,4 +191,4 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
   }
 }
 
-}  // namespace handheld
+}  // namespace pdb

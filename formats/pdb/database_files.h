@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace handheld {
+namespace pdb {
 
 inline constexpr char kCreatorId[] = "RUV2";
 
@@ -96,4 +96,4 @@ std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std:
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
-}  // namespace handheld
+}  // namespace pdb

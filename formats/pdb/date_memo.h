@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace handheld {
+namespace pdb {
 
 class DateMemo {
  public:
@@ -35,4 +35,4 @@ class DateMemo {
   std::unordered_map<std::int32_t, std::string> texts_;
 };
 
-}  // namespace handheld
+}  // namespace pdb

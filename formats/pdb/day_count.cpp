@@ -1,6 +1,6 @@
 #include "formats/pdb/day_count.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 // Civil-date arithmetic over days since 1 March of year 0 (H. Hinnant's
@@ -45,4 +45,4 @@ bool IsCalendarDate(int year, int month, int day) {
   return day <= last;
 }
 
-}  // namespace handheld
+}  // namespace pdb

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace handheld {
+namespace pdb {
 
 struct CalendarDate {
   int year;
@@ -26,4 +26,4 @@ std::int32_t DateToDays(int year, int month, int day);
 // Whether year/month/day names a day of the Gregorian calendar.
 bool IsCalendarDate(int year, int month, int day);
 
-}  // namespace handheld
+}  // namespace pdb

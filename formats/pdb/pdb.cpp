@@ -7,7 +7,7 @@
 #include "formats/pdb/big_endian.h"
 #include "formats/pdb/database_files.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 void Fail(ContainerError* error, std::string reason) {
@@ -287,4 +287,4 @@ std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, Containe
   return db;
 }
 
-}  // namespace handheld
+}  // namespace pdb

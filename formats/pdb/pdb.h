@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace handheld {
+namespace pdb {
 
 inline constexpr std::size_t kPdbNameSize = 32;
 inline constexpr std::size_t kPdbHeaderSize = 78;
@@ -158,4 +158,4 @@ std::vector<std::uint8_t> WritePdb(const PdbDatabase& db);
 std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file,
                                     ContainerError* error = nullptr);
 
-}  // namespace handheld
+}  // namespace pdb

@@ -4,7 +4,7 @@
 
 #include "formats/pdb/big_endian.h"
 
-namespace handheld {
+namespace pdb {
 
 std::optional<AccountFields> DecodeAccountRecord(RecordBytes record) {
   namespace at = account_layout;
@@ -25,4 +25,4 @@ std::optional<NameFields> DecodeNameRecord(RecordBytes record) {
   return NameFields{ReadRecordText(record, name_layout::kName)};
 }
 
-}  // namespace handheld
+}  // namespace pdb

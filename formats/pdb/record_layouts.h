@@ -12,7 +12,7 @@
 
 #include "formats/pdb/big_endian.h"
 
-namespace handheld {
+namespace pdb {
 
 using RecordBytes = std::span<const std::uint8_t>;
 
@@ -152,4 +152,4 @@ inline std::optional<TransactionFields> DecodeTransactionRecord(RecordBytes reco
                                                   : RecordText{{}, true, record.size()}};
 }
 
-}  // namespace handheld
+}  // namespace pdb

@@ -82,6 +82,6 @@ void NoteCall(SyncCall call, std::string_view database, std::int32_t status) {
 
 }  // namespace detail
 
-void SetHandheldFileFaultHook(handheld::FileFaultHook hook) { handheld::SetFileFaultHook(std::move(hook)); }
+void SetHandheldFileFaultHook(safe_write::FileFaultHook hook) { safe_write::SetFileFaultHook(std::move(hook)); }
 
 }  // namespace cdk

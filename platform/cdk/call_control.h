@@ -56,6 +56,6 @@ int CountCalls(SyncCall call, std::string_view database = {});
 // The file steps of the stand-in's own writes (a purge replacing a
 // database file), which a hook set in the caller's copy of the file code
 // does not see.
-void SetHandheldFileFaultHook(handheld::FileFaultHook hook);
+void SetHandheldFileFaultHook(safe_write::FileFaultHook hook);
 
 }  // namespace cdk

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace handheld {
+namespace pdb {
 class FileSource;
 }
 
@@ -19,7 +19,7 @@ namespace cdk {
 // read once, when its database is first opened, and held until the disconnect.
 // The files are taken from `files` (and purges written there), by default
 // the file system; it must live until the disconnect.
-void ConnectHandheld(const std::filesystem::path& folder, handheld::FileSource* files = nullptr);
+void ConnectHandheld(const std::filesystem::path& folder, pdb::FileSource* files = nullptr);
 
 // Ends the synchronisation: closes what is still open, drops the conduit's
 // registration and forgets the databases.

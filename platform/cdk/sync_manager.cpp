@@ -43,7 +43,7 @@ struct Database {
 
   std::string name;
   std::filesystem::path file;
-  handheld::RecordFile content;
+  pdb::RecordFile content;
   // The index of the first record with each unique ID. Built at the first
   // look-up by ID (most databases are read by index) and kept while the
   // file is unchanged.
@@ -56,11 +56,11 @@ struct Database {
 
   // Takes `read` as the database; a status when it is not a record database
   // the handheld could hold.
-  std::int32_t Take(handheld::RecordFile read) {
+  std::int32_t Take(pdb::RecordFile read) {
     if (read.size() > kMaxRecords) {
       return FileFailure(file, sync_error::kDamagedDatabase, "More records than a handheld database can hold");
     }
-    if ((handheld::ReadBE16(read.bytes.data() + 32) & handheld::kPdbResourceDatabase) != 0) {
+    if ((pdb::ReadBE16(read.bytes.data() + 32) & pdb::kPdbResourceDatabase) != 0) {
       return FileFailure(file, sync_error::kDamagedDatabase, "A resource database, not a record database");
     }
     content = std::move(read);
@@ -69,18 +69,20 @@ struct Database {
   }
 
   // Reads the database's file from `files`.
-  std::int32_t Read(const handheld::FileSource& files) {
+  std::int32_t Read(const pdb::FileSource& files) {
     std::string reason;
     const auto source = files.Open(file, &reason);
     if (source == nullptr) return FileFailure(file, sync_error::kNotFound, reason);
-    handheld::RecordFile read;
-    handheld::ContainerError error;
+    pdb::RecordFile read;
+    pdb::ContainerError error;
     try {
-      switch (handheld::ReadRecordFile(*source, read, &error)) {
-        case handheld::ReadStatus::kRead: return Take(std::move(read));
-        case handheld::ReadStatus::kUnreadable:
+      switch (pdb::ReadRecordFile(*source, read, &error)) {
+        case pdb::ReadStatus::kRead:
+          return Take(std::move(read));
+        case pdb::ReadStatus::kUnreadable:
           return FileFailure(file, sync_error::kNotFound, "Could not be read to its end");
-        case handheld::ReadStatus::kDamaged: return FileFailure(file, sync_error::kDamagedDatabase, error.reason);
+        case pdb::ReadStatus::kDamaged:
+          return FileFailure(file, sync_error::kDamagedDatabase, error.reason);
       }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
@@ -108,10 +110,10 @@ struct Loaded {
 struct Session {
   bool connected = false;
   std::filesystem::path folder;
-  handheld::FileSource* files = &handheld::FileSystem();
+  pdb::FileSource* files = &pdb::FileSystem();
   // A handful of databases; their addresses stay put for the open handles.
   std::vector<std::unique_ptr<Loaded<Database>>> databases;
-  std::map<std::string, Loaded<handheld::PdbDatabase>, std::less<>> preferences;
+  std::map<std::string, Loaded<pdb::PdbDatabase>, std::less<>> preferences;
   std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
   bool registered = false;
   ConduitHandle conduit = 0;
@@ -122,7 +124,7 @@ Session session;
 
 Session& TheSession() { return session; }
 
-Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
   const Session& s = TheSession();
   const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
   std::string reason;
@@ -131,10 +133,10 @@ Loaded<handheld::PdbDatabase> ReadPreferenceFile(const std::string& name) {
   if (source->size() > kMaxPreferenceFileSize) {
     return {FileFailure(file, sync_error::kDamagedDatabase, "Larger than 1 MiB, too large for preferences"), {}};
   }
-  const std::optional<std::vector<std::uint8_t>> bytes = handheld::ReadAll(*source);
+  const std::optional<std::vector<std::uint8_t>> bytes = pdb::ReadAll(*source);
   if (!bytes) return {FileFailure(file, sync_error::kNotFound, "Could not be read to its end"), {}};
-  handheld::ContainerError error;
-  auto db = handheld::ParsePdb(*bytes, &error);
+  pdb::ContainerError error;
+  auto db = pdb::ParsePdb(*bytes, &error);
   if (!db) return {FileFailure(file, sync_error::kDamagedDatabase, error.reason), {}};
   return {sync_error::kNone, std::move(*db)};
 }
@@ -171,8 +173,8 @@ std::int32_t CopyRecord(const Database& db, std::size_t index, SyncRecordRequest
   const std::uint8_t attributes = db.Attributes(index);
   request.record_id = db.content.UniqueId(index);
   request.record_index = static_cast<std::uint16_t>(index);
-  request.attributes = static_cast<std::uint8_t>(attributes & ~handheld::record_attr::kCategoryMask);
-  request.category = static_cast<std::uint16_t>(attributes & handheld::record_attr::kCategoryMask);
+  request.attributes = static_cast<std::uint8_t>(attributes & ~pdb::record_attr::kCategoryMask);
+  request.category = static_cast<std::uint16_t>(attributes & pdb::record_attr::kCategoryMask);
   request.record_size = static_cast<std::uint32_t>(record.size());
   if (request.buffer == nullptr) return sync_error::kBadArgument;
   if (record.size() > request.buffer_size) return sync_error::kBufferTooSmall;
@@ -277,18 +279,16 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     if (const std::int32_t status = SessionStatus()) return status;
     Database* db = OpenDatabase(handle);
     if (db == nullptr) return sync_error::kBadHandle;
-    const auto deleted = [](std::uint8_t attributes) {
-      return (attributes & handheld::record_attr::kDeleted) != 0;
-    };
+    const auto deleted = [](std::uint8_t attributes) { return (attributes & pdb::record_attr::kDeleted) != 0; };
     bool any = false;
     for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
     if (!any) return sync_error::kNone;
-    handheld::PdbDatabase kept = *handheld::ParsePdb(db->content.bytes);  // checked when it was read
-    std::erase_if(kept.records, [&](const handheld::PdbRecord& r) { return deleted(r.attributes); });
-    std::vector<std::uint8_t> content = handheld::WritePdb(kept);
+    pdb::PdbDatabase kept = *pdb::ParsePdb(db->content.bytes);  // checked when it was read
+    std::erase_if(kept.records, [&](const pdb::PdbRecord& r) { return deleted(r.attributes); });
+    std::vector<std::uint8_t> content = pdb::WritePdb(kept);
     // The file is replaced, never rewritten in place, so a failed or cut
     // write leaves it as it was.
-    const handheld::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
+    const pdb::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
     if (!replaced.error.empty()) {
       LogAddEntry(replaced.error.c_str(), log_activity::kFailure, 0);
       return sync_error::kWriteFailed;
@@ -297,7 +297,7 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
       LogAddEntry((db->file.string() + ": its other hard links keep the records before the purge").c_str(),
                   log_activity::kText, 0);
     }
-    auto taken = handheld::RecordFileOf(content);
+    auto taken = pdb::RecordFileOf(content);
     return taken ? db->Take(std::move(*taken)) : sync_error::kDamagedDatabase;
   });
 }
@@ -312,7 +312,7 @@ std::int32_t SyncReadAppPreference(SyncPreferenceRequest& request) {
     if (it == preferences.end()) it = preferences.emplace(file_name, ReadPreferenceFile(file_name)).first;
     if (it->second.status != sync_error::kNone) return it->second.status;
     const auto& resources = it->second.content.resources;
-    const auto found = std::find_if(resources.begin(), resources.end(), [&](const handheld::PdbResource& r) {
+    const auto found = std::find_if(resources.begin(), resources.end(), [&](const pdb::PdbResource& r) {
       return r.type == request.creator && r.id == request.preference_id;
     });
     if (found == resources.end()) return sync_error::kNotFound;
@@ -328,12 +328,12 @@ std::int32_t SyncReadAppPreference(SyncPreferenceRequest& request) {
 std::uint16_t SyncHHToHostWord(std::uint16_t handheld_word) {
   std::uint8_t bytes[2];
   std::memcpy(bytes, &handheld_word, sizeof bytes);
-  return static_cast<std::uint16_t>(handheld::ReadBE16(bytes));
+  return static_cast<std::uint16_t>(pdb::ReadBE16(bytes));
 }
 
 namespace cdk {
 
-void ConnectHandheld(const std::filesystem::path& folder, handheld::FileSource* files) {
+void ConnectHandheld(const std::filesystem::path& folder, pdb::FileSource* files) {
   DisconnectHandheld();
   Session& s = TheSession();
   s.connected = true;

@@ -74,7 +74,7 @@ class RegistryLock {
 };
 
 std::int32_t Store(const std::filesystem::path& core_folder, const std::vector<Conduit>& conduits) {
-  return handheld::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).empty()
+  return safe_write::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).empty()
              ? CM_OK
              : CM_ERR_REGISTRY_WRITE;
 }
@@ -134,7 +134,7 @@ std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<
     conduits.clear();
     return CM_OK;
   }
-  const auto bytes = handheld::ReadWholeFile(file);
+  const auto bytes = pdb::ReadWholeFile(file);
   if (!bytes) return CM_ERR_REGISTRY_DAMAGED;
   auto parsed = ParseRegistry(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!parsed) return CM_ERR_REGISTRY_DAMAGED;

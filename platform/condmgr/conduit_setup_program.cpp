@@ -51,18 +51,18 @@ int Install(void* manager, const char* argv0) {
   const std::filesystem::path conduit = ProgramFolder(argv0) / RUV_CONDUIT_FILE_NAME;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(conduit, ec)) return Fail(kNoConduit, "no conduit at " + conduit.string());
-  const std::int32_t result = reg(handheld::kCreatorId, conduit.c_str(), kConduitName);
+  const std::int32_t result = reg(pdb::kCreatorId, conduit.c_str(), kConduitName);
   if (result < 0) return Fail(kRefused, std::string("registration failed: ") + CmResultText(result));
-  std::printf("Registered %s for %s\n", conduit.c_str(), handheld::kCreatorId);
+  std::printf("Registered %s for %s\n", conduit.c_str(), pdb::kCreatorId);
   return kSuccess;
 }
 
 int Deinstall(void* manager) {
   auto remove = reinterpret_cast<CmRemoveConduitByCreatorIDFunction>(dlsym(manager, "CmRemoveConduitByCreatorID"));
   if (remove == nullptr) return Fail(kNoConduitManager, "the conduit manager has no CmRemoveConduitByCreatorID");
-  const std::int32_t result = remove(handheld::kCreatorId);
+  const std::int32_t result = remove(pdb::kCreatorId);
   if (result < 0) return Fail(kRefused, std::string("removal failed: ") + CmResultText(result));
-  std::printf("Removed the conduit registered for %s\n", handheld::kCreatorId);
+  std::printf("Removed the conduit registered for %s\n", pdb::kCreatorId);
   return kSuccess;
 }
 

@@ -67,7 +67,7 @@ std::string CopyFile(const fs::path& from, const fs::path& to) {
   std::string error;
   const int source = OpenRegularFile(from, error);
   if (source < 0) return error;
-  handheld::AtomicFile copy(to, {.special = handheld::AtomicFile::Special::kRefuse});
+  safe_write::AtomicFile copy(to, {.special = safe_write::AtomicFile::Special::kRefuse});
   std::vector<std::uint8_t> piece(kCopyPiece);
   for (;;) {
     const ssize_t n = read(source, piece.data(), piece.size());
@@ -100,8 +100,7 @@ std::vector<std::string> BackUpHandheld(const fs::path& handheld, const fs::path
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     // One backup file per database, whatever the case its name had before.
-    if (std::string error = CopyFile(file, handheld::FindDatabaseFile(backup, file.filename().string()));
-        !error.empty()) {
+    if (std::string error = CopyFile(file, pdb::FindDatabaseFile(backup, file.filename().string())); !error.empty()) {
       failures.push_back(std::move(error));
     }
   }
@@ -158,7 +157,7 @@ std::string RecordLastUserDir(const fs::path& settings_file, const fs::path& use
   if (!error.empty()) return error;  // a file that cannot be read is never replaced
   fs::create_directories(settings_file.parent_path(), ec);
   if (ec) return settings_file.parent_path().string() + ": " + ec.message();
-  handheld::AtomicFile file(settings_file, {.special = handheld::AtomicFile::Special::kRefuse});
+  safe_write::AtomicFile file(settings_file, {.special = safe_write::AtomicFile::Special::kRefuse});
   file.Write(WithLastUserDir(ini.value_or(std::string()), folder.string()));
   return file.Commit();
 }

@@ -259,8 +259,8 @@ int main(int argc, char** argv) {
   std::optional<fs::path> path = options->conduit;
   if (!path) {
     // As HotSync Manager: the conduit registered for the application, if any.
-    path = condmgr::FindRegisteredConduit(handheld::kCreatorId, &error);
-    if (!path) return Fail(std::string("no conduit to run for ") + handheld::kCreatorId + ": " + error);
+    path = condmgr::FindRegisteredConduit(pdb::kCreatorId, &error);
+    if (!path) return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + error);
   }
   const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
   if (!conduit) return Fail(error);

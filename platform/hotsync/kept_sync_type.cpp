@@ -47,7 +47,7 @@ std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptS
   if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
   if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
   if (const std::string error =
-          handheld::WriteFileAtomically(path, text, {.special = handheld::AtomicFile::Special::kRefuse});
+          safe_write::WriteFileAtomically(path, text, {.special = safe_write::AtomicFile::Special::kRefuse});
       !error.empty()) {
     return "cannot write " + error;
   }

@@ -19,7 +19,7 @@
 #include "safe_write/atomic_file_faults.h"
 #include "testing/fixtures.h"
 
-namespace handheld {
+namespace safe_write {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ std::vector<std::string> Entries(const fs::path& folder) {
 }
 
 std::string Text(const fs::path& file) {
-  const auto bytes = ReadWholeFile(file);
+  const auto bytes = pdb::ReadWholeFile(file);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
 
@@ -73,7 +73,7 @@ TEST(AtomicFile, ReplacesARegularFileWithNothingLeftBeside) {
     const FaultHook faults(hook);
     WriteText(folder / "db.pdb", "old bytes");
     EXPECT_EQ(WriteFileAtomically(folder / "db.pdb", {1, 2}), "");
-    EXPECT_EQ(ReadWholeFile(folder / "db.pdb"), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(pdb::ReadWholeFile(folder / "db.pdb"), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_THAT(Entries(folder.path()), ElementsAre("db.pdb"));
   }
 }
@@ -579,4 +579,4 @@ TEST(AtomicFile, AnUncommittedFileChangesNothing) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace safe_write

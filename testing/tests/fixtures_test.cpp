@@ -16,11 +16,11 @@ TEST(OldRealBuilder, EncodesWhatTheReaderDecodes) {
   // Exact where the value fits the form's 32-bit mantissa, nearest otherwise.
   for (double v : {0.0, 1.0, -1.5, 0.5, 3250.0, -950.0, 0.15625}) {
     const auto bytes = fixtures::OldReal(v);
-    EXPECT_EQ(viewer_data::ReadOldReal(bytes.data(), static_cast<std::int8_t>(bytes[6])), v) << v;
+    EXPECT_EQ(backup::ReadOldReal(bytes.data(), static_cast<std::int8_t>(bytes[6])), v) << v;
   }
   for (double v : {1234.56, -0.01, 1e-9, 0.1}) {
     const auto bytes = fixtures::OldReal(v);
-    EXPECT_NEAR(viewer_data::ReadOldReal(bytes.data(), static_cast<std::int8_t>(bytes[6])), v, std::fabs(v) * 2.4e-10) << v;
+    EXPECT_NEAR(backup::ReadOldReal(bytes.data(), static_cast<std::int8_t>(bytes[6])), v, std::fabs(v) * 2.4e-10) << v;
   }
 }
 

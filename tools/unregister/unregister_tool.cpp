@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) std::fprintf(stderr, " %s", argv[i]);
     std::fputc('\n', stderr);
   }
-  const int32_t result = CmRemoveConduitByCreatorID(handheld::kCreatorId);
+  const int32_t result = CmRemoveConduitByCreatorID(pdb::kCreatorId);
   std::fputs(result < 0 ? "Unregistration failed\n" : "Unregistration succeeded\n", stdout);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace ruvexport {
+namespace viewer_cli {
 namespace {
 
 using viewer_view::TextBuffer;
@@ -66,4 +66,4 @@ std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding)
   return out.str();
 }
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

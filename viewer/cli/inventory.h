@@ -7,8 +7,8 @@
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/text_encoding.h"
 
-namespace ruvexport {
+namespace viewer_cli {
 
 std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding);
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -35,7 +35,7 @@
 
 namespace {
 
-using namespace ruvexport;
+using namespace viewer_cli;
 using viewer_view::ArgumentsKeepingBytes;
 using viewer_view::MessageBytes;
 using viewer_view::PathOfText;
@@ -142,7 +142,7 @@ int WriteText(const Output& output, const std::string& text) {
     writer.Write(text);
     return writer.Finish();
   }
-  handheld::AtomicFile file(output.file, {.rewrite_in_place = true});
+  safe_write::AtomicFile file(output.file, {.rewrite_in_place = true});
   file.Write(text);
   if (file.Commit().empty()) return kSuccess;
   return CouldNotWrite(output, TextKeepingBytes(file.reason()));
@@ -152,8 +152,8 @@ std::int32_t Generation(const Options& o) {
   if (o.generation) return *o.generation;
   const std::filesystem::path folder = PathOfText(o.folder);
   std::error_code ignored;
-  if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kRegularFile), ignored)) return 2;
-  if (std::filesystem::exists(handheld::FindDatabaseFile(folder, viewer_data::kFirstTransactionFile), ignored)) {
+  if (std::filesystem::exists(pdb::FindDatabaseFile(folder, backup::kRegularFile), ignored)) return 2;
+  if (std::filesystem::exists(pdb::FindDatabaseFile(folder, backup::kFirstTransactionFile), ignored)) {
     return 1;
   }
   return 2;  // the load then names the current generation's file it misses
@@ -177,7 +177,7 @@ int PrintBalance(const Options& o, const MoneyData& data, const viewer_view::Vie
 }
 
 // What a QIF or OFX export wants the user to know.
-void TellSummary(const viewer_view::ExportSummary& summary) {
+void TellSummary(const viewer_export::ExportSummary& summary) {
   if (summary.rows == 0) Warn("no transaction matched; the accounts are written without transactions");
   if (summary.renamed.empty()) return;
   QString text = "QIF splits names at / : [ ] ^ and drops control characters; written with look-alikes:";
@@ -189,28 +189,33 @@ void TellSummary(const viewer_view::ExportSummary& summary) {
 
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
            const viewer_view::ColumnList& columns) {
-  const viewer_view::QifOptions qif{o.transfers_once ? viewer_view::TransferRows::kOnce : viewer_view::TransferRows::kBoth};
-  const viewer_view::OfxOptions ofx{o.format == Format::Ofx2 ? viewer_view::OfxForm::kXml : viewer_view::OfxForm::kSgml,
-                                    o.currency_default.toStdString(), o.export_time};
-  viewer_view::ExportSummary summary;
-  const auto write = [&](const viewer_view::ExportSink& sink) {
+  const viewer_export::QifOptions qif{o.transfers_once ? viewer_export::TransferRows::kOnce
+                                                       : viewer_export::TransferRows::kBoth};
+  const viewer_export::OfxOptions ofx{
+      o.format == Format::Ofx2 ? viewer_export::OfxForm::kXml : viewer_export::OfxForm::kSgml,
+      o.currency_default.toStdString(), o.export_time};
+  viewer_export::ExportSummary summary;
+  const auto write = [&](const viewer_export::ExportSink& sink) {
     if (o.report) {
       const viewer_view::Report report = viewer_view::MakeReport(data, state, *o.report);
-      return viewer_view::WriteReportCsv(viewer_view::MakeReportTable(report, viewer_view::TextFormat(state)), sink);
+      return viewer_export::WriteReportCsv(viewer_view::MakeReportTable(report, viewer_view::TextFormat(state)), sink);
     }
     summary = {};
     switch (o.format) {
-      case Format::Qif: return viewer_view::WriteQif(data, state, sink, qif, &summary);
+      case Format::Qif:
+        return viewer_export::WriteQif(data, state, sink, qif, &summary);
       case Format::Ofx:
-      case Format::Ofx2: return viewer_view::WriteOfx(data, state, sink, ofx, &summary);
-      case Format::Csv: break;
+      case Format::Ofx2:
+        return viewer_export::WriteOfx(data, state, sink, ofx, &summary);
+      case Format::Csv:
+        break;
     }
-    return viewer_view::WriteExport(data, state, columns, sink);
+    return viewer_export::WriteExport(data, state, columns, sink);
   };
   const Output output = OutputOf(o);
   int code = kSuccess;
   if (!output.descriptor) {
-    const viewer_view::WriteResult failure = viewer_view::ExportToFile(output.file, write);
+    const viewer_export::WriteResult failure = viewer_export::ExportToFile(output.file, write);
     code = failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
   } else {
     DescriptorWriter writer(output);

@@ -8,7 +8,7 @@
 #include "viewer/export/ofx_export.h"
 #include "viewer/view/text_encoding.h"
 
-namespace ruvexport {
+namespace viewer_cli {
 namespace {
 
 const char kDescription[] =
@@ -169,7 +169,7 @@ Problem FormatOptions(const Parser& p, Options& o) {
     if (o.format != Format::Ofx && o.format != Format::Ofx2) {
       return QString("--currency-default goes with --format ofx or ofx2");
     }
-    if (!viewer_view::IsCurrencyCode(code->toStdString())) {
+    if (!viewer_export::IsCurrencyCode(code->toStdString())) {
       return QString("--currency-default takes a three-letter code such as USD, not \"%1\"").arg(*code);
     }
     o.currency_default = *code;
@@ -265,4 +265,4 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   return result;
 }
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -12,7 +12,7 @@
 
 #include "viewer/view/report.h"
 
-namespace ruvexport {
+namespace viewer_cli {
 
 // Exit codes.
 inline constexpr int kSuccess = 0;
@@ -55,4 +55,4 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

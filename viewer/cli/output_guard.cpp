@@ -7,7 +7,7 @@
 #include "formats/pdb/ascii_case.h"
 #include "formats/pdb/database_files.h"
 
-namespace ruvexport {
+namespace viewer_cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,7 +15,7 @@ using Names = std::span<const char* const>;
 
 // The files each generation's load reads.
 Names FilesRead(std::int32_t generation) {
-  using namespace viewer_data;
+  using namespace backup;
   static constexpr const char* kSecond[] = {kRegularFile,  kRepeatingFile, kAccountFile, kCurrencyFile,
                                             kCategoryFile, kTripFile,      kProjectFile};
   static constexpr const char* kFirst[] = {kFirstTransactionFile, kFirstAccountFile, kFirstCurrencyFile,
@@ -43,7 +43,7 @@ std::optional<fs::path> LoadedFileAt(const fs::path& output, const fs::path& fol
   std::error_code ec;
   if (!fs::exists(output, ec)) return std::nullopt;  // a new file is none of them
   for (const char* name : FilesRead(generation)) {
-    const fs::path file = handheld::FindDatabaseFile(folder, name);
+    const fs::path file = pdb::FindDatabaseFile(folder, name);
     if (fs::equivalent(output, file, ec)) return file;
   }
   return std::nullopt;
@@ -55,10 +55,10 @@ std::optional<std::string> DatabaseNameAt(const fs::path& output, const fs::path
   if (!fs::equivalent(target.has_parent_path() ? target.parent_path() : fs::path("."), folder, ec)) return std::nullopt;
   const std::string name = target.filename().string();
   for (const char* file : FilesRead(generation)) {
-    if (handheld::EqualsIgnoringCase(name, file)) return file;
+    if (pdb::EqualsIgnoringCase(name, file)) return file;
   }
-  if (generation == 1 && handheld::EqualsIgnoringCase(name, viewer_data::kRegularFile)) return viewer_data::kRegularFile;
+  if (generation == 1 && pdb::EqualsIgnoringCase(name, backup::kRegularFile)) return backup::kRegularFile;
   return std::nullopt;
 }
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace ruvexport {
+namespace viewer_cli {
 
 // The database file of `generation` in `folder` that `output` is, as the
 // file system sees it (device and inode: another spelling, a symbolic or a
@@ -24,4 +24,4 @@ std::optional<std::filesystem::path> LoadedFileAt(const std::filesystem::path& o
 std::optional<std::string> DatabaseNameAt(const std::filesystem::path& output, const std::filesystem::path& folder,
                                           std::int32_t generation);
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -12,7 +12,7 @@
 #include <io.h>
 #endif
 
-namespace ruvexport {
+namespace viewer_cli {
 
 std::optional<int> DescriptorNamed(std::string_view name) {
   if (name == "-" || name == "/dev/stdout") return 1;
@@ -55,4 +55,4 @@ int WriteToDescriptor(int fd, std::string_view bytes) {
   return 0;
 }
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ruvexport {
+namespace viewer_cli {
 
 // The descriptor `name` stands for, or nothing for a name of a file.
 std::optional<int> DescriptorNamed(std::string_view name);
@@ -22,4 +22,4 @@ std::optional<int> DescriptorBehind(std::filesystem::path path);
 // Writes every byte of `bytes` to `fd`; the system's error number, 0 on success.
 int WriteToDescriptor(int fd, std::string_view bytes);
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

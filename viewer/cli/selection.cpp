@@ -9,7 +9,7 @@
 #include "viewer/view/filter.h"
 #include "viewer/view/text_encoding.h"
 
-namespace ruvexport {
+namespace viewer_cli {
 namespace {
 
 using viewer_view::QStringFromCp1252;
@@ -97,7 +97,7 @@ QString NameFilter(const std::optional<QString>& name, const Array<MV_CAT>& list
 }
 
 std::int32_t DesktopDay(const QDate& date) {
-  return handheld::DateToDays(date.year(), date.month(), date.day()) + handheld::kDesktopDayOffset;
+  return pdb::DateToDays(date.year(), date.month(), date.day()) + pdb::kDesktopDayOffset;
 }
 
 void FilterMarksAndDates(const Options& o, viewer_view::FilterSettings& f) {
@@ -171,4 +171,4 @@ QString SelectRows(const Options& o, const MoneyData& data, viewer_view::ViewSta
   return Columns(o, columns);
 }
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -11,7 +11,7 @@
 #include "viewer/view/columns.h"
 #include "viewer/view/view_state.h"
 
-namespace ruvexport {
+namespace viewer_cli {
 
 // Fills `state` and `columns` (empty on entry); returns what does not exist
 // in the data set (listing what does), or an empty text.
@@ -21,4 +21,4 @@ QString SelectRows(const Options& options, const MoneyData& data, viewer_view::V
 // The ID of the currency `name` chooses, or the error text listing the currencies.
 QString FindCurrency(const MoneyData& data, const QString& name, std::int32_t& id);
 
-}  // namespace ruvexport
+}  // namespace viewer_cli

@@ -29,12 +29,12 @@ const char* NameWithId(const Array<T>& list, std::int32_t id) {
 }  // namespace
 
 // The data set as the readers see it.
-class MoneyDataTarget final : public viewer_data::LoadTarget {
+class MoneyDataTarget final : public backup::LoadTarget {
  public:
   explicit MoneyDataTarget(MoneyData& data) : data_(data) {}
 
-  void Reserve(viewer_data::List list, std::size_t count) override {
-    using viewer_data::List;
+  void Reserve(backup::List list, std::size_t count) override {
+    using backup::List;
     switch (list) {
       case List::kRecords: ReserveMore(data_.records, count); break;
       case List::kAccounts: ReserveMore(data_.accounts, count); break;
@@ -54,7 +54,7 @@ class MoneyDataTarget final : public viewer_data::LoadTarget {
   char* CopyNote(std::string_view note) override { return data_.notes_.Copy(note); }
   void AddAccount(const MV_ACC& account) override { data_.accounts.Insert(-1, account); }
   void AddCurrency(const MV_CURR& currency) override { data_.currencies.Insert(-1, currency); }
-  void AddName(viewer_data::List list, const MV_CAT& entry) override { NameList(list).Insert(-1, entry); }
+  void AddName(backup::List list, const MV_CAT& entry) override { NameList(list).Insert(-1, entry); }
   std::int32_t base_currency() const override { return data_.base_currency; }
   void SetBaseCurrency(std::int32_t id) override { data_.base_currency = id; }
   void Discard() override { data_.Clear(); }
@@ -68,10 +68,12 @@ class MoneyDataTarget final : public viewer_data::LoadTarget {
     array.Reserve(static_cast<std::int32_t>(have + count));
   }
 
-  Array<MV_CAT>& NameList(viewer_data::List list) {
+  Array<MV_CAT>& NameList(backup::List list) {
     switch (list) {
-      case viewer_data::List::kTrips: return data_.trips;
-      case viewer_data::List::kProjects: return data_.projects;
+      case backup::List::kTrips:
+        return data_.trips;
+      case backup::List::kProjects:
+        return data_.projects;
       default: return data_.categories;
     }
   }
@@ -99,16 +101,16 @@ void MoneyData::Clear() {
 
 std::int32_t MoneyData::Load(const std::string& folder_path, std::int32_t generation,
                              std::string& message) {
-  return Load(handheld::FileSystem(), folder_path, generation, message);
+  return Load(pdb::FileSystem(), folder_path, generation, message);
 }
 
-std::int32_t MoneyData::Load(const handheld::FileSource& files, const std::string& folder_path,
-                             std::int32_t generation, std::string& message) {
+std::int32_t MoneyData::Load(const pdb::FileSource& files, const std::string& folder_path, std::int32_t generation,
+                             std::string& message) {
   Clear();
   folder = folder_path;
   MoneyDataTarget target(*this);
-  return generation == 1 ? viewer_data::ReadFirstGeneration(files, folder_path, target, message)
-                         : viewer_data::ReadSecondGeneration(files, folder_path, target, message);
+  return generation == 1 ? backup::ReadFirstGeneration(files, folder_path, target, message)
+                         : backup::ReadSecondGeneration(files, folder_path, target, message);
 }
 
 std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note, const RecordOrigin& origin) {

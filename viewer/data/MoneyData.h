@@ -14,7 +14,7 @@
 #include "viewer/data/note_store.h"
 #include "formats/backup/records.h"
 
-namespace handheld {
+namespace pdb {
 class FileSource;
 }
 
@@ -30,7 +30,7 @@ class MoneyData {
   // text to show in `message`), kLoaded or kLoadedWithRepeating.
   std::int32_t Load(const std::string& folder, std::int32_t generation, std::string& message);
   // The same with the folder's files taken from `files`.
-  std::int32_t Load(const handheld::FileSource& files, const std::string& folder, std::int32_t generation,
+  std::int32_t Load(const pdb::FileSource& files, const std::string& folder, std::int32_t generation,
                     std::string& message);
   void Clear();
 

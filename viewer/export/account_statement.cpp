@@ -9,21 +9,21 @@
 #include "viewer/view/columns.h"
 #include "viewer/view/transaction_list.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 // The view of the account's own list; amounts with a decimal point, texts
 // in UTF-8 as finance programs read them.
-ViewState StatementState(const MoneyData& data, ViewState state, std::int32_t account_id) {
+viewer_view::ViewState StatementState(const MoneyData& data, viewer_view::ViewState state, std::int32_t account_id) {
   state.AccountId = account_id;
   state.RepeatMode = false;
   state.locale = QLocale::c();
-  state.encoding = TextEncoding::Utf8;
-  state.BalanceCurrencyId = ResetBalanceCurrency(data, account_id).balance_currency_id;
+  state.encoding = viewer_view::TextEncoding::Utf8;
+  state.BalanceCurrencyId = viewer_view::ResetBalanceCurrency(data, account_id).balance_currency_id;
   return state;
 }
 
-ViewState Unfiltered(ViewState state) {
+viewer_view::ViewState Unfiltered(viewer_view::ViewState state) {
   state.FilterActive = false;
   return state;
 }
@@ -38,14 +38,15 @@ bool IsOneLineAscii(std::string_view text) {
 
 // A list's names in UTF-8, each line break a blank: made once, not each row.
 template <typename Entry>
-NameTable OneLineNames(const Array<Entry>& list, const TextFormat& format, std::string_view absent) {
+viewer_view::NameTable OneLineNames(const Array<Entry>& list, const viewer_view::TextFormat& format,
+                                    std::string_view absent) {
   std::vector<std::string> names;
   for (const Entry& e : list) {
     std::string name = format.HandheldText(e.name);
     std::replace_if(name.begin(), name.end(), IsLineBreak, ' ');
     names.push_back(std::move(name));
   }
-  return NameTable(Ids(list), std::move(names), absent);
+  return viewer_view::NameTable(viewer_view::Ids(list), std::move(names), absent);
 }
 
 std::optional<std::int32_t> AccountCurrency(const MoneyData& data, std::int32_t account_id) {
@@ -56,12 +57,13 @@ std::optional<std::int32_t> AccountCurrency(const MoneyData& data, std::int32_t 
 // A filter bound (a desktop day, whatever the settings held) as a handheld
 // day count.
 std::int32_t HandheldDay(std::int32_t desktop_day) {
-  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{desktop_day} - handheld::kDesktopDayOffset, 0));
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{desktop_day} - pdb::kDesktopDayOffset, 0));
 }
 
 }  // namespace
 
-std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data, const ViewState& state) {
+std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data,
+                                                                 const viewer_view::ViewState& state) {
   std::vector<std::unique_ptr<AccountStatement>> statements;
   std::vector<std::int32_t> ids, positions;
   for (const MV_ACC& a : data.accounts) {
@@ -73,7 +75,7 @@ std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData
   }
   // A record can be a row only in the lists of its account and of its
   // transfer's other account; the list's own rule decides.
-  const ById<std::int32_t> position(ids, positions, -1);
+  const viewer_view::ById<std::int32_t> position(ids, positions, -1);
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
     const MV_RECORD& r = data.records[i];
     if (r.repeating != 0 || data.Origin(i).deleted()) continue;
@@ -85,7 +87,7 @@ std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData
   return statements;
 }
 
-AccountStatement::AccountStatement(const MoneyData& data, const ViewState& state, std::int32_t account_id)
+AccountStatement::AccountStatement(const MoneyData& data, const viewer_view::ViewState& state, std::int32_t account_id)
     : state_(StatementState(data, state, account_id)),
       unfiltered_(Unfiltered(state_)),
       texts_(data, state_),
@@ -103,10 +105,10 @@ AccountStatement::AccountStatement(const MoneyData& data, const ViewState& state
 }
 
 void AccountStatement::Consider(std::int32_t index) {
-  const RowClass c = ClassifyRow(texts_.data(), unfiltered_, index);
-  if (c == RowClass::Hidden) return;
+  const viewer_view::RowClass c = viewer_view::ClassifyRow(texts_.data(), unfiltered_, index);
+  if (c == viewer_view::RowClass::Hidden) return;
   transactions_.push_back({index, c});
-  if (FilterMatches(texts_.data(), state_, index)) rows_.push_back({index, c});
+  if (viewer_view::FilterMatches(texts_.data(), state_, index)) rows_.push_back({index, c});
 }
 
 void AccountStatement::SetDays() {
@@ -118,27 +120,28 @@ void AccountStatement::SetDays() {
     start_day_ = texts_.data().records[first->index].date;
     end_day_ = texts_.data().records[last->index].date;
   }
-  const FilterSettings& f = state_.filter;
+  const viewer_view::FilterSettings& f = state_.filter;
   if (!state_.FilterActive) return;
-  if ((f.FilterDateState & kDateStartBit) != 0) {
+  if ((f.FilterDateState & viewer_view::kDateStartBit) != 0) {
     start_day_ = HandheldDay(f.FilterDateStart);
     if (end_day_) end_day_ = std::max(*end_day_, *start_day_);  // a start after the last transaction
   }
-  if ((f.FilterDateState & kDateEndBit) != 0 && f.FilterDateEnd != 0) end_day_ = HandheldDay(f.FilterDateEnd);
+  if ((f.FilterDateState & viewer_view::kDateEndBit) != 0 && f.FilterDateEnd != 0)
+    end_day_ = HandheldDay(f.FilterDateEnd);
 }
 
 // Each amount as the statement writes it, so that a reader's sum of the
 // rows is the balance; the rounded sum of the values only where an amount
 // has no decimal form (beyond 16 digits, or not a number).
 std::string AccountStatement::Balance() const {
-  DecimalSum sum(ClampPrecision(state_.Precision));
+  DecimalSum sum(viewer_view::ClampPrecision(state_.Precision));
   bool exact = true;
   double total = 0.0;
-  TextBuffer amount;
+  viewer_view::TextBuffer amount;
   for (const Row& r : transactions_) {
     if (end_day_ && texts_.data().records[r.index].date > *end_day_) continue;
     amount.clear();
-    texts_.AppendCellText(amount, r.index, column::kTotalAmount, r.row_class, true);
+    texts_.AppendCellText(amount, r.index, viewer_view::column::kTotalAmount, r.row_class, true);
     exact = sum.Add(amount.view()) && exact;
     total += texts_.RowAmount(r.index, r.row_class);
   }
@@ -150,7 +153,7 @@ bool AccountStatement::Next(StatementEntry& entry) {
   const auto [row, c] = rows_[next_++];
   const MV_RECORD& r = texts_.data().records[row];
   amount_.clear();
-  texts_.AppendCellText(amount_, row, column::kTotalAmount, c, true);
+  texts_.AppendCellText(amount_, row, viewer_view::column::kTotalAmount, c, true);
   entry = {.row = row,
            .row_class = c,
            .date = r.date,
@@ -168,30 +171,32 @@ bool AccountStatement::Next(StatementEntry& entry) {
            .other_currency = false,
            .other_amount = {},
            .other_currency_name = {}};
-  if (c != RowClass::Transfer) return true;
-  entry.held_here = !IsTransferInto(r, account_id());
+  if (c != viewer_view::RowClass::Transfer) return true;
+  entry.held_here = !viewer_view::IsTransferInto(r, account_id());
   const std::int32_t other = entry.held_here ? r.transfer : r.account;
   entry.transfer_to = accounts_[other];
   const std::optional<std::int32_t> other_currency = AccountCurrency(texts_.data(), other);
   entry.other_currency = other_currency && other_currency != texts_.SelectedAccountCurrency();
   if (entry.other_currency) {
     other_amount_.clear();
-    TextsOf(other).AppendCellText(other_amount_, row, column::kTotalAmount, c, true);
+    TextsOf(other).AppendCellText(other_amount_, row, viewer_view::column::kTotalAmount, c, true);
     entry.other_amount = other_amount_.view();
     entry.other_currency_name = currencies_[*other_currency];
   }
   return true;
 }
 
-const CellTexts& AccountStatement::TextsOf(std::int32_t account_id) {
-  std::unique_ptr<CellTexts>& texts = other_texts_[account_id];
-  if (!texts) texts = std::make_unique<CellTexts>(texts_.data(), StatementState(texts_.data(), state_, account_id));
+const viewer_view::CellTexts& AccountStatement::TextsOf(std::int32_t account_id) {
+  std::unique_ptr<viewer_view::CellTexts>& texts = other_texts_[account_id];
+  if (!texts)
+    texts = std::make_unique<viewer_view::CellTexts>(texts_.data(), StatementState(texts_.data(), state_, account_id));
   return *texts;
 }
 
 // Unlike the list's full form of a note, a carriage return breaks a line
 // here too.
-std::string_view AccountStatement::OneLine(TextBuffer& buffer, std::string_view text, std::string_view joint) const {
+std::string_view AccountStatement::OneLine(viewer_view::TextBuffer& buffer, std::string_view text,
+                                           std::string_view joint) const {
   if (IsOneLineAscii(text)) return text;
   buffer.clear();
   for (;;) {
@@ -204,9 +209,9 @@ std::string_view AccountStatement::OneLine(TextBuffer& buffer, std::string_view 
   }
 }
 
-handheld::DateMemo DigitDateMemo(DigitDates order) {
-  return handheld::DateMemo([order](std::int32_t days) {
-    const handheld::CalendarDate d = handheld::DaysToDate(days);
+pdb::DateMemo DigitDateMemo(DigitDates order) {
+  return pdb::DateMemo([order](std::int32_t days) {
+    const pdb::CalendarDate d = pdb::DaysToDate(days);
     char text[32];
     const int n = order == DigitDates::kMonthDayYear
                       ? std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month, d.day, d.year)
@@ -215,4 +220,4 @@ handheld::DateMemo DigitDateMemo(DigitDates order) {
   });
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

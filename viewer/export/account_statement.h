@@ -22,7 +22,7 @@
 #include "viewer/view/text_buffer.h"
 #include "viewer/view/view_state.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 // What a QIF or OFX export wrote, for its caller's messages.
 struct ExportSummary {
@@ -37,7 +37,7 @@ struct ExportSummary {
 // readers would not keep it either.
 struct StatementEntry {
   std::int32_t row;  // index into the data set's records
-  RowClass row_class;
+  viewer_view::RowClass row_class;
   std::int32_t date;             // handheld day count
   std::string_view amount;       // the list's "Total amount" text
   std::string_view description;
@@ -61,7 +61,7 @@ class AccountStatement {
   // The list of account `account_id` under the filter, precision and
   // delimiter of `state` (its account, kind, locale and encoding aside);
   // without rows until AccountStatements gives it them.
-  AccountStatement(const MoneyData& data, const ViewState& state, std::int32_t account_id);
+  AccountStatement(const MoneyData& data, const viewer_view::ViewState& state, std::int32_t account_id);
   AccountStatement(const AccountStatement&) = delete;
   AccountStatement& operator=(const AccountStatement&) = delete;
 
@@ -85,36 +85,38 @@ class AccountStatement {
  private:
   struct Row {
     std::int32_t index;
-    RowClass row_class;
+    viewer_view::RowClass row_class;
   };
-  friend std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData&, const ViewState&);
+  friend std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData&,
+                                                                          const viewer_view::ViewState&);
   // Takes record `index` when it is one of the account's transactions.
   void Consider(std::int32_t index);
   // Sets the days covered once every transaction was considered.
   void SetDays();
   // Handheld text `text` in UTF-8 with each line break replaced by `joint`:
   // the text itself when that changes nothing, else rewritten into `buffer`.
-  std::string_view OneLine(TextBuffer& buffer, std::string_view text, std::string_view joint) const;
+  std::string_view OneLine(viewer_view::TextBuffer& buffer, std::string_view text, std::string_view joint) const;
   // The texts of the list of account `account_id`.
-  const CellTexts& TextsOf(std::int32_t account_id);
+  const viewer_view::CellTexts& TextsOf(std::int32_t account_id);
 
-  ViewState state_, unfiltered_;
-  CellTexts texts_;
-  NameTable accounts_, currencies_, categories_, trips_, projects_;
+  viewer_view::ViewState state_, unfiltered_;
+  viewer_view::CellTexts texts_;
+  viewer_view::NameTable accounts_, currencies_, categories_, trips_, projects_;
   std::string delimiter_;
   std::string_view account_name_, currency_name_;
   std::vector<Row> transactions_;  // all the account's, the filter aside
   std::vector<Row> rows_;          // those the filter keeps
   std::optional<std::int32_t> start_day_, end_day_;
   std::size_t next_ = 0;
-  TextBuffer amount_, description_, note_, other_amount_;
-  std::map<std::int32_t, std::unique_ptr<CellTexts>> other_texts_;
+  viewer_view::TextBuffer amount_, description_, note_, other_amount_;
+  std::map<std::int32_t, std::unique_ptr<viewer_view::CellTexts>> other_texts_;
 };
 
 // The statements to write: of the account `state` selects, or of every
 // account of the data set (each ID once), in data-set order; with or
 // without rows. Their rows are found in one pass over the records.
-std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data, const ViewState& state);
+std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data,
+                                                                 const viewer_view::ViewState& state);
 
 // A memo: parts joined by "; ", an empty part adding nothing. Reused from
 // row to row, so that its text's room is kept.
@@ -142,6 +144,6 @@ class Memo {
 // month, day and year ("MM/DD/YYYY", QIF) or year, month and day
 // ("YYYYMMDD", OFX); a year past 9999 keeps all its digits.
 enum class DigitDates { kMonthDayYear, kYearMonthDay };
-handheld::DateMemo DigitDateMemo(DigitDates order);
+pdb::DateMemo DigitDateMemo(DigitDates order);
 
-}  // namespace viewer_view
+}  // namespace viewer_export

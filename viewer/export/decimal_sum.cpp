@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 constexpr std::uint32_t kLimbBase = 1'000'000'000;
@@ -83,4 +83,4 @@ std::string DecimalSum::Text() const {
   return (negative ? "-" : "") + digits;
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

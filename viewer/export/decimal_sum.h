@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace viewer_view {
+namespace viewer_export {
 
 class DecimalSum {
  public:
@@ -32,4 +32,4 @@ class DecimalSum {
   Limbs credits_, debits_;
 };
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -2,7 +2,7 @@
 
 #include "safe_write/atomic_file.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 ExportPieces::ExportPieces(const ExportSink& sink) : sink_(sink) { out_.reserve(kPieceSize + 4096); }
 
@@ -12,7 +12,7 @@ bool ExportPieces::HandOn() {
   return taken;
 }
 
-void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
+void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text) {
   for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
     out.append(text.substr(0, quote + 1));
     out.push_back('"');
@@ -24,10 +24,10 @@ void AppendDoublingQuotes(TextBuffer& out, std::string_view text) {
 WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
   // An export can be made again from its backup: a file that cannot be
   // replaced is rewritten in place rather than refused.
-  handheld::AtomicFile file(path, {.rewrite_in_place = true});
+  safe_write::AtomicFile file(path, {.rewrite_in_place = true});
   write([&](std::string_view bytes) { return file.Write(bytes); });
   if (file.Commit().empty()) return std::nullopt;
   return WriteFailure{path, file.reason()};
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

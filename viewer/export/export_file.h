@@ -11,7 +11,7 @@
 
 #include "viewer/view/text_buffer.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 // Receives the file's bytes in order, a piece at a time; false stops the export.
 using ExportSink = std::function<bool(std::string_view bytes)>;
@@ -22,7 +22,7 @@ class ExportPieces {
  public:
   explicit ExportPieces(const ExportSink& sink);
 
-  TextBuffer& out() { return out_; }
+  viewer_view::TextBuffer& out() { return out_; }
   // Hands the buffer on once it is large enough; false when the sink stopped.
   bool Flush() { return out_.size() < kPieceSize || HandOn(); }
   // Hands on what is left; false when the sink stopped.
@@ -33,11 +33,11 @@ class ExportPieces {
   bool HandOn();
 
   const ExportSink& sink_;
-  TextBuffer out_;
+  viewer_view::TextBuffer out_;
 };
 
 // Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
-void AppendDoublingQuotes(TextBuffer& out, std::string_view text);
+void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text);
 
 // Why a file could not be written: its path, and the system's reason (such
 // as "No space left on device"). Each program words its own message.
@@ -54,4 +54,4 @@ using WriteResult = std::optional<WriteFailure>;
 // once every byte is written.
 WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write);
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -7,13 +7,13 @@
 
 #include "viewer/view/cell_text.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 // Fields are joined by quote, comma, quote; the line opens with a quote and
 // ends with one and CR LF.
 template <typename Fields, typename AppendField>
-void AppendLine(TextBuffer& out, const Fields& fields, AppendField append_field) {
+void AppendLine(viewer_view::TextBuffer& out, const Fields& fields, AppendField append_field) {
   out.push_back('"');
   bool first = true;
   for (const auto& field : fields) {
@@ -24,10 +24,10 @@ void AppendLine(TextBuffer& out, const Fields& fields, AppendField append_field)
   out.append("\"\r\n");
 }
 
-void AppendHeaderLine(TextBuffer& out, const ColumnList& list) {
-  AppendLine(out, list, [&](const COLUMN_DATA& entry) {
-    const std::int32_t row = FindColumn(entry.column_id);
-    out.append(row < 0 ? "" : ColumnCatalogue[row].export_header);
+void AppendHeaderLine(viewer_view::TextBuffer& out, const viewer_view::ColumnList& list) {
+  AppendLine(out, list, [&](const viewer_view::COLUMN_DATA& entry) {
+    const std::int32_t row = viewer_view::FindColumn(entry.column_id);
+    out.append(row < 0 ? "" : viewer_view::ColumnCatalogue[row].export_header);
   });
 }
 
@@ -42,22 +42,30 @@ bool AnyNameHoldsQuote(const Array<Entry>& list) {
 // Whether the cell texts of a column can hold a quote at all: amounts only
 // through the locale's decimal separator, names only when one of their list
 // has one, marks never.
-bool MayHoldQuotes(const CellTexts& texts, std::int32_t column_id) {
+bool MayHoldQuotes(const viewer_view::CellTexts& texts, std::int32_t column_id) {
   const MoneyData& data = texts.data();
   switch (column_id) {
-    case column::kAmount:
-    case column::kRate:
-    case column::kTotalAmount: return texts.format().AmountText(0.5).find('"') != std::string::npos;
-    case column::kCurrency: return AnyNameHoldsQuote(data.currencies);
-    case column::kAccount:
-    case column::kTransfer: return AnyNameHoldsQuote(data.accounts);
-    case column::kCategory: return AnyNameHoldsQuote(data.categories);
-    case column::kTrip: return AnyNameHoldsQuote(data.trips);
-    case column::kProject: return AnyNameHoldsQuote(data.projects);
-    case column::kCleared:
-    case column::kReceipt:
-    case column::kBillable: return false;
-    default: return FindColumn(column_id) >= 0;
+    case viewer_view::column::kAmount:
+    case viewer_view::column::kRate:
+    case viewer_view::column::kTotalAmount:
+      return texts.format().AmountText(0.5).find('"') != std::string::npos;
+    case viewer_view::column::kCurrency:
+      return AnyNameHoldsQuote(data.currencies);
+    case viewer_view::column::kAccount:
+    case viewer_view::column::kTransfer:
+      return AnyNameHoldsQuote(data.accounts);
+    case viewer_view::column::kCategory:
+      return AnyNameHoldsQuote(data.categories);
+    case viewer_view::column::kTrip:
+      return AnyNameHoldsQuote(data.trips);
+    case viewer_view::column::kProject:
+      return AnyNameHoldsQuote(data.projects);
+    case viewer_view::column::kCleared:
+    case viewer_view::column::kReceipt:
+    case viewer_view::column::kBillable:
+      return false;
+    default:
+      return viewer_view::FindColumn(column_id) >= 0;
   }
 }
 
@@ -65,11 +73,12 @@ bool MayHoldQuotes(const CellTexts& texts, std::int32_t column_id) {
 // only a field that may hold a quote is searched for one.
 class RecordLines {
  public:
-  RecordLines(const CellTexts& texts, const ColumnList& list) : texts_(texts) {
-    for (const COLUMN_DATA& entry : list) fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id)});
+  RecordLines(const viewer_view::CellTexts& texts, const viewer_view::ColumnList& list) : texts_(texts) {
+    for (const viewer_view::COLUMN_DATA& entry : list)
+      fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id)});
   }
 
-  void Append(TextBuffer& out, std::int32_t row, RowClass row_class) {
+  void Append(viewer_view::TextBuffer& out, std::int32_t row, viewer_view::RowClass row_class) {
     AppendLine(out, fields_, [&](const Field& field) {
       const std::size_t start = out.size();
       texts_.AppendCellText(out, row, field.column_id, row_class, true);
@@ -84,7 +93,7 @@ class RecordLines {
   };
 
   // Doubles the quotes of the field that starts at `start`.
-  void DoubleQuotesFrom(TextBuffer& out, std::size_t start) {
+  void DoubleQuotesFrom(viewer_view::TextBuffer& out, std::size_t start) {
     const std::string_view field = out.view().substr(start);
     if (field.find('"') == std::string_view::npos) return;
     quoted_.clear();
@@ -93,31 +102,32 @@ class RecordLines {
     AppendDoublingQuotes(out, quoted_.view());
   }
 
-  const CellTexts& texts_;
+  const viewer_view::CellTexts& texts_;
   std::vector<Field> fields_;
-  TextBuffer quoted_;
+  viewer_view::TextBuffer quoted_;
 };
 
 }  // namespace
 
-bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink) {
+bool WriteExport(const MoneyData& data, const viewer_view::ViewState& state, const viewer_view::ColumnList& list,
+                 const ExportSink& sink) {
   if (list.count() == 0) return true;
   ExportPieces pieces(sink);
   AppendHeaderLine(pieces.out(), list);
-  const CellTexts texts(data, state);
+  const viewer_view::CellTexts texts(data, state);
   RecordLines lines(texts, list);
   for (std::int32_t i = 0; i < data.records.count(); ++i) {
-    const RowClass c = texts.ClassifyRow(i);
-    if (c == RowClass::Hidden) continue;
+    const viewer_view::RowClass c = texts.ClassifyRow(i);
+    if (c == viewer_view::RowClass::Hidden) continue;
     lines.Append(pieces.out(), i, c);
     if (!pieces.Flush()) return false;
   }
   return pieces.Finish();
 }
 
-WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
-                       const ColumnList& list) {
+WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+                       const viewer_view::ColumnList& list) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteExport(data, state, list, sink); });
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

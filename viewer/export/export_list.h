@@ -12,15 +12,16 @@
 #include "viewer/view/columns.h"
 #include "viewer/view/view_state.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 // Writes the export of the rows `state` selects with the columns of `list`.
 // False when the sink stopped it.
-bool WriteExport(const MoneyData& data, const ViewState& state, const ColumnList& list, const ExportSink& sink);
+bool WriteExport(const MoneyData& data, const viewer_view::ViewState& state, const viewer_view::ColumnList& list,
+                 const ExportSink& sink);
 
 // Writes the export to `path`, replacing the file there only once every byte
 // is written; a failure leaves whatever was at `path` untouched.
-WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
-                       const ColumnList& list);
+WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+                       const viewer_view::ColumnList& list);
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -1,6 +1,6 @@
 #include "viewer/export/markup_writer.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 void MarkupWriter::NewLine() {
   out_.append("\r\n");
@@ -65,4 +65,4 @@ void MarkupWriter::Content(std::string_view text) {
   out_.append(text.substr(from));
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

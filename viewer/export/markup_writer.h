@@ -14,11 +14,11 @@
 
 #include "viewer/view/text_buffer.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 class MarkupWriter {
  public:
-  explicit MarkupWriter(TextBuffer& out) : out_(out) {}
+  explicit MarkupWriter(viewer_view::TextBuffer& out) : out_(out) {}
 
   // Opens `tag`, which must outlive the element (a string literal).
   void Start(std::string_view tag);
@@ -33,8 +33,8 @@ class MarkupWriter {
   void NewLine();
   void Content(std::string_view text);
 
-  TextBuffer& out_;
+  viewer_view::TextBuffer& out_;
   std::vector<std::string_view> open_;
 };
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -11,7 +11,7 @@
 #include "viewer/export/transaction_id.h"
 #include "formats/pdb/day_count.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 // The markup starts a line before its first element: the SGML header then
@@ -50,7 +50,7 @@ class OfxWriter {
     const QDateTime now = options.server_time.isValid() ? options.server_time : QDateTime::currentDateTimeUtc();
     server_time_ = now.toUTC();
     const QDate today = server_time_.date();
-    today_ = handheld::DateToDays(today.year(), today.month(), today.day());
+    today_ = pdb::DateToDays(today.year(), today.month(), today.day());
   }
 
   bool Write(const std::vector<std::unique_ptr<AccountStatement>>& statements, ExportSummary* summary) {
@@ -116,7 +116,7 @@ class OfxWriter {
 
   void Transaction(const StatementEntry& e, std::string_view currency_in_memo) {
     markup_.Start("STMTTRN");
-    const bool transfer = e.row_class == RowClass::Transfer;
+    const bool transfer = e.row_class == viewer_view::RowClass::Transfer;
     const bool debit = e.amount.starts_with('-');
     markup_.Leaf("TRNTYPE", transfer ? "XFER" : debit ? "DEBIT" : "CREDIT");
     Date("DTPOSTED", e.date);
@@ -155,7 +155,7 @@ class OfxWriter {
   QDateTime server_time_;
   std::int32_t today_;
   Memo memo_;
-  handheld::DateMemo dates_ = DigitDateMemo(DigitDates::kYearMonthDay);
+  pdb::DateMemo dates_ = DigitDateMemo(DigitDates::kYearMonthDay);
 };
 
 }  // namespace
@@ -164,14 +164,14 @@ bool IsCurrencyCode(std::string_view name) {
   return name.size() == 3 && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-bool WriteOfx(const MoneyData& data, const ViewState& state, const ExportSink& sink, const OfxOptions& options,
-              ExportSummary* summary) {
+bool WriteOfx(const MoneyData& data, const viewer_view::ViewState& state, const ExportSink& sink,
+              const OfxOptions& options, ExportSummary* summary) {
   return OfxWriter(data, options, sink).Write(AccountStatements(data, state), summary);
 }
 
-WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const OfxOptions& options) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteOfx(data, state, sink, options); });
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

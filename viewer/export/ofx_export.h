@@ -43,7 +43,7 @@
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 inline constexpr char kOfxDefaultCurrency[] = "USD";
 
@@ -62,11 +62,11 @@ struct OfxOptions {
 // precision and delimiter; the kind is always the ordinary transactions).
 // False when the sink stopped it. `summary`, when given, receives what was
 // written.
-bool WriteOfx(const MoneyData& data, const ViewState& state, const ExportSink& sink, const OfxOptions& options = {},
-              ExportSummary* summary = nullptr);
+bool WriteOfx(const MoneyData& data, const viewer_view::ViewState& state, const ExportSink& sink,
+              const OfxOptions& options = {}, ExportSummary* summary = nullptr);
 
 // Writes the OFX to `path` as ExportToFile does.
-WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const OfxOptions& options = {});
 
-}  // namespace viewer_view
+}  // namespace viewer_export

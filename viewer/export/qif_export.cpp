@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 // What stands in a name for a character that importers split names on:
@@ -22,7 +21,7 @@ std::string_view LookAlike(unsigned char c) {
 
 class QifWriter {
  public:
-  QifWriter(TextBuffer& out, const QifOptions& options, ExportSummary* summary)
+  QifWriter(viewer_view::TextBuffer& out, const QifOptions& options, ExportSummary* summary)
       : out_(out), options_(options), summary_(summary) {}
 
   void AccountBlock(const AccountStatement& statement) {
@@ -33,7 +32,7 @@ class QifWriter {
 
   // False when the entry is not written.
   bool Entry(const StatementEntry& e) {
-    const bool transfer = e.row_class == RowClass::Transfer;
+    const bool transfer = e.row_class == viewer_view::RowClass::Transfer;
     const bool linked = transfer && !e.other_currency;
     if (linked && !e.held_here && options_.transfers == TransferRows::kOnce) return false;
     out_.push_back('D');
@@ -104,18 +103,18 @@ class QifWriter {
     }
   }
 
-  TextBuffer& out_;
+  viewer_view::TextBuffer& out_;
   const QifOptions& options_;
   ExportSummary* summary_;
   Memo memo_;
-  handheld::DateMemo dates_ = DigitDateMemo(DigitDates::kMonthDayYear);
+  pdb::DateMemo dates_ = DigitDateMemo(DigitDates::kMonthDayYear);
   std::string other_;
 };
 
 }  // namespace
 
-bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink, const QifOptions& options,
-              ExportSummary* summary) {
+bool WriteQif(const MoneyData& data, const viewer_view::ViewState& state, const ExportSink& sink,
+              const QifOptions& options, ExportSummary* summary) {
   ExportPieces pieces(sink);
   QifWriter qif(pieces.out(), options, summary);
   for (const auto& statement : AccountStatements(data, state)) {
@@ -129,9 +128,9 @@ bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& s
   return pieces.Finish();
 }
 
-WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const QifOptions& options) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteQif(data, state, sink, options); });
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

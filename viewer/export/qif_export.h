@@ -34,7 +34,7 @@
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 enum class TransferRows { kBoth, kOnce };
 
@@ -46,11 +46,11 @@ struct QifOptions {
 // precision and delimiter; the kind is always the ordinary transactions).
 // False when the sink stopped it. `summary`, when given, receives what was
 // written.
-bool WriteQif(const MoneyData& data, const ViewState& state, const ExportSink& sink, const QifOptions& options = {},
-              ExportSummary* summary = nullptr);
+bool WriteQif(const MoneyData& data, const viewer_view::ViewState& state, const ExportSink& sink,
+              const QifOptions& options = {}, ExportSummary* summary = nullptr);
 
 // Writes the QIF to `path` as ExportToFile does.
-WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const ViewState& state,
+WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const QifOptions& options = {});
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -1,9 +1,9 @@
 #include "viewer/export/report_csv.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
-void AppendLine(TextBuffer& out, const std::vector<std::string>& fields) {
+void AppendLine(viewer_view::TextBuffer& out, const std::vector<std::string>& fields) {
   out.push_back('"');
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.append("\",\"");
@@ -14,7 +14,7 @@ void AppendLine(TextBuffer& out, const std::vector<std::string>& fields) {
 
 }  // namespace
 
-bool WriteReportCsv(const ReportTable& table, const ExportSink& sink) {
+bool WriteReportCsv(const viewer_view::ReportTable& table, const ExportSink& sink) {
   ExportPieces pieces(sink);
   AppendLine(pieces.out(), table.header);
   for (const std::vector<std::string>& line : table.lines) {
@@ -24,8 +24,8 @@ bool WriteReportCsv(const ReportTable& table, const ExportSink& sink) {
   return pieces.Finish();
 }
 
-WriteResult ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table) {
+WriteResult ReportCsvToFile(const std::filesystem::path& path, const viewer_view::ReportTable& table) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteReportCsv(table, sink); });
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

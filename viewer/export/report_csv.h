@@ -10,12 +10,12 @@
 #include "viewer/export/export_file.h"
 #include "viewer/view/report.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 // False when the sink stopped it.
-bool WriteReportCsv(const ReportTable& table, const ExportSink& sink);
+bool WriteReportCsv(const viewer_view::ReportTable& table, const ExportSink& sink);
 
 // Writes the file `path`, replacing it only once every byte is written.
-WriteResult ReportCsvToFile(const std::filesystem::path& path, const ReportTable& table);
+WriteResult ReportCsvToFile(const std::filesystem::path& path, const viewer_view::ReportTable& table);
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 // FNV-1a over the record's stored fields, each written little-endian, so
@@ -69,4 +69,4 @@ TransactionIds::TransactionIds(const MoneyData& data) : ids_(static_cast<std::si
   }
 }
 
-}  // namespace viewer_view
+}  // namespace viewer_export

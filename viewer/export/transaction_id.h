@@ -13,7 +13,7 @@
 
 #include "viewer/data/MoneyData.h"
 
-namespace viewer_view {
+namespace viewer_export {
 
 class TransactionIds {
  public:
@@ -26,4 +26,4 @@ class TransactionIds {
   std::vector<std::string> ids_;
 };
 
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -45,7 +45,7 @@ bool Exists(const std::filesystem::path& path) {
 // regular file (a FIFO is never waited for), too large or unreadable.
 std::optional<std::string> SettingsFileBytes(const std::filesystem::path& path, QString& problem) {
   std::string reason;
-  const std::unique_ptr<handheld::SourceFile> file = handheld::FileSystem().Open(path, &reason);
+  const std::unique_ptr<pdb::SourceFile> file = pdb::FileSystem().Open(path, &reason);
   if (file == nullptr) {
     problem = QString::fromLocal8Bit(reason);
     return std::nullopt;
@@ -107,13 +107,13 @@ std::optional<QString> LastUserDir(const QString& settings_file, QString* proble
 }
 
 QString BackupFolder(const QString& user_dir) {
-  return TextOfPath(handheld::FindDatabaseFile(PathOfText(user_dir), "backup"));
+  return TextOfPath(pdb::FindDatabaseFile(PathOfText(user_dir), "backup"));
 }
 
 std::optional<FolderToOpen> BackupSetIn(const QString& folder) {
   const std::filesystem::path path = PathOfText(folder);
-  if (Exists(handheld::FindDatabaseFile(path, viewer_data::kRegularFile))) return FolderToOpen{folder, kSecondGeneration};
-  if (Exists(handheld::FindDatabaseFile(path, viewer_data::kFirstTransactionFile))) {
+  if (Exists(pdb::FindDatabaseFile(path, backup::kRegularFile))) return FolderToOpen{folder, kSecondGeneration};
+  if (Exists(pdb::FindDatabaseFile(path, backup::kFirstTransactionFile))) {
     return FolderToOpen{folder, kFirstGeneration};
   }
   return std::nullopt;
@@ -133,7 +133,7 @@ FolderToOpen FolderOfChosenFile(const QString& path) {
   // The parent of a file in a root is the root whole ("/" or "C:/"): the
   // drive alone, "C:", would name the drive's current folder instead.
   const QString folder = QDir::toNativeSeparators(TextOfPath(file.parent_path()));
-  const bool first = handheld::EqualsIgnoringCase(file.stem().string(), "ruvdb");
+  const bool first = pdb::EqualsIgnoringCase(file.stem().string(), "ruvdb");
   return {folder, first ? kFirstGeneration : kSecondGeneration};
 }
 

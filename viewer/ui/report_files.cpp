@@ -122,9 +122,10 @@ QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::Repor
 }
 
 QString SaveFile(const QString& path, const QByteArray& bytes) {
-  return WriteFailureText(path, viewer_view::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_view::ExportSink& sink) {
-                            return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-                          }));
+  return WriteFailureText(
+      path, viewer_export::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_export::ExportSink& sink) {
+        return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      }));
 }
 
 }  // namespace viewer_ui

@@ -196,7 +196,7 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
 
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
-    return WriteFailureText(path, viewer_view::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table()));
+    return WriteFailureText(path, viewer_export::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table()));
   });
 }
 

@@ -83,8 +83,8 @@ void TMVForm::ExportBtnClick() {
   const QFileInfo chosen(*path);
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
-  const viewer_view::WriteResult failure =
-      viewer_view::ExportList(viewer_view::PathOfText(*path), *data_, CurrentState(), list);
+  const viewer_export::WriteResult failure =
+      viewer_export::ExportList(viewer_view::PathOfText(*path), *data_, CurrentState(), list);
   if (failure) host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, failure), MessageKind::Error);
 }
 

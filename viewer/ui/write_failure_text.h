@@ -9,7 +9,7 @@
 namespace viewer_ui {
 
 // Empty when the file was written.
-inline QString WriteFailureText(const QString& path, const viewer_view::WriteResult& failure) {
+inline QString WriteFailureText(const QString& path, const viewer_export::WriteResult& failure) {
   if (!failure) return QString();
   return QStringLiteral("Could not write file\n%1\n%2").arg(path, QString::fromLocal8Bit(failure->reason));
 }

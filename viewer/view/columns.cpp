@@ -88,7 +88,7 @@ std::int32_t FindColumn(std::int32_t id) {
 
 std::int32_t FindColumnByTitle(std::string_view title) {
   for (std::int32_t i = 0; i < CatalogueCount(); ++i) {
-    if (handheld::EqualsIgnoringCase(ColumnCatalogue[i].title, title)) return i;
+    if (pdb::EqualsIgnoringCase(ColumnCatalogue[i].title, title)) return i;
   }
   return -1;
 }

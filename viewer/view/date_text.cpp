@@ -49,7 +49,7 @@ LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEn
 }
 
 std::string LocaleDate::Text(std::int32_t days) const {
-  const handheld::CalendarDate d = handheld::DaysToDate(days);
+  const pdb::CalendarDate d = pdb::DaysToDate(days);
   return EncodeText(LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_), encoding_);
 }
 

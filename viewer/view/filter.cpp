@@ -9,7 +9,7 @@ bool Fails(std::int32_t setting, std::int32_t field) { return setting != -1 && s
 
 bool MatchesDate(const FilterSettings& f, std::int32_t date) {
   if (f.FilterDateState == 0) return true;
-  const std::int64_t d = static_cast<std::int64_t>(date) + handheld::kDesktopDayOffset;
+  const std::int64_t d = static_cast<std::int64_t>(date) + pdb::kDesktopDayOffset;
   if ((f.FilterDateState & kDateStartBit) != 0 && d < f.FilterDateStart) return false;
   if ((f.FilterDateState & kDateEndBit) != 0 && d > f.FilterDateEnd && f.FilterDateEnd != 0) return false;
   return true;
@@ -62,7 +62,7 @@ std::string FilterSummary(const MoneyData& data, const ViewState& state) {
       if ((f.FilterDateState & bit) == 0) {
         text.append("Any");
       } else {
-        const std::int64_t day = static_cast<std::int64_t>(desktop_day) - handheld::kDesktopDayOffset;
+        const std::int64_t day = static_cast<std::int64_t>(desktop_day) - pdb::kDesktopDayOffset;
         format.AppendCalendarDate(text, static_cast<std::int32_t>(day), false);
       }
     };

@@ -75,7 +75,7 @@ class PeriodGroups {
     if (r.date == 0) return none_;
     // Rows of one date come together: their period is looked up once.
     if (last_ == nullptr || r.date != last_date_) {
-      const handheld::CalendarDate d = handheld::DaysToDate(r.date);
+      const pdb::CalendarDate d = pdb::DaysToDate(r.date);
       last_ = &periods_[{d.year, by_year_ ? 0 : d.month}];
       last_date_ = r.date;
     }
@@ -164,7 +164,7 @@ const ReportKindNames& NamesOf(ReportKind kind) {
 
 std::optional<ReportKind> ReportKindNamed(std::string_view name) {
   for (const ReportKindNames& names : kReportKinds) {
-    if (handheld::EqualsIgnoringCase(names.name, name)) return names.kind;
+    if (pdb::EqualsIgnoringCase(names.name, name)) return names.kind;
   }
   return std::nullopt;
 }

@@ -50,8 +50,8 @@ class TextFormat {
   bool iso_decimal_point_;
   std::string decimal_separator_;
   LocaleDate short_date_;
-  mutable handheld::DateMemo short_texts_;
-  mutable handheld::DateMemo long_texts_;
+  mutable pdb::DateMemo short_texts_;
+  mutable pdb::DateMemo long_texts_;
 };
 
 }  // namespace viewer_view

@@ -17,7 +17,7 @@ namespace {
 using fixtures::Bytes;
 using fixtures::FirstGenerationBackup;
 using fixtures::SecondGenerationBackup;
-using handheld::PdbDatabase;
+using pdb::PdbDatabase;
 
 SecondGenerationBackup Current() {
   SecondGenerationBackup b;
@@ -45,12 +45,12 @@ FirstGenerationBackup Older() {
 }
 
 void Patch(const std::filesystem::path& path, const std::function<void(Bytes&)>& change) {
-  Bytes bytes = *handheld::ReadWholeFile(path);
+  Bytes bytes = *pdb::ReadWholeFile(path);
   change(bytes);
   fixtures::WriteBytes(path, bytes);
 }
 
-std::size_t EntryAt(std::size_t i) { return handheld::kPdbHeaderSize + i * handheld::kPdbRecordEntrySize; }
+std::size_t EntryAt(std::size_t i) { return pdb::kPdbHeaderSize + i * pdb::kPdbRecordEntrySize; }
 
 struct DamageCase {
   const char* name;
@@ -76,19 +76,16 @@ std::vector<DamageCase> Cases() {
       {"HeaderCutShort", 2, "ruv_w_db.pdb", patch([](Bytes& f) { f.resize(40); }),
        "The file is shorter than a database header."},
       {"CountBeyondTheFile", 2, "ruv_w_db.pdb",
-       patch([](Bytes& f) { handheld::WriteBE32(&f[handheld::kPdbCountOffset], 70000); }),
+       patch([](Bytes& f) { pdb::WriteBE32(&f[pdb::kPdbCountOffset], 70000); }),
        "The header announces 70000 records but the file has room for the list of only 11."},
       {"OffsetsDescend", 2, "ruv_w_db.pdb",
-       patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], handheld::kPdbHeaderSize); }),
+       patch([](Bytes& f) { pdb::WriteBE32(&f[EntryAt(1)], pdb::kPdbHeaderSize); }),
        "Record 2 starts before the record above it."},
-      {"OffsetIntoTheHeader", 2, "ruv_w_category.pdb",
-       patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], 0); }),
+      {"OffsetIntoTheHeader", 2, "ruv_w_category.pdb", patch([](Bytes& f) { pdb::WriteBE32(&f[EntryAt(0)], 0); }),
        "Record 1 starts inside the database header or its record list."},
-      {"OffsetIntoTheList", 1, "ruvdb.pdb",
-       patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(0)], EntryAt(1)); }),
+      {"OffsetIntoTheList", 1, "ruvdb.pdb", patch([](Bytes& f) { pdb::WriteBE32(&f[EntryAt(0)], EntryAt(1)); }),
        "Record 1 starts inside the database header or its record list."},
-      {"OffsetPastTheEnd", 2, "ruv_w_account.pdb",
-       patch([](Bytes& f) { handheld::WriteBE32(&f[EntryAt(1)], 0xFFFFFFF0); }),
+      {"OffsetPastTheEnd", 2, "ruv_w_account.pdb", patch([](Bytes& f) { pdb::WriteBE32(&f[EntryAt(1)], 0xFFFFFFF0); }),
        "Record 2 starts past the end of the file."},
       {"ShortTransaction", 2, "ruv_w_db.pdb",
        write(b.TransactionDatabase(), [](PdbDatabase& db) { db.records[1].data.resize(29); }),
@@ -132,13 +129,13 @@ std::vector<DamageCase> Cases() {
        write(o.TransactionDatabase(), [](PdbDatabase& db) { db.records[1].data.pop_back(); }),
        "Record 2 has a text without its terminator."},
       {"OldCountBeyondTheFile", 1, "ruvcurrency.pdb",
-       patch([](Bytes& f) { handheld::WriteBE32(&f[handheld::kPdbCountOffset], 1000); }),
+       patch([](Bytes& f) { pdb::WriteBE32(&f[pdb::kPdbCountOffset], 1000); }),
        "The header announces 1000 records but the file has room for the list of only 5."},
       {"OldShortAccount", 1, "ruvaccount.pdb",
        patch([](Bytes& f) { f.resize(f.size() - 15); }),  // the last record loses its name and more
        "Record 2 is shorter than its fixed fields."},
-      {"OldShortCurrency", 1, "ruvcurrency.pdb",
-       patch([](Bytes& f) { f.resize(f.size() - 6); }), "Record 2 is shorter than its fixed fields."},
+      {"OldShortCurrency", 1, "ruvcurrency.pdb", patch([](Bytes& f) { f.resize(f.size() - 6); }),
+       "Record 2 is shorter than its fixed fields."},
       {"OldNameWithoutTerminator", 1, "ruvtrip.pdb", patch([](Bytes& f) { f.pop_back(); }),
        "Record 2 has a text without its terminator."},
   };

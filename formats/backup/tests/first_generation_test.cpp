@@ -27,7 +27,7 @@ TEST(OldReal, IsSignTimesMantissaTimesTwoToTheExponent) {
       {{0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 1}, 1, 8589934590.0},
       {{0, 0, 0, 1, 0x80, 0x00, 1}, 1, std::ldexp(1.0, -32768)},
   };
-  for (const Case& c : cases) EXPECT_EQ(viewer_data::ReadOldReal(c.bytes, c.sign), c.value) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(backup::ReadOldReal(c.bytes, c.sign), c.value) << c.value;
 }
 
 TEST(PackedDate, CountsDaysFromTheHandheldsEpoch) {
@@ -35,11 +35,11 @@ TEST(PackedDate, CountsDaysFromTheHandheldsEpoch) {
     std::uint16_t packed;
     std::int32_t days;
   } cases[] = {
-      {0x0021, 0},                                        // 1 January 1904
-      {0x2C21, 8036},                                     // 1 January 1926
+      {0x0021, 0},     // 1 January 1904
+      {0x2C21, 8036},  // 1 January 1926
       {fixtures::PackDate(2000, 1, 1), 0x88F8},
-      {fixtures::PackDate(2031, 12, 31), handheld::DateToDays(2031, 12, 31)},
-      {fixtures::PackDate(2000, 2, 29), handheld::DateToDays(2000, 2, 29)},
+      {fixtures::PackDate(2031, 12, 31), pdb::DateToDays(2031, 12, 31)},
+      {fixtures::PackDate(2000, 2, 29), pdb::DateToDays(2000, 2, 29)},
       // No calendar day: the handheld's "no date".
       {fixtures::PackDate(1999, 0, 1), 0},
       {fixtures::PackDate(1999, 13, 1), 0},
@@ -48,7 +48,7 @@ TEST(PackedDate, CountsDaysFromTheHandheldsEpoch) {
       {fixtures::PackDate(1999, 1, 0), 0},
       {0x0000, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(viewer_data::PackedDateToDays(c.packed), c.days) << std::hex << c.packed;
+  for (const Case& c : cases) EXPECT_EQ(backup::PackedDateToDays(c.packed), c.days) << std::hex << c.packed;
 }
 
 FirstGenerationBackup SmallOldBackup() {
@@ -93,7 +93,7 @@ TEST_F(FirstGeneration, LoadsEveryFieldWithIdsFromCategories) {
   EXPECT_EQ(r.receipt, 1);
   EXPECT_EQ(r.amount, -1.5);
   EXPECT_EQ(r.rate, 2.0);
-  EXPECT_EQ(r.date, handheld::DateToDays(1999, 2, 26));
+  EXPECT_EQ(r.date, pdb::DateToDays(1999, 2, 26));
   EXPECT_STREQ(r.note, "n1\nn2");  // the note comes first in this generation
   EXPECT_STREQ(r.description, "Lunch");
   EXPECT_EQ(r.repeating, 0);
@@ -164,14 +164,14 @@ TEST_F(FirstGeneration, SignatureIsAllFiveLetters) {
 // As in the current generation: a deleted entry without data is skipped,
 // and each record keeps its entry's unique ID and attributes.
 TEST_F(FirstGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirEntries) {
-  using namespace handheld::record_attr;
+  using namespace pdb::record_attr;
   FirstGenerationBackup b = SmallOldBackup();
   b.transactions[0].unique_id = 0x00F00D;
   b.transactions[1].flags = kDeleted;
   b.transactions.insert(b.transactions.begin(), {.account = 3, .flags = kDeleted, .without_data = true});
   b.transactions.push_back({.account = 3, .flags = kDeleted | kDirty, .without_data = true});
   b.Write(folder.path());
-  auto accounts = handheld::ParsePdb(*handheld::ReadWholeFile(folder / "ruvaccount.pdb"));
+  auto accounts = pdb::ParsePdb(*pdb::ReadWholeFile(folder / "ruvaccount.pdb"));
   accounts->records.insert(accounts->records.begin(), {{}, kDeleted, 0});
   fixtures::WriteDatabase(folder / "ruvaccount.pdb", *accounts);
 

@@ -19,11 +19,11 @@
 
 namespace {
 
-using viewer_data::List;
+using backup::List;
 
 // Keeps what it is given and the reservations asked for; can fail an
 // allocation at the Nth record.
-class RecordingTarget final : public viewer_data::LoadTarget {
+class RecordingTarget final : public backup::LoadTarget {
  public:
   void Reserve(List list, std::size_t count) override { reserved.emplace_back(list, count); }
   AddedRecords AddRecords(std::size_t count) override {
@@ -61,12 +61,12 @@ fixtures::SecondGenerationBackup Small() {
   return b;
 }
 
-handheld::MemoryFiles InMemory(const fixtures::SecondGenerationBackup& b) {
+pdb::MemoryFiles InMemory(const fixtures::SecondGenerationBackup& b) {
   fixtures::TempFolder folder;
   b.Write(folder.path());
-  handheld::MemoryFiles files;
+  pdb::MemoryFiles files;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    files.Put("/backup" / entry.path().filename(), *handheld::ReadWholeFile(entry.path()));
+    files.Put("/backup" / entry.path().filename(), *pdb::ReadWholeFile(entry.path()));
   }
   return files;
 }
@@ -74,14 +74,14 @@ handheld::MemoryFiles InMemory(const fixtures::SecondGenerationBackup& b) {
 TEST(Readers, ReserveNoMoreThanTheRecordsBytesCanHold) {
   // 65,535 list entries, all but the first pointing at the file's end: the
   // header's count is honest about the list, but the records hold 30 bytes.
-  handheld::PdbDatabase db = Small().TransactionDatabase();
+  pdb::PdbDatabase db = Small().TransactionDatabase();
   db.records.resize(1);
-  db.records.resize(handheld::kMaxRecords);
-  handheld::MemoryFiles files = InMemory(Small());
-  files.Put("/backup/ruv_w_db.pdb", handheld::WritePdb(db));
+  db.records.resize(pdb::kMaxRecords);
+  pdb::MemoryFiles files = InMemory(Small());
+  files.Put("/backup/ruv_w_db.pdb", pdb::WritePdb(db));
   RecordingTarget target;
   std::string message;
-  EXPECT_EQ(viewer_data::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
+  EXPECT_EQ(backup::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
   EXPECT_EQ(message, "Damaged file\r\n/backup/ruv_w_db.pdb\r\nRecord 2 is shorter than its fixed fields.");
   ASSERT_FALSE(target.reserved.empty());
   EXPECT_EQ(target.reserved[0].first, List::kRecords);
@@ -90,11 +90,11 @@ TEST(Readers, ReserveNoMoreThanTheRecordsBytesCanHold) {
 }
 
 TEST(Readers, RunningOutOfMemoryIsReportedAsDamageOfTheFileBeingRead) {
-  handheld::MemoryFiles files = InMemory(Small());
+  pdb::MemoryFiles files = InMemory(Small());
   RecordingTarget target;
   target.fail_from_count = 2;
   std::string message;
-  EXPECT_EQ(viewer_data::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
+  EXPECT_EQ(backup::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
   EXPECT_EQ(message, "Damaged file\r\n/backup/ruv_w_db.pdb\r\nThere is not enough memory to load it.");
   EXPECT_EQ(target.discards, 1);
 }
@@ -103,7 +103,7 @@ TEST(Readers, AFolderInMemoryLoadsAsOnDisk) {
   const fixtures::SecondGenerationBackup b = Small();
   fixtures::TempFolder folder;
   b.Write(folder.path());
-  handheld::MemoryFiles files = InMemory(b);
+  pdb::MemoryFiles files = InMemory(b);
   MoneyData on_disk, in_memory;
   std::string message;
   ASSERT_EQ(on_disk.Load(folder.path().string(), 2, message), kLoaded) << message;
@@ -120,10 +120,10 @@ TEST(Readers, ASparseFileClaimingMillionsOfRecordsIsDamage) {
   fixtures::TempFolder folder;
   Small().Write(folder.path());
   const auto path = folder / "ruv_w_db.pdb";
-  fixtures::Bytes header(handheld::kPdbHeaderSize, 0);
+  fixtures::Bytes header(pdb::kPdbHeaderSize, 0);
   header[0] = 'R', header[1] = 'U', header[2] = 'V';
   constexpr std::uint64_t kSize = 1100ull * 1000 * 1000;
-  handheld::WriteBE32(&header[handheld::kPdbCountOffset], handheld::kMaxRecords);
+  pdb::WriteBE32(&header[pdb::kPdbCountOffset], pdb::kMaxRecords);
   fixtures::WriteBytes(path, header);
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSize)), 0);
   MoneyData data;
@@ -142,8 +142,7 @@ TEST(Readers, FirstGenerationReservesByTheRecordsBytesToo) {
   o.Write(folder.path());
   RecordingTarget target;
   std::string message;
-  EXPECT_EQ(viewer_data::ReadFirstGeneration(handheld::FileSystem(), folder.path(), target, message), kLoaded)
-      << message;
+  EXPECT_EQ(backup::ReadFirstGeneration(pdb::FileSystem(), folder.path(), target, message), kLoaded) << message;
   ASSERT_FALSE(target.reserved.empty());
   EXPECT_EQ(target.reserved[0], (std::pair{List::kRecords, std::size_t{1}}));
   EXPECT_EQ(target.base, 1);

@@ -275,7 +275,7 @@ TEST_F(SecondGeneration, UniqueIdZeroMeansAnOldHotSyncManager) {
 // deleted record that still has its data loads. Each record keeps its
 // entry's unique ID and attributes.
 TEST_F(SecondGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirEntries) {
-  using namespace handheld::record_attr;
+  using namespace pdb::record_attr;
   SecondGenerationBackup b = SmallBackup();
   b.transactions[0].attributes = kDeleted | kDirty;
   b.transactions[0].unique_id = 0xABCDEF;
@@ -311,8 +311,8 @@ TEST_F(SecondGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirE
 TEST_F(SecondGeneration, DeletedEntriesWithoutDataAreSkippedInEveryFile) {
   SmallBackup().Write(folder.path());
   for (const char* file : {"ruv_w_account.pdb", "ruv_w_currency.pdb", "ruv_w_category.pdb"}) {
-    auto db = handheld::ParsePdb(*handheld::ReadWholeFile(folder / file));
-    db->records.insert(db->records.begin(), {{}, handheld::record_attr::kDeleted, 0});
+    auto db = pdb::ParsePdb(*pdb::ReadWholeFile(folder / file));
+    db->records.insert(db->records.begin(), {{}, pdb::record_attr::kDeleted, 0});
     fixtures::WriteDatabase(folder / file, *db);
   }
   ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;

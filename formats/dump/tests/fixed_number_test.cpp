@@ -8,7 +8,7 @@
 
 #include "formats/dump/fixed_number.h"
 
-namespace ruv_conduit {
+namespace dump {
 namespace {
 
 std::string Printf(double value, int width, int precision) {
@@ -50,4 +50,4 @@ TEST(FixedNumber, WritesWhatPrintfWrites) {
 }
 
 }  // namespace
-}  // namespace ruv_conduit
+}  // namespace dump

@@ -10,7 +10,7 @@
 #include "formats/pdb/day_count.h"
 #include "testing/fixtures.h"
 
-namespace ruv_conduit {
+namespace dump {
 namespace {
 
 constexpr OutputForm kTab = OutputForm::kTabSeparated;
@@ -21,16 +21,16 @@ template <typename Write>
 std::string Written(Write write) {
   const fixtures::TempFolder folder;
   {
-    handheld::AtomicFile file(folder / "out");
+    safe_write::AtomicFile file(folder / "out");
     write(file);
     EXPECT_EQ(file.Commit(), "");
   }
-  const auto bytes = handheld::ReadWholeFile(folder / "out");
+  const auto bytes = pdb::ReadWholeFile(folder / "out");
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
 
 std::string Lines(const TransactionRow& row, OutputForm form) {
-  return Written([&](handheld::AtomicFile& f) { EXPECT_EQ(WriteTransactionToFile(f, row, form), 0); });
+  return Written([&](safe_write::AtomicFile& f) { EXPECT_EQ(WriteTransactionToFile(f, row, form), 0); });
 }
 
 // Cleared and receipt set (flags 0x05), in dollars on a dollar account.
@@ -49,10 +49,10 @@ TransactionRow Groceries() {
 }
 
 TEST(TransactionFile, HeadersOfBothForms) {
-  EXPECT_EQ(Written([](handheld::AtomicFile& f) { EXPECT_TRUE(WriteHeader(f, kTab)); }),
+  EXPECT_EQ(Written([](safe_write::AtomicFile& f) { EXPECT_TRUE(WriteHeader(f, kTab)); }),
             "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\tTransfer\tCleared\t"
             "Receipt\tBillable\tNote\r\n");
-  EXPECT_EQ(Written([](handheld::AtomicFile& f) { EXPECT_TRUE(WriteHeader(f, kComma)); }),
+  EXPECT_EQ(Written([](safe_write::AtomicFile& f) { EXPECT_TRUE(WriteHeader(f, kComma)); }),
             "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,"
             "Billable,Receipt,Note\r\n");
 }
@@ -141,7 +141,7 @@ TEST(TransactionFile, EveryBreakingByteIsFoundWhereverItSits) {
   const std::string comma_prefix = "02/26/99,Checking,USD,    -1234.50,    0.8912,Safeway,Food, , , ,X, ,X,";
   for (const OutputForm form : {kTab, kComma}) {
     std::string expected;
-    const std::string written = Written([&](handheld::AtomicFile& f) {
+    const std::string written = Written([&](safe_write::AtomicFile& f) {
       for (int byte = 1; byte < 256; ++byte) {
         for (std::size_t at = 0; at < 19; ++at) {
           TransactionRow row = Groceries();
@@ -169,9 +169,9 @@ TEST(TransactionFile, AFailedWriteIsNegative) {
   TransactionRow row = Groceries();
   row.transfer_id = 1;
   row.note = std::string(70000, 'n');  // more than the file buffers
-  handheld::AtomicFile lines(full);
+  safe_write::AtomicFile lines(full);
   EXPECT_EQ(WriteTransactionToFile(lines, row, kTab), kLineNotWritten);
-  handheld::AtomicFile header(full);
+  safe_write::AtomicFile header(full);
   EXPECT_FALSE(WriteHeader(header, kTab));
 }
 
@@ -182,16 +182,16 @@ TEST(DateText, CalendarDayOfTheDayCountInTheCLocale) {
   } cases[] = {{0, "01/01/04"},
                {65535, "06/05/83"},
                {24107, "01/01/70"},
-               {static_cast<std::uint16_t>(handheld::DateToDays(1999, 2, 26)), "02/26/99"},
-               {static_cast<std::uint16_t>(handheld::DateToDays(2000, 2, 29)), "02/29/00"}};
+               {static_cast<std::uint16_t>(pdb::DateToDays(1999, 2, 26)), "02/26/99"},
+               {static_cast<std::uint16_t>(pdb::DateToDays(2000, 2, 29)), "02/29/00"}};
   for (const char* zone : {"UTC0", "Pacific/Kiritimati", "Etc/GMT+12"}) {
     setenv("TZ", zone, 1);
     tzset();
-    for (const auto& c : cases) EXPECT_EQ(DateText(c.days), c.text) << c.days << " in " << zone;
+    for (const auto& c : cases) EXPECT_EQ(conduit::DateText(c.days), c.text) << c.days << " in " << zone;
   }
   unsetenv("TZ");
   tzset();
 }
 
 }  // namespace
-}  // namespace ruv_conduit
+}  // namespace dump

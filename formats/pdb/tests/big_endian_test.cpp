@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 TEST(BigEndian, ReadsMostSignificantByteFirst) {
@@ -29,4 +29,4 @@ TEST(BigEndian, WritersAreTheReadersInverse) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace pdb

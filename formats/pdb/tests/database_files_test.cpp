@@ -9,7 +9,7 @@
 #include "formats/pdb/ascii_case.h"
 #include "testing/fixtures.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 TEST(DatabaseFiles, FindsAFileWhateverTheCaseOfItsName) {
@@ -115,4 +115,4 @@ TEST(DatabaseFiles, ReadsOutsideAFileFail) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace pdb

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 struct DayCase {
@@ -47,4 +47,4 @@ TEST(DayCount, TellsCalendarDatesFromOthers) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace pdb

@@ -3,7 +3,7 @@
 #include "formats/pdb/big_endian.h"
 #include "formats/pdb/pdb.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 PdbDatabase WithBlocks(bool resources) {
@@ -60,4 +60,4 @@ TEST(PdbBlocks, ABlockOffsetPastTheEndIsIgnored) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace pdb

@@ -8,7 +8,7 @@
 #include "formats/pdb/database_files.h"
 #include "testing/fixtures.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 PdbDatabase ThreeRecords() {
@@ -233,4 +233,4 @@ TEST(Pdb, EmptyDatabaseHasAnEmptyList) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace pdb

@@ -4,7 +4,7 @@
 
 #include "testing/fixtures.h"
 
-namespace handheld {
+namespace pdb {
 namespace {
 
 TEST(RecordLayouts, DecodesEveryTransactionField) {
@@ -79,4 +79,4 @@ TEST(RecordLayouts, DecodesNameRecords) {
 }
 
 }  // namespace
-}  // namespace handheld
+}  // namespace pdb

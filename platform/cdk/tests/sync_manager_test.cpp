@@ -16,10 +16,10 @@ namespace {
 using ::testing::ElementsAre;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kDeleted = handheld::record_attr::kDeleted;
+constexpr std::uint8_t kDeleted = pdb::record_attr::kDeleted;
 
-handheld::PdbDatabase Accounts() {
-  handheld::PdbDatabase db = fixtures::Database("RUV_W_Account");
+pdb::PdbDatabase Accounts() {
+  pdb::PdbDatabase db = fixtures::Database("RUV_W_Account");
   db.app_info = {'c', 'a', 't'};
   db.records = {{{1, 2, 3}, 0x03, 7},
                 {{4, 5}, static_cast<std::uint8_t>(kDeleted | 0x01), 8},
@@ -146,7 +146,7 @@ TEST_F(SyncManager, ReadsTheFirstRecordWithAnIdWhateverTheIdsRange) {
       {{0xFFFFFF, 3, 0xFFFFFF}, 4, sync_error::kNotFound}, {{}, 0, sync_error::kNotFound},
   };
   for (const Case& c : cases) {
-    handheld::PdbDatabase db = fixtures::Database("RUV_W_Trip");
+    pdb::PdbDatabase db = fixtures::Database("RUV_W_Trip");
     for (std::size_t i = 0; i < c.ids.size(); ++i) {
       db.records.push_back({{static_cast<std::uint8_t>(i)}, 0, c.ids[i]});
     }
@@ -190,7 +190,7 @@ TEST_F(SyncManager, ARecordLargerThanTheBufferIsNotCut) {
 
 TEST_F(SyncManager, ReadsTheApplicationPreferenceFromTheSavedPreferences) {
   SyncPreferenceRequest r;
-  r.creator = handheld::FourCC("RUV2");
+  r.creator = pdb::FourCC("RUV2");
   r.saved = 1;
   std::uint8_t preference[64] = {};
   r.buffer = preference;
@@ -206,7 +206,7 @@ TEST_F(SyncManager, ReadsTheApplicationPreferenceFromTheSavedPreferences) {
   EXPECT_EQ(+r.actual_size, 64);
 
   for (auto change : {+[](SyncPreferenceRequest& q) { q.preference_id = 1; },
-                      +[](SyncPreferenceRequest& q) { q.creator = handheld::FourCC("RUV1"); },
+                      +[](SyncPreferenceRequest& q) { q.creator = pdb::FourCC("RUV1"); },
                       +[](SyncPreferenceRequest& q) { q.saved = 0; }}) {
     SyncPreferenceRequest other = r;
     change(other);
@@ -221,9 +221,9 @@ TEST_F(SyncManager, PurgeRewritesTheFileWithoutTheDeletedRecords) {
   SyncGetDBRecordCount(handle, &count);
   EXPECT_EQ(count, 2);
 
-  const auto file = handheld::ReadWholeFile(folder_ / "RUV_W_ACCOUNT.PDB");
+  const auto file = pdb::ReadWholeFile(folder_ / "RUV_W_ACCOUNT.PDB");
   ASSERT_TRUE(file.has_value());
-  const auto db = handheld::ParsePdb(*file);
+  const auto db = pdb::ParsePdb(*file);
   ASSERT_TRUE(db.has_value());
   ASSERT_EQ(db->records.size(), 2u);
   EXPECT_EQ(db->records[0].unique_id, 7u);
@@ -235,7 +235,7 @@ TEST_F(SyncManager, PurgeRewritesTheFileWithoutTheDeletedRecords) {
 }
 
 TEST_F(SyncManager, PurgeWithNothingDeletedLeavesTheFileAlone) {
-  handheld::PdbDatabase db = Accounts();
+  pdb::PdbDatabase db = Accounts();
   db.records.erase(db.records.begin() + 1);
   fixtures::WriteDatabase(folder_ / "ruv_w_category.pdb", db);
   const DbHandle handle = Open("RUV_W_Category");

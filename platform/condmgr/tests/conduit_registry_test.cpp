@@ -21,7 +21,7 @@ const Conduit kRuv{"RUV2", "/opt/setup/RUV.so", "RUV"};
 const Conduit kOther{"memo", "/usr/lib/conduits/libmemo.so", "Memo Pad"};
 
 std::string FileText(const std::filesystem::path& file) {
-  const auto bytes = handheld::ReadWholeFile(file);
+  const auto bytes = pdb::ReadWholeFile(file);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
 

@@ -33,14 +33,14 @@ struct HostRun {
 };
 
 std::string Read(const std::filesystem::path& path) {
-  const auto bytes = handheld::ReadWholeFile(path);
+  const auto bytes = pdb::ReadWholeFile(path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
 }
 
 // Names with a comma and a quote, transfers in both currencies, every mark,
@@ -126,7 +126,7 @@ class HostTest : public ::testing::Test {
   // The end-to-end backup as the handheld, its second transaction marked deleted.
   fixtures::SecondGenerationBackup WriteHandheldWithADeletedRecord() {
     fixtures::SecondGenerationBackup backup = EndToEndBackup();
-    backup.transactions[1].attributes = handheld::record_attr::kDeleted;
+    backup.transactions[1].attributes = pdb::record_attr::kDeleted;
     backup.Write(handheld_.path());
     return backup;
   }
@@ -232,7 +232,7 @@ TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
   std::vector<std::string> copied;
   for (const auto& entry : fs::directory_iterator(handheld_.path())) {
     const std::string name = entry.path().filename().string();
-    const fs::path copy = handheld::FindDatabaseFile(user_ / "backup", name);
+    const fs::path copy = pdb::FindDatabaseFile(user_ / "backup", name);
     EXPECT_EQ(Read(copy), Read(entry.path())) << name;
     copied.push_back(copy.filename().string());
   }
@@ -335,8 +335,7 @@ TEST_F(HostTest, AFifoAsTheDumpABackupFileOrTheConduitIsNeverWaitedFor) {
   EXPECT_EQ(run.out, "19\t\n22\tfopen(" + dump.string() + ") failed\n22\t" + dump.string() +
                          ": No process reads from it\n21\tRUV\n");
   EXPECT_THAT(run.err, HasSubstr("cannot back up: " + backup_file.string() + ": Not a regular file"));
-  EXPECT_EQ(handheld::ParsePdb(*handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size(),
-            backup.transactions.size());
+  EXPECT_EQ(pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size(), backup.transactions.size());
   EXPECT_EQ(Read(user_ / "backup" / "ruv_w_trip.pdb"), Read(handheld_ / "ruv_w_trip.pdb"));
   EXPECT_THAT(Read(PalmDesktopFile()), HasSubstr("LastUserDir="));
   for (const fs::path& fifo : {dump, backup_file}) EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;

@@ -69,7 +69,7 @@ class LauncherTest : public ::testing::Test {
 
   // The folder the installer program ran in; nothing when it did not run.
   std::optional<fs::path> RanIn() const {
-    const auto bytes = handheld::ReadWholeFile(report_);
+    const auto bytes = pdb::ReadWholeFile(report_);
     if (!bytes) return std::nullopt;
     return fs::path(std::string(bytes->begin(), bytes->end()));
   }

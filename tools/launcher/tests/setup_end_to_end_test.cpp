@@ -36,7 +36,7 @@ class SetupEndToEnd : public ::testing::Test {
                                 {}, env_);
   }
   std::string Dump() const {
-    const auto bytes = handheld::ReadWholeFile(user_ / "Transactions.tsv");
+    const auto bytes = pdb::ReadWholeFile(user_ / "Transactions.tsv");
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
 
@@ -63,9 +63,8 @@ class SetupEndToEnd : public ::testing::Test {
     const auto lines = std::count(dump.begin(), dump.end(), '\n');
     EXPECT_EQ(lines, 1 + static_cast<long>(sample_.transactions.size()) + transfers);
     // Where the viewer finds the handheld's data next.
-    EXPECT_EQ(handheld::ReadWholeFile(user_ / "backup" / "ruv_w_db.pdb"),
-              handheld::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
-    const auto settings = handheld::ReadWholeFile(temp_ / "config" / "U.S. Robotics" / "Pilot Desktop.conf");
+    EXPECT_EQ(pdb::ReadWholeFile(user_ / "backup" / "ruv_w_db.pdb"), pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"));
+    const auto settings = pdb::ReadWholeFile(temp_ / "config" / "U.S. Robotics" / "Pilot Desktop.conf");
     ASSERT_TRUE(settings);
     EXPECT_EQ(std::string(settings->begin(), settings->end()),
               "[Preferences]\nLastUserDir=\"" + fs::canonical(user_).string() + "\"\n");

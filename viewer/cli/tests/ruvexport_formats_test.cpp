@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using namespace cli_testing;
 
 std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
 }
 
 double Number(std::string_view text) {
@@ -46,9 +46,20 @@ class Books : public ::testing::Test {
     b.accounts = {{1, "Checking", 1}, {2, "\xC9pargne", 2}};
     b.categories = {{1, "Food"}};
     b.transactions = {
-        {.account = 1, .date = Day(1999, 3, 1), .amount = -12.5, .currency = 1, .category = 1,
-         .marks = handheld::marks::kCleared, .description = "Fish & <chips> \"to go\"", .note = "one\ntwo"},
-        {.account = 1, .transfer = 2, .date = Day(1999, 3, 2), .amount = -80, .rate = 1.25, .currency = 2,
+        {.account = 1,
+         .date = Day(1999, 3, 1),
+         .amount = -12.5,
+         .currency = 1,
+         .category = 1,
+         .marks = pdb::marks::kCleared,
+         .description = "Fish & <chips> \"to go\"",
+         .note = "one\ntwo"},
+        {.account = 1,
+         .transfer = 2,
+         .date = Day(1999, 3, 2),
+         .amount = -80,
+         .rate = 1.25,
+         .currency = 2,
          .description = "Savings for the long summer holiday abroad"},
     };
     b.repeating = {{.account = 1, .date = Day(1999, 1, 1), .amount = -50, .currency = 1, .repeat_kind = 3,
@@ -366,8 +377,7 @@ long long Cents(const std::string& amount) {
 
 bool IsOfxDate(const std::string& text) {
   if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  return handheld::IsCalendarDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
-                                  std::stoi(text.substr(6, 2)));
+  return pdb::IsCalendarDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2)));
 }
 
 // The sample's accounts, named as the command line takes them.
@@ -413,8 +423,8 @@ TEST(RuvexportFormats, SampleQifReadsBackWithTheBalancesAndBothSidesOfEachTransf
     for (const QifItem& entry : account.entries) {
       const std::string date = entry.Field('D');
       ASSERT_EQ(date.size(), 10u) << date;
-      EXPECT_TRUE(handheld::IsCalendarDate(std::stoi(date.substr(6)), std::stoi(date.substr(0, 2)),
-                                           std::stoi(date.substr(3, 2))))
+      EXPECT_TRUE(
+          pdb::IsCalendarDate(std::stoi(date.substr(6)), std::stoi(date.substr(0, 2)), std::stoi(date.substr(3, 2))))
           << date;
       const std::string amount = entry.Field('T');
       EXPECT_EQ(amount.size() - amount.find('.'), 3u) << amount;  // two decimals

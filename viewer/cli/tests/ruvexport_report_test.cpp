@@ -124,8 +124,12 @@ TEST(RuvexportReport, QuotedAndEncodedAsTheExport) {
   b.currencies = {{1, "USD", 1.0, true}};
   b.accounts = {{1, "Checking", 1}};
   b.categories = {{1, "Caf\xE9s \"Chez Nous\""}};
-  b.transactions = {{.account = 1, .date = static_cast<std::uint16_t>(handheld::DateToDays(1999, 3, 1)),
-                     .amount = -8.25, .currency = 1, .category = 1, .description = "Coffee"}};
+  b.transactions = {{.account = 1,
+                     .date = static_cast<std::uint16_t>(pdb::DateToDays(1999, 3, 1)),
+                     .amount = -8.25,
+                     .currency = 1,
+                     .category = 1,
+                     .description = "Coffee"}};
   b.Write(folder.path());
   const auto run = [&](QStringList options) {
     return RunRuvexport(options << "--report" << "category" << "--locale" << "en_US" << Path(folder.path()));

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using namespace cli_testing;
 
 std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(handheld::DateToDays(year, month, day));
+  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
 }
 
 // Two accounts in dollars, a euro purchase, a transfer, a note, a name in
@@ -27,7 +27,7 @@ std::uint16_t Day(int year, int month, int day) {
 class SmallBackup : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace m = handheld::marks;
+    namespace m = pdb::marks;
     fixtures::SecondGenerationBackup b;
     b.currencies = {{1, "USD", 1.0, true}, {2, "EUR", 1.25}};
     b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}};
@@ -596,7 +596,7 @@ TEST(Ruvexport, SampleExportIsTheViewersExport) {
   viewer_view::ColumnList columns;
   viewer_view::AppendDefaultColumns(columns, viewer_view::KindBit(viewer_view::ListKind::Export));
   std::string expected;
-  viewer_view::WriteExport(data, state, columns, [&](std::string_view b) { return expected.append(b), true; });
+  viewer_export::WriteExport(data, state, columns, [&](std::string_view b) { return expected.append(b), true; });
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.out.find("\"5/17/01\",\"Hotel du Nord\",\"EUR\",\"-240.0\",\"0.9\",\"-213.9\",\"Visa Card\",\"Travel\","
                        "\"Paris 2001\",\"None\",\"None\",\"3 nights||breakfast included\",\"No\",\"Yes\",\"No\"\r\n"),

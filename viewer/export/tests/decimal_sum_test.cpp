@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 TEST(DecimalSum, IsExactWhateverTheSize) {
@@ -44,4 +44,4 @@ TEST(DecimalSum, TextsWithoutTheDecimalFormAddNothing) {
 }
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -14,12 +14,12 @@
 #include "testing/fixtures.h"
 #include "testing/view_fixture.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 using namespace view_testing;
 
-std::string Exported(const MoneyData& data, const ViewState& state, const ColumnList& list) {
+std::string Exported(const MoneyData& data, const viewer_view::ViewState& state, const viewer_view::ColumnList& list) {
   return Written([&](const Sink& sink) { return WriteExport(data, state, list, sink); });
 }
 
@@ -40,26 +40,26 @@ class ExportTest : public ::testing::Test {
   }
 
   MoneyData data_;
-  ViewState state_ = UsState();
-  ColumnList list_;
+  viewer_view::ViewState state_ = UsState();
+  viewer_view::ColumnList list_;
 };
 
 TEST_F(ExportTest, QuotedCommaSeparatedLinesEndingInCrLf) {
   AddRecord(data_, Payment(1));
   AddRecord(data_, Payment(-2.5));
   AddRecord(data_, Payment(0));
-  SetColumns(list_, {column::kAmount});
+  SetColumns(list_, {viewer_view::column::kAmount});
   EXPECT_EQ(Exported(data_, state_, list_), "\"Amount\"\r\n\"1.0\"\r\n\"-2.5\"\r\n\"0.0\"\r\n");
 
-  SetColumns(list_, {column::kDate, column::kDescription, column::kCleared});
+  SetColumns(list_, {viewer_view::column::kDate, viewer_view::column::kDescription, viewer_view::column::kCleared});
   EXPECT_EQ(Exported(data_, state_, list_),
             "\"Date\",\"Description\",\"Cleared\"\r\n"
             "\"3/1/99\",\"Payment\",\"No\"\r\n\"3/1/99\",\"Payment\",\"No\"\r\n\"3/1/99\",\"Payment\",\"No\"\r\n");
 }
 
 TEST_F(ExportTest, DefaultHeaderLine) {
-  ColumnList defaults;
-  AppendDefaultColumns(defaults, KindBit(ListKind::Export));
+  viewer_view::ColumnList defaults;
+  viewer_view::AppendDefaultColumns(defaults, viewer_view::KindBit(viewer_view::ListKind::Export));
   EXPECT_EQ(Exported(data_, state_, defaults),
             "\"Date\",\"Description\",\"Currency\",\"Amount\",\"Rate\",\"Total amount\",\"Account\",\"Category\","
             "\"Trip\",\"Project\",\"Transfer\",\"Note\",\"Cleared\",\"Receipt\",\"Billable\"\r\n");
@@ -68,7 +68,7 @@ TEST_F(ExportTest, DefaultHeaderLine) {
 TEST_F(ExportTest, QuotesAreDoubledAndEverythingElseKept) {
   AddRecord(data_, Payment(-3, "12\" pipe, \"long\""), "first\nsecond\r\nthird");
   AddRecord(data_, Payment(-4, "\""));
-  SetColumns(list_, {column::kDescription, column::kNote});
+  SetColumns(list_, {viewer_view::column::kDescription, viewer_view::column::kNote});
   EXPECT_EQ(Exported(data_, state_, list_),
             "\"Description\",\"Note\"\r\n"
             "\"12\"\" pipe, \"\"long\"\"\",\"first|second\r|third\"\r\n"
@@ -86,7 +86,7 @@ TEST_F(ExportTest, QuotesFromNamesAndTheNoteDelimiterAreDoubledToo) {
   AddRecord(data_, r, "a\nb");
   AddRecord(data_, Payment(-2));
   state_.ExportDelimiter = '"';
-  SetColumns(list_, {column::kAccount, column::kCategory, column::kNote});
+  SetColumns(list_, {viewer_view::column::kAccount, viewer_view::column::kCategory, viewer_view::column::kNote});
   EXPECT_EQ(Exported(data_, state_, list_),
             "\"Account\",\"Category\",\"Note\"\r\n"
             "\"Joe's \"\"Fun\"\" money\",\"\"\"Misc\"\"\",\"a\"\"b\"\r\n"
@@ -97,7 +97,7 @@ TEST_F(ExportTest, QuotesFromNamesAndTheNoteDelimiterAreDoubledToo) {
 // date at all are written as such.
 TEST_F(ExportTest, EachRowHasItsOwnDate) {
   AddPaymentsOn(data_, {Day(1999, 3, 1), Day(1999, 3, 1), Day(1999, 3, 2), 0, Day(1999, 3, 1)});
-  SetColumns(list_, {column::kDate});
+  SetColumns(list_, {viewer_view::column::kDate});
   EXPECT_EQ(Exported(data_, state_, list_),
             "\"Date\"\r\n\"3/1/99\"\r\n\"3/1/99\"\r\n\"3/2/99\"\r\n\"NA\"\r\n\"3/1/99\"\r\n");
 }
@@ -113,7 +113,7 @@ TEST_F(ExportTest, RowsAreTheListsRows) {
   repeating.repeat_every = 2;
   repeating.repeat_start = repeating.date;
   AddRecord(data_, repeating);
-  SetColumns(list_, {column::kDescription});
+  SetColumns(list_, {viewer_view::column::kDescription});
 
   state_.filter.FilterCleared = 1;
   EXPECT_EQ(Exported(data_, state_, list_), "\"Description\"\r\n\"cleared\"\r\n");
@@ -121,7 +121,7 @@ TEST_F(ExportTest, RowsAreTheListsRows) {
   EXPECT_EQ(Exported(data_, state_, list_), "\"Description\"\r\n\"cleared\"\r\n\"open\"\r\n");
 
   state_.RepeatMode = true;
-  SetColumns(list_, {column::kDescription, column::kRepeat});
+  SetColumns(list_, {viewer_view::column::kDescription, viewer_view::column::kRepeat});
   EXPECT_EQ(Exported(data_, state_, list_),
             "\"Description\",\"Repeat\"\r\n\"every two weeks\",\"3/1/99 - NA, Every 2 Weeks\"\r\n");
 
@@ -134,7 +134,7 @@ TEST_F(ExportTest, RowsAreTheListsRows) {
 TEST_F(ExportTest, SinkCanStopTheExport) {
   data_.records.Reserve(5000);
   for (int i = 0; i < 5000; ++i) AddRecord(data_, Payment(i, "a description long enough to fill pieces"));
-  SetColumns(list_, {column::kDescription, column::kAmount});
+  SetColumns(list_, {viewer_view::column::kDescription, viewer_view::column::kAmount});
   int pieces = 0;
   EXPECT_FALSE(WriteExport(data_, state_, list_, [&](std::string_view) { return ++pieces < 2; }));
   EXPECT_EQ(pieces, 2);
@@ -145,7 +145,7 @@ TEST_F(ExportTest, FileIsReplacedOnlyWhenComplete) {
   const auto path = folder / "ruvdb.txt";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
   AddRecord(data_, Payment(7));
-  SetColumns(list_, {column::kAmount});
+  SetColumns(list_, {viewer_view::column::kAmount});
   EXPECT_EQ(ExportList(path, data_, state_, list_), std::nullopt);
   EXPECT_EQ(ReadFile(path), "\"Amount\"\r\n\"7.0\"\r\n");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
@@ -172,7 +172,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
   data_.records.Reserve(20000);
   for (int i = 0; i < 20000; ++i) AddRecord(data_, Payment(i, "a description long enough to fill pieces"));
-  SetColumns(list_, {column::kDescription, column::kAmount, column::kDate});
+  SetColumns(list_, {viewer_view::column::kDescription, viewer_view::column::kAmount, viewer_view::column::kDate});
 
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -191,4 +191,4 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
 #endif
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -10,7 +10,7 @@
 #include "viewer/export/qif_export.h"
 #include "testing/view_fixture.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 using namespace view_testing;
@@ -29,7 +29,7 @@ TEST(FileDates, EachFormatWritesTheDaysOfItsRows) {
   MoneyData data;
   Household(data);
   AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
-  ViewState state = UsState();
+  viewer_view::ViewState state = UsState();
   state.AccountId = kChecking;
   const OfxOptions ofx{.server_time = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)};
   const struct {
@@ -51,4 +51,4 @@ TEST(FileDates, EachFormatWritesTheDaysOfItsRows) {
 }
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -12,7 +12,7 @@
 #include "testing/fixtures.h"
 #include "testing/view_fixture.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 using namespace view_testing;
@@ -23,7 +23,7 @@ OfxOptions Options(OfxForm form = OfxForm::kSgml, std::string currency = "USD") 
   return {form, std::move(currency), kServerTime};
 }
 
-std::string Ofx(const MoneyData& data, const ViewState& state, const OfxOptions& options = Options(),
+std::string Ofx(const MoneyData& data, const viewer_view::ViewState& state, const OfxOptions& options = Options(),
                 ExportSummary* summary = nullptr) {
   return Written([&](const Sink& sink) { return WriteOfx(data, state, sink, options, summary); });
 }
@@ -190,7 +190,7 @@ class OfxTest : public ::testing::Test {
   void SetUp() override { Books(data_); }
 
   MoneyData data_;
-  ViewState state_ = UsState();
+  viewer_view::ViewState state_ = UsState();
 };
 
 TEST_F(OfxTest, OneStatementPerAccountInEitherForm) {
@@ -203,9 +203,9 @@ TEST_F(OfxTest, OneStatementPerAccountInEitherForm) {
 // A named account gets its statement even without rows; a data set without
 // accounts has the sign-on alone.
 TEST_F(OfxTest, EmptySelections) {
-  ViewState savings = state_;
+  viewer_view::ViewState savings = state_;
   savings.AccountId = kSavings;
-  savings.filter.FilterDateState = kDateStartBit | kDateEndBit;
+  savings.filter.FilterDateState = viewer_view::kDateStartBit | viewer_view::kDateEndBit;
   savings.filter.FilterDateStart = Day(2001, 2, 3) + 1462;
   savings.filter.FilterDateEnd = Day(2001, 2, 4) + 1462;
   ExportSummary summary;
@@ -217,11 +217,11 @@ TEST_F(OfxTest, EmptySelections) {
   EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
 
   // Without transactions or dates: the day of the export, or up to it.
-  savings.filter.FilterDateState = kDateEndBit;
+  savings.filter.FilterDateState = viewer_view::kDateEndBit;
   const std::string until = Ofx(data_, savings);
   EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{"20010204"});
   EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{"20010204"});
-  savings.filter.FilterDateState = kDateStartBit;
+  savings.filter.FilterDateState = viewer_view::kDateStartBit;
   const std::string since = Ofx(data_, savings);
   EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{"20010203"});
   EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{"20240102"});
@@ -240,7 +240,7 @@ TEST_F(OfxTest, TheLedgerBalanceIsTheSumOfTheWrittenAmounts) {
   Household(data);
   for (int i = 0; i < 3; ++i) AddRecord(data, Payment(0.005, "half a cent"));
   AddRecord(data, Payment(-0.004, "less than half"));
-  ViewState state = state_;
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
   EXPECT_EQ(All(ofx, "TRNAMT"), (std::vector<std::string>{"0.01", "0.01", "0.01", "0.00"}));
@@ -260,15 +260,16 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
     std::size_t rows;
   };
   const Case cases[] = {
-      {kDateStartBit, Day(1999, 3, 2), 0, -1, "19990302", "19990305", "-158.00", 2},
-      {kDateEndBit, 0, Day(1999, 3, 4), -1, "19990301", "19990304", "-112.50", 2},
-      {kDateEndBit, 0, -1462, -1, "19990301", "19990305", "-158.00", 3},  // end 0: no bound
-      {kDateStartBit | kDateEndBit, Day(1999, 3, 2), Day(1999, 3, 2), 1, "19990302", "19990302", "-112.50", 0},
+      {viewer_view::kDateStartBit, Day(1999, 3, 2), 0, -1, "19990302", "19990305", "-158.00", 2},
+      {viewer_view::kDateEndBit, 0, Day(1999, 3, 4), -1, "19990301", "19990304", "-112.50", 2},
+      {viewer_view::kDateEndBit, 0, -1462, -1, "19990301", "19990305", "-158.00", 3},  // end 0: no bound
+      {viewer_view::kDateStartBit | viewer_view::kDateEndBit, Day(1999, 3, 2), Day(1999, 3, 2), 1, "19990302",
+       "19990302", "-112.50", 0},
       {0, 0, 0, 1, "19990301", "19990305", "-158.00", 1},
-      {kDateStartBit, Day(2001, 1, 1), 0, -1, "20010101", "20010101", "-158.00", 0},
+      {viewer_view::kDateStartBit, Day(2001, 1, 1), 0, -1, "20010101", "20010101", "-158.00", 0},
   };
   for (const Case& c : cases) {
-    ViewState state = state_;
+    viewer_view::ViewState state = state_;
     state.AccountId = kChecking;
     state.filter.FilterDateState = c.date_state;
     state.filter.FilterDateStart = c.from + 1462;
@@ -285,8 +286,8 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
 
 // A record the handheld marked deleted is neither a row nor in the balance.
 TEST_F(OfxTest, RecordsMarkedDeletedAreLeftOut) {
-  AddRecord(data_, Payment(-1000, "deleted"), nullptr, {99, handheld::record_attr::kDeleted});
-  ViewState state = state_;
+  AddRecord(data_, Payment(-1000, "deleted"), nullptr, {99, pdb::record_attr::kDeleted});
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data_, state);
   EXPECT_EQ(ofx.find("deleted"), std::string::npos);
@@ -319,7 +320,7 @@ TEST_F(OfxTest, MemosStayWithinWhatReadersKeep) {
     r.project = 5;
     r.receipt = 1;
     AddRecord(data, r, c.note.c_str());
-    ViewState state = state_;
+    viewer_view::ViewState state = state_;
     state.AccountId = kChecking;
     const std::vector<std::string> memos = All(Ofx(data, state), "MEMO");
     ASSERT_EQ(memos.size(), 1u);
@@ -327,7 +328,7 @@ TEST_F(OfxTest, MemosStayWithinWhatReadersKeep) {
     EXPECT_EQ(memo.toUtf8().toStdString(), memos[0]) << "not cut between characters";
     EXPECT_EQ(static_cast<std::size_t>(memo.size()), c.characters);
     EXPECT_EQ(memos[0].size(), c.bytes);
-    const std::string category = HandheldText(c.category, TextEncoding::Utf8);
+    const std::string category = viewer_view::HandheldText(c.category, viewer_view::TextEncoding::Utf8);
     EXPECT_EQ(memos[0].rfind("Category: " + category + "; Project: Garden; Trip: " + long_name + "; Receipt; ", 0), 0u)
         << memos[0];
   }
@@ -343,8 +344,8 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
   for (const Case& c : cases) {
     MoneyData data;
     Books(data);
-    viewer_data::CopyField(data.currencies[1].name, c.name);
-    ViewState euro = state_;
+    backup::CopyField(data.currencies[1].name, c.name);
+    viewer_view::ViewState euro = state_;
     euro.AccountId = kEuroAccount;
     const std::string ofx = Ofx(data, euro, Options(OfxForm::kSgml, "CHF"));
     if (c.coded) {
@@ -352,7 +353,8 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
       EXPECT_EQ(ofx.find("Currency: "), std::string::npos) << c.name;
     } else {
       EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"CHF"}) << c.name;
-      EXPECT_EQ(All(ofx, "MEMO")[0], "Transfer: Checking; Currency: " + HandheldText(c.name, TextEncoding::Utf8))
+      EXPECT_EQ(All(ofx, "MEMO")[0],
+                "Transfer: Checking; Currency: " + viewer_view::HandheldText(c.name, viewer_view::TextEncoding::Utf8))
           << ofx;
     }
   }
@@ -365,7 +367,7 @@ TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
   // code page leaves undefined are C1 controls, blanked as DEL is.
   AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there\x85"), "a\x02<b>\x81&\x7F\x9Dz");
   AddRecord(data, Payment(0, ""));
-  ViewState state = state_;
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
   EXPECT_NE(ofx.find("<NAME>1234567890123456789012345678901\xC3\xA9</NAME>\r\n"
@@ -474,4 +476,4 @@ TEST(OfxTransactionIds, SurviveASyncInBothGenerations) {
 }
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -11,12 +11,12 @@
 #include "testing/fixtures.h"
 #include "testing/view_fixture.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 using namespace view_testing;
 
-std::string Qif(const MoneyData& data, const ViewState& state, const QifOptions& options = {},
+std::string Qif(const MoneyData& data, const viewer_view::ViewState& state, const QifOptions& options = {},
                 ExportSummary* summary = nullptr) {
   return Written([&](const Sink& sink) { return WriteQif(data, state, sink, options, summary); });
 }
@@ -40,7 +40,7 @@ class QifTest : public ::testing::Test {
   void SetUp() override { Books(data_); }
 
   MoneyData data_;
-  ViewState state_ = UsState();
+  viewer_view::ViewState state_ = UsState();
 };
 
 // Each account's list in its own currency, every account with or without rows.
@@ -52,7 +52,7 @@ TEST_F(QifTest, EveryAccountInDataSetOrder) {
 }
 
 TEST_F(QifTest, RowsAreThoseOfTheListOfTheSelectedAccount) {
-  ViewState euro = state_;
+  viewer_view::ViewState euro = state_;
   euro.AccountId = kEuroAccount;
   EXPECT_EQ(Qif(data_, euro), kEuroBlock);
 
@@ -65,7 +65,7 @@ TEST_F(QifTest, RowsAreThoseOfTheListOfTheSelectedAccount) {
   euro.RepeatMode = true;
   EXPECT_EQ(Qif(data_, euro), kEuroBlock);
 
-  ViewState cleared = state_;
+  viewer_view::ViewState cleared = state_;
   cleared.AccountId = kChecking;
   cleared.filter.FilterCleared = 1;
   EXPECT_EQ(Qif(data_, cleared),
@@ -76,7 +76,7 @@ TEST_F(QifTest, RowsAreThoseOfTheListOfTheSelectedAccount) {
 
   // A named account without rows still has its block; a data set without
   // accounts gives an empty file.
-  ViewState savings = state_;
+  viewer_view::ViewState savings = state_;
   savings.AccountId = kSavings;
   ExportSummary summary;
   EXPECT_EQ(Qif(data_, savings, {}, &summary), kSavingsBlock);
@@ -95,7 +95,7 @@ TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
   r.category = 2;
   r.project = 5;
   AddRecord(data, r, "monthly");
-  ViewState state = state_;
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string checking = Qif(data, state);
   state.AccountId = kSavings;
@@ -131,8 +131,8 @@ TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
 TEST_F(QifTest, NamesWithCharactersImportersSplitOnTakeLookAlikes) {
   MoneyData data;
   Household(data);
-  viewer_data::CopyField(data.accounts[0].name, "[Brackets] ^caret");
-  viewer_data::CopyField(data.accounts[1].name, "Savings \xE9t\xE9");
+  backup::CopyField(data.accounts[0].name, "[Brackets] ^caret");
+  backup::CopyField(data.accounts[1].name, "Savings \xE9t\xE9");
   AddName(data.categories, 3, "Travel/Air");
   AddName(data.categories, 4, "Food:Groceries\tweekly");
   AddName(data.projects, 6, "A/B\x81");
@@ -147,7 +147,7 @@ TEST_F(QifTest, NamesWithCharactersImportersSplitOnTakeLookAlikes) {
   MV_RECORD transfer = Payment(-3, "Move");
   transfer.transfer = kSavings;
   AddRecord(data, transfer);
-  ViewState state = state_;
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   ExportSummary summary;
   const std::string qif = Qif(data, state, {}, &summary);
@@ -173,15 +173,15 @@ TEST_F(QifTest, RecordsMarkedDeletedAreLeftOut) {
   MoneyData data;
   Household(data);
   AddRecord(data, Payment(-1, "kept"));
-  AddRecord(data, Payment(-2, "deleted"), nullptr, {77, handheld::record_attr::kDeleted});
-  ViewState state = state_;
+  AddRecord(data, Payment(-2, "deleted"), nullptr, {77, pdb::record_attr::kDeleted});
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string qif = Qif(data, state);
   EXPECT_NE(qif.find("Pkept"), std::string::npos);
   EXPECT_EQ(qif.find("deleted"), std::string::npos) << qif;
 
-  ColumnList columns;
-  SetColumns(columns, {column::kDescription});
+  viewer_view::ColumnList columns;
+  SetColumns(columns, {viewer_view::column::kDescription});
   std::string csv;
   WriteExport(data, state, columns, [&](std::string_view bytes) {
     csv.append(bytes);
@@ -203,7 +203,7 @@ TEST_F(QifTest, PrecisionAndDelimiterAsTheListTakesThem) {
       {2, 0, "T-12.50", "Mmilkeggs"},
       {2, static_cast<signed char>(0xB7), "T-12.50", "Mmilk\xC2\xB7" "eggs"},  // a Windows-1252 byte
   };
-  ViewState state = state_;
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   state.locale = QLocale(QLocale::German, QLocale::Germany);  // the point stays
   for (const Case& c : cases) {
@@ -219,14 +219,14 @@ TEST_F(QifTest, PrecisionAndDelimiterAsTheListTakesThem) {
 TEST_F(QifTest, LineBreaksInsideTextsNeverStartAField) {
   MoneyData data;
   Household(data);
-  viewer_data::CopyField(data.accounts[0].name, "Check\r\ning");
+  backup::CopyField(data.accounts[0].name, "Check\r\ning");
   AddName(data.categories, 3, "Two\nlines");
   AddName(data.projects, 6, "\r");
   MV_RECORD r = Payment(-1, "first\r\n^second");
   r.category = 3;
   r.project = 6;
   AddRecord(data, r, "a\rb\r\n\nc\n");
-  ViewState state = state_;
+  viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   EXPECT_EQ(Qif(data, state, {}),
             "!Account\r\nNCheck  ing\r\nTBank\r\n^\r\n!Type:Bank\r\n"
@@ -248,4 +248,4 @@ TEST_F(QifTest, AStoppedSinkStopsTheExportAndAFailedFileKeepsTheOldOne) {
 }
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

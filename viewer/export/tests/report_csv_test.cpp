@@ -8,12 +8,12 @@
 #include "testing/fixtures.h"
 #include "testing/view_fixture.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 using namespace view_testing;
 
-std::string Written(const ReportTable& table) {
+std::string Written(const viewer_view::ReportTable& table) {
   return view_testing::Written([&](const view_testing::Sink& sink) { return WriteReportCsv(table, sink); });
 }
 
@@ -25,18 +25,23 @@ TEST(ReportCsvTest, QuotedFieldsQuotesDoubledLinesEndingInCrLf) {
   coffee.category = 3;
   AddRecord(data, coffee);
   AddRecord(data, Payment(1000));
-  ViewState state = UsState();
+  viewer_view::ViewState state = UsState();
   state.BalanceCurrencyId = kUsd;
-  EXPECT_EQ(Written(MakeReportTable(MakeReport(data, state, ReportKind::Category), TextFormat(state))),
-            "\"Category\",\"Count\",\"Total (USD)\"\r\n"
-            "\"Caf\xE9 \"\"Chez Nous\"\", Paris\",\"1\",\"-3.50\"\r\n"
-            "\"None\",\"1\",\"1000.00\"\r\n"
-            "\"Total\",\"2\",\"996.50\"\r\n");
-  state.encoding = TextEncoding::Utf8;
-  EXPECT_NE(Written(MakeReportTable(MakeReport(data, state, ReportKind::Category), TextFormat(state)))
-                .find("\r\n\"Caf\xC3\xA9 \"\"Chez Nous\"\", Paris\",\"1\""),
-            std::string::npos);
-  EXPECT_EQ(Written(MakeReportTable(MakeReport(data, state, ReportKind::Balance), TextFormat(state))),
+  EXPECT_EQ(
+      Written(viewer_view::MakeReportTable(viewer_view::MakeReport(data, state, viewer_view::ReportKind::Category),
+                                           viewer_view::TextFormat(state))),
+      "\"Category\",\"Count\",\"Total (USD)\"\r\n"
+      "\"Caf\xE9 \"\"Chez Nous\"\", Paris\",\"1\",\"-3.50\"\r\n"
+      "\"None\",\"1\",\"1000.00\"\r\n"
+      "\"Total\",\"2\",\"996.50\"\r\n");
+  state.encoding = viewer_view::TextEncoding::Utf8;
+  EXPECT_NE(
+      Written(viewer_view::MakeReportTable(viewer_view::MakeReport(data, state, viewer_view::ReportKind::Category),
+                                           viewer_view::TextFormat(state)))
+          .find("\r\n\"Caf\xC3\xA9 \"\"Chez Nous\"\", Paris\",\"1\""),
+      std::string::npos);
+  EXPECT_EQ(Written(viewer_view::MakeReportTable(viewer_view::MakeReport(data, state, viewer_view::ReportKind::Balance),
+                                                 viewer_view::TextFormat(state))),
             "\"Date\",\"Balance (USD)\"\r\n\"3/1/99\",\"996.50\"\r\n");
 }
 
@@ -44,7 +49,7 @@ TEST(ReportCsvTest, AFailedWriteLeavesTheFileThere) {
   fixtures::TempFolder folder;
   const auto path = folder / "report.csv";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
-  const ReportTable table{{"Year", "Count", "Total"}, {{"2001", "1", "2.0"}}};
+  const viewer_view::ReportTable table{{"Year", "Count", "Total"}, {{"2001", "1", "2.0"}}};
   EXPECT_EQ(ReportCsvToFile(path, table), std::nullopt);
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
@@ -56,4 +61,4 @@ TEST(ReportCsvTest, AFailedWriteLeavesTheFileThere) {
 }
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -4,7 +4,7 @@
 
 #include "testing/view_fixture.h"
 
-namespace viewer_view {
+namespace viewer_export {
 namespace {
 
 using namespace view_testing;
@@ -36,4 +36,4 @@ TEST(TransactionIds, WithoutUniqueIdsTheContentGivesThem) {
 }
 
 }  // namespace
-}  // namespace viewer_view
+}  // namespace viewer_export

@@ -57,9 +57,9 @@ std::optional<QString> FakeHost::ChooseFileToSave(QWidget*, const viewer_ui::Fil
 }
 
 fixtures::SecondGenerationBackup SmallBackup() {
-  using handheld::marks::kBillable;
-  using handheld::marks::kCleared;
-  using handheld::marks::kViewerReceipt;
+  using pdb::marks::kBillable;
+  using pdb::marks::kCleared;
+  using pdb::marks::kViewerReceipt;
   fixtures::SecondGenerationBackup b;
   b.currencies = {{.id = 1, .name = "USD", .rate = 1, .base = true}, {.id = 2, .name = "EUR", .rate = 1.25}};
   b.accounts = {{.id = 1, .name = "Checking", .currency = 1}, {.id = 2, .name = kEpargne, .currency = 2}};

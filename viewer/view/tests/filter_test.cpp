@@ -14,7 +14,7 @@ class FilterTest : public ::testing::Test {
   void SetUp() override { Household(data_); }
 
   // The record's date as a desktop day.
-  static std::int32_t Desktop(std::int32_t handheld_day) { return handheld_day + handheld::kDesktopDayOffset; }
+  static std::int32_t Desktop(std::int32_t handheld_day) { return handheld_day + pdb::kDesktopDayOffset; }
 
   MoneyData data_;
   ViewState state_ = UsState();
@@ -138,8 +138,8 @@ TEST_F(FilterTest, AccountZeroHoldsOnlyItsOwnTransactions) {
 }
 
 TEST_F(FilterTest, SummaryTexts) {
-  const std::int32_t desktop_start = Day(2001, 5, 1) + handheld::kDesktopDayOffset;
-  const std::int32_t desktop_end = Day(2001, 5, 31) + handheld::kDesktopDayOffset;
+  const std::int32_t desktop_start = Day(2001, 5, 1) + pdb::kDesktopDayOffset;
+  const std::int32_t desktop_end = Day(2001, 5, 31) + pdb::kDesktopDayOffset;
   const std::pair<FilterSettings, const char*> cases[] = {
       {{}, "- None -"},
       {{.FilterCleared = 1}, "Cl: On"},

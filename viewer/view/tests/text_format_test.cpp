@@ -240,7 +240,7 @@ TEST(DateText, QLocaleTextsWithLatinDigitsEverywhere) {
     for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
       const LocaleDate date(locale, format, TextEncoding::Utf8);
       for (const std::int32_t d : days) {
-        const handheld::CalendarDate c = handheld::DaysToDate(d);
+        const pdb::CalendarDate c = pdb::DaysToDate(d);
         QString expected = locale.toString(QDate(c.year, c.month, c.day), format);
         for (int digit = 0; digit <= 9; ++digit) expected.replace(locale.toString(digit), QString::number(digit));
         ASSERT_EQ(date.Text(d), expected.toStdString())
