@@ -83,9 +83,12 @@ void WriteReadyPieces(benchmark::State& s, const std::vector<std::string>& piece
   const auto path = Data().folder / "baseline.txt";
   for (auto _ : s) {
     safe_write::AtomicFile file(path);
-    for (const std::string& piece : pieces) file.Write(piece);
-    const std::string error = file.Commit();
-    if (!error.empty()) s.SkipWithError(error.c_str());
+    for (const std::string& piece : pieces) {
+      if (!file.Write(piece)) break;
+    }
+    if (const outcome::Result<> committed = file.Commit(); !committed) {
+      s.SkipWithError(committed.failure().message.c_str());
+    }
   }
 }
 

@@ -95,11 +95,11 @@ class DiskFiles final : public FileSource {
     return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
   }
 
-  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+  outcome::Result<Replaced> Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
     safe_write::AtomicFile file(path);
-    file.Write(bytes);
-    std::string error = file.Commit();
-    return {std::move(error), file.parted_links()};
+    if (outcome::Result<> written = file.Write(bytes); !written) return written.failure();
+    if (outcome::Result<> committed = file.Commit(); !committed) return committed.failure();
+    return Replaced{file.parted_links()};
   }
 };
 
@@ -163,9 +163,10 @@ std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path,
   return std::make_unique<MemoryFile>(*bytes);
 }
 
-FileSource::Replaced MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+outcome::Result<FileSource::Replaced> MemoryFiles::Replace(const std::filesystem::path& path,
+                                                           std::span<const std::uint8_t> bytes) {
   Put(path, bytes);
-  return {};
+  return Replaced{};
 }
 
 std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace pdb {
 
 inline constexpr char kCreatorId[] = "RUV2";
@@ -55,11 +57,11 @@ class FileSource {
   // the path names instead of a file, such as "Is a folder").
   virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const = 0;
   struct Replaced {
-    std::string error;          // empty on success
     bool parted_links = false;  // the file had other hard links, which keep the old content
   };
-  // Replaces the file's content as a whole, never in place.
-  virtual Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
+  // Replaces the file's content as a whole, never in place; fails as
+  // safe_write's files do.
+  virtual outcome::Result<Replaced> Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
 // The real file system; replacing goes through an AtomicFile. A path is
@@ -77,7 +79,7 @@ class MemoryFiles final : public FileSource {
 
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
   std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const override;
-  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+  outcome::Result<Replaced> Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:
   // By the path's own string: comparing paths by their components would cost

@@ -288,12 +288,12 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     std::vector<std::uint8_t> content = pdb::WritePdb(kept);
     // The file is replaced, never rewritten in place, so a failed or cut
     // write leaves it as it was.
-    const pdb::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
-    if (!replaced.error.empty()) {
-      LogAddEntry(replaced.error.c_str(), log_activity::kFailure, 0);
+    const outcome::Result<pdb::FileSource::Replaced> replaced = TheSession().files->Replace(db->file, content);
+    if (!replaced) {
+      LogAddEntry(replaced.failure().message.c_str(), log_activity::kFailure, 0);
       return sync_error::kWriteFailed;
     }
-    if (replaced.parted_links) {
+    if (replaced->parted_links) {
       LogAddEntry((db->file.string() + ": its other hard links keep the records before the purge").c_str(),
                   log_activity::kText, 0);
     }

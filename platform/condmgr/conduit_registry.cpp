@@ -74,7 +74,7 @@ class RegistryLock {
 };
 
 std::int32_t Store(const std::filesystem::path& core_folder, const std::vector<Conduit>& conduits) {
-  return safe_write::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).empty()
+  return safe_write::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).ok()
              ? CM_OK
              : CM_ERR_REGISTRY_WRITE;
 }

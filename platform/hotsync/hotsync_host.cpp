@@ -166,12 +166,12 @@ hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
 bool FinishAsHotSyncManager(const Options& o) {
   const std::vector<std::string> failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
   for (const std::string& failure : failures) Fail("cannot back up: " + failure);
-  std::string error = "neither XDG_CONFIG_HOME nor HOME is set";
+  outcome::Result<> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
   if (const auto settings = hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); })) {
-    error = hotsync::RecordLastUserDir(*settings, o.user_dir);
+    recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
   }
-  if (!error.empty()) Fail("cannot record LastUserDir: " + error);
-  return failures.empty() && error.empty();
+  if (!recorded) Fail("cannot record LastUserDir: " + recorded.failure().message);
+  return failures.empty() && recorded.ok();
 }
 
 int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
@@ -193,7 +193,9 @@ int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   cdk::DisconnectHandheld();
   if (!o.sync_type && kept.next) {
     kept.next.reset();
-    if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) Fail(error);
+    if (const outcome::Result<> written = hotsync::WriteKeptSyncType(o.user_dir, kept); !written) {
+      Fail(written.failure().message);
+    }
   }
   PrintLog(stdout);
   AppendLog(o.user_dir, properties.sync_type, status);
@@ -218,8 +220,8 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
   } else {
     kept.next = preference.sync_type;
   }
-  if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) {
-    return Fail(error);
+  if (const outcome::Result<> written = hotsync::WriteKeptSyncType(o.user_dir, kept); !written) {
+    return Fail(written.failure().message);
   }
   std::printf("sync type %d %s\n", preference.sync_type,
               permanent ? "for every synchronisation" : "for the next synchronisation");

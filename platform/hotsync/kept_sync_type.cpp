@@ -41,15 +41,15 @@ KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string
   return kept;
 }
 
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
+outcome::Result<> WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
   const std::filesystem::path path = user_dir / kKeptSyncTypeFile;
   std::string text;
   if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
   if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
-  if (const std::string error =
+  if (const outcome::Result<> written =
           safe_write::WriteFileAtomically(path, text, {.special = safe_write::AtomicFile::Special::kRefuse});
-      !error.empty()) {
-    return "cannot write " + error;
+      !written) {
+    return outcome::Failure{"cannot write " + written.failure().message};
   }
   return {};
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "outcome/outcome.h"
+
 namespace hotsync {
 
 inline constexpr char kKeptSyncTypeFile[] = "hotsync-host.conf";
@@ -23,7 +25,6 @@ struct KeptSyncType {
 // says so); lines it does not know are ignored.
 KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error = nullptr);
 
-// Returns an error text, empty on success.
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
+outcome::Result<> WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
 
 }  // namespace hotsync

@@ -143,8 +143,7 @@ int WriteText(const Output& output, const std::string& text) {
     return writer.Finish();
   }
   safe_write::AtomicFile file(output.file, {.rewrite_in_place = true});
-  file.Write(text);
-  if (file.Commit().empty()) return kSuccess;
+  if (file.Write(text) && file.Commit()) return kSuccess;
   return CouldNotWrite(output, TextKeepingBytes(file.reason()));
 }
 

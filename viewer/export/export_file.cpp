@@ -25,8 +25,8 @@ WriteResult ExportToFile(const std::filesystem::path& path, const std::function<
   // An export can be made again from its backup: a file that cannot be
   // replaced is rewritten in place rather than refused.
   safe_write::AtomicFile file(path, {.rewrite_in_place = true});
-  write([&](std::string_view bytes) { return file.Write(bytes); });
-  if (file.Commit().empty()) return std::nullopt;
+  write([&](std::string_view bytes) { return file.Write(bytes).ok(); });
+  if (file.Commit()) return std::nullopt;
   return WriteFailure{path, file.reason()};
 }
 

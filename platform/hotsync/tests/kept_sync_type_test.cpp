@@ -16,7 +16,7 @@ TEST(KeptSyncType, NothingKeptMeansHandheldOverwritesDesktop) {
 
 TEST(KeptSyncType, TheNextSynchronisationsChoiceComesBeforeThePermanentOne) {
   const fixtures::TempFolder user;
-  ASSERT_EQ(WriteKeptSyncType(user.path(), {6, 3}), "");
+  ASSERT_EQ(WriteKeptSyncType(user.path(), {6, 3}), outcome::Result<>());
   KeptSyncType kept = ReadKeptSyncType(user.path());
   EXPECT_EQ(kept.permanent, 6);
   EXPECT_EQ(kept.next, 3);
