@@ -73,8 +73,8 @@ void BM_Export(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.txt";
   for (auto _ : s) {
-    const WriteResult failure = ExportList(path, f.data, f.state, f.export_columns);
-    if (failure) s.SkipWithError(failure->reason.c_str());
+    const outcome::Result<> exported = ExportList(path, f.data, f.state, f.export_columns);
+    if (!exported) s.SkipWithError(exported.failure().message.c_str());
   }
 }
 
@@ -98,8 +98,8 @@ void BM_ExportQif(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.qif";
   for (auto _ : s) {
-    const WriteResult failure = ExportQif(path, f.data, f.statement_state);
-    if (failure) s.SkipWithError(failure->reason.c_str());
+    const outcome::Result<> exported = ExportQif(path, f.data, f.statement_state);
+    if (!exported) s.SkipWithError(exported.failure().message.c_str());
   }
 }
 
@@ -109,8 +109,8 @@ void BM_ExportOfx(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.ofx";
   for (auto _ : s) {
-    const WriteResult failure = ExportOfx(path, f.data, f.statement_state);
-    if (failure) s.SkipWithError(failure->reason.c_str());
+    const outcome::Result<> exported = ExportOfx(path, f.data, f.statement_state);
+    if (!exported) s.SkipWithError(exported.failure().message.c_str());
   }
 }
 

@@ -214,8 +214,8 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
   const Output output = OutputOf(o);
   int code = kSuccess;
   if (!output.descriptor) {
-    const viewer_export::WriteResult failure = viewer_export::ExportToFile(output.file, write);
-    code = failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write);
+    code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
   } else {
     DescriptorWriter writer(output);
     write([&](std::string_view bytes) { return writer.Write(bytes); });

@@ -386,7 +386,7 @@ TEST_F(OfxTest, AStoppedSinkStopsTheExportAndTheFileIsWrittenWhole) {
   fixtures::TempFolder folder;
   const auto path = folder / "books.ofx";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
-  EXPECT_EQ(ExportOfx(path, data_, state_, Options()), std::nullopt);
+  EXPECT_EQ(ExportOfx(path, data_, state_, Options()), outcome::Result<>());
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kSgmlHeader + kBooks);
 }
