@@ -93,9 +93,8 @@ std::string RecordReason(std::size_t index, std::string_view what) {
   return "Record " + std::to_string(index + 1) + " " + std::string(what);
 }
 
-std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
-                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
-                       std::size_t* read_counts) {
+outcome::Result<> LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
+                            std::span<const FileStep> steps, LoadTarget& target, std::size_t* read_counts) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const FileStep& step = steps[i];
     std::string reason;
@@ -117,11 +116,10 @@ std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path
     if (status != kRead) {
       // Nothing was read before the first file opened and showed its signature.
       if (i > 0 || status == kDamaged || status == kUniqueIdZero) target.Discard();
-      message = FileFailureMessage(status, path, reason);
-      return kLoadFailed;
+      return outcome::Failure{FileFailureMessage(status, path, reason)};
     }
   }
-  return kLoaded;
+  return {};
 }
 
 void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id) {

@@ -132,9 +132,10 @@ constexpr FileStep kSteps[] = {
 
 }  // namespace
 
-std::int32_t ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
-                                 std::string& message) {
-  return LoadFiles(files, folder, kSteps, target, message);
+outcome::Result<std::int32_t> ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder,
+                                                  LoadTarget& target) {
+  if (outcome::Result<> loaded = LoadFiles(files, folder, kSteps, target); !loaded) return loaded.failure();
+  return kLoaded;
 }
 
 }  // namespace backup

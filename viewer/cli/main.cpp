@@ -260,10 +260,9 @@ int Run(const Options& o) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
   }
   MoneyData data;
-  std::string message;
   const std::int32_t generation = Generation(o);
-  if (data.Load(folder.string(), generation, message) == kLoadFailed) {
-    return Fail(kFailed, TextKeepingBytes(message));
+  if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
+    return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
   }
   if (!o.output.isEmpty()) {
     if (const QString problem = OutputProblem(OutputOf(o), folder, generation); !problem.isEmpty()) {

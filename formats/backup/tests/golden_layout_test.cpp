@@ -40,8 +40,7 @@ TEST(GoldenLayout, SecondGenerationRecords) {
   Write(folder / "ruv_m_db.pdb", Database("RUV_M_DB", {{0, 0x201, repeating}}));
   WriteDeskLampNames(folder.path());
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
   ASSERT_EQ(data.records.count(), 3);
   const MV_RECORD& r = data.records[0];
   EXPECT_EQ(r.account, 3);
@@ -158,8 +157,7 @@ TEST(GoldenLayout, FirstGenerationRecords) {
   Write(folder / "ruvproject.pdb", Database("RUVProject", {{0x05, 0, Text("Work")}}));
 
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   ASSERT_EQ(data.records.count(), 2);
   const MV_RECORD& r = data.records[0];
   EXPECT_EQ(r.account, 3);
