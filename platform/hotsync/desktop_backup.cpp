@@ -64,10 +64,11 @@ std::string QuotedValue(std::string_view text) {
 // no more memory than a piece. Nothing to copy is no failure when `from`
 // has gone.
 outcome::Result<> CopyFile(const fs::path& from, const fs::path& to) {
+  const outcome::Result<int> opened = OpenRegularFile(from);
+  if (!opened) return opened.failure();
+  const int source = *opened;
+  if (source < 0) return {};
   std::string error;
-  const int source = OpenRegularFile(from, error);
-  if (source < 0 && error.empty()) return {};
-  if (source < 0) return outcome::Failure{error};
   safe_write::AtomicFile copy(to, {.special = safe_write::AtomicFile::Special::kRefuse});
   std::vector<std::uint8_t> piece(kCopyPiece);
   for (;;) {
@@ -154,12 +155,11 @@ outcome::Result<> RecordLastUserDir(const fs::path& settings_file, const fs::pat
   std::error_code ec;
   const fs::path folder = fs::canonical(user_dir, ec);
   if (ec) return outcome::Failure{user_dir.string() + ": " + ec.message()};
-  std::string error;
-  const std::optional<std::string> ini = ReadSettingsFile(settings_file, error);
-  if (!error.empty()) return outcome::Failure{error};  // a file that cannot be read is never replaced
+  const outcome::Result<std::optional<std::string>> ini = ReadSettingsFile(settings_file);
+  if (!ini) return ini.failure();  // a file that cannot be read is never replaced
   fs::create_directories(settings_file.parent_path(), ec);
   if (ec) return outcome::Failure{settings_file.parent_path().string() + ": " + ec.message()};
-  return safe_write::WriteFileAtomically(settings_file, WithLastUserDir(ini.value_or(std::string()), folder.string()),
+  return safe_write::WriteFileAtomically(settings_file, WithLastUserDir(ini->value_or(std::string()), folder.string()),
                                          {.special = safe_write::AtomicFile::Special::kRefuse});
 }
 

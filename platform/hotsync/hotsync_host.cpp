@@ -79,7 +79,7 @@ int Fail(const std::string& message, int code = kExitFailure) {
 }
 
 // Options, or the reason they are wrong.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+outcome::Result<Options> ParseOptions(int argc, char** argv) {
   enum { kHandheld = 1, kUserDir, kSyncType, kConduit, kConfigure, kHelp };
   static const option kLong[] = {{"handheld", required_argument, nullptr, kHandheld},
                                  {"user-dir", required_argument, nullptr, kUserDir},
@@ -102,22 +102,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         const char* end = optarg + std::strlen(optarg);
         const auto result = std::from_chars(optarg, end, type);
         if (result.ec != std::errc() || result.ptr != end) {
-          error = std::string("--sync-type needs a number, not \"") + optarg + "\"";
-          return std::nullopt;
+          return outcome::Failure{std::string("--sync-type needs a number, not \"") + optarg + "\""};
         }
         o.sync_type = type;
         break;
       }
       default:
-        error = std::string("unknown option or missing value: ") + argv[optind - 1];
-        return std::nullopt;
+        return outcome::Failure{std::string("unknown option or missing value: ") + argv[optind - 1]};
     }
   }
   if (o.help) return o;
-  if (optind < argc) error = std::string("unexpected argument \"") + argv[optind] + "\"";
-  else if (o.user_dir.empty()) error = "--user-dir is required";
-  else if (!o.configure && o.handheld.empty()) error = "--handheld is required";
-  if (!error.empty()) return std::nullopt;
+  if (optind < argc) return outcome::Failure{std::string("unexpected argument \"") + argv[optind] + "\""};
+  if (o.user_dir.empty()) return outcome::Failure{"--user-dir is required"};
+  if (!o.configure && o.handheld.empty()) return outcome::Failure{"--handheld is required"};
   return o;
 }
 
@@ -137,12 +134,12 @@ void PrintLog(std::FILE* out) {
 }
 
 bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t status) {
-  std::string error;
-  std::FILE* file = hotsync::AppendToRegularFile(user_dir / kLogFile, error);
-  if (file == nullptr) {
-    Fail("cannot append to the log: " + error);
+  const outcome::Result<std::FILE*> opened = hotsync::AppendToRegularFile(user_dir / kLogFile);
+  if (!opened) {
+    Fail("cannot append to the log: " + opened.failure().message);
     return false;
   }
+  std::FILE* file = *opened;
   char when[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -156,10 +153,9 @@ bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t st
 }
 
 hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
-  std::string error;
-  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(user_dir, &error);
-  if (!error.empty()) Fail("ignoring the kept sync type: " + error);
-  return kept;
+  const outcome::Result<hotsync::KeptSyncType> kept = hotsync::ReadKeptSyncType(user_dir);
+  if (!kept) Fail("ignoring the kept sync type: " + kept.failure().message);
+  return kept.value_or(hotsync::KeptSyncType{});
 }
 
 // HotSync Manager's part after the conduits; false when some of it failed.
@@ -238,10 +234,9 @@ int main(int argc, char** argv) {
   // without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  std::string error;
-  std::optional<Options> options = ParseOptions(argc, argv, error);
+  outcome::Result<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    Fail(error);
+    Fail(options.failure().message);
     std::fprintf(stderr, "Try 'hotsync-host --help'.\n");
     return kExitUsage;
   }
@@ -261,11 +256,14 @@ int main(int argc, char** argv) {
   std::optional<fs::path> path = options->conduit;
   if (!path) {
     // As HotSync Manager: the conduit registered for the application, if any.
-    path = condmgr::FindRegisteredConduit(pdb::kCreatorId, &error);
-    if (!path) return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + error);
+    const outcome::Result<fs::path> registered = condmgr::FindRegisteredConduit(pdb::kCreatorId);
+    if (!registered) {
+      return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + registered.failure().message);
+    }
+    path = *registered;
   }
-  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
-  if (!conduit) return Fail(error);
+  const outcome::Result<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path);
+  if (!conduit) return Fail(conduit.failure().message);
   fs::create_directories(options->user_dir, ec);
   if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
   return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);

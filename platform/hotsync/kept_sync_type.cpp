@@ -24,12 +24,11 @@ std::int32_t KeptSyncType::Current() const {
   return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
 }
 
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error) {
+outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir) {
   KeptSyncType kept;
-  std::string problem;
-  const std::optional<std::string> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile, problem);
-  if (error != nullptr) *error = problem;
-  std::istringstream in(text.value_or(std::string()));
+  const outcome::Result<std::optional<std::string>> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!text) return text.failure();
+  std::istringstream in(text->value_or(std::string()));
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
