@@ -207,4 +207,45 @@ TEST(GoldenLayout, FirstGenerationRecords) {
   }
 }
 
+// A record of its fixed fields alone loads and one byte less is damage: a
+// reader that asks for a byte more refuses the first, one that asks for a
+// byte less reads past the second's end.
+TEST(GoldenLayout, FirstGenerationRecordsOfTheirFixedFieldsAlone) {
+  const struct {
+    const char* file;
+    const char* database;
+    Bytes fixed;
+  } cases[] = {
+      {"ruvdb.pdb", "RUVDB",
+       Bytes{0x11, 0x11,                                // 0-1 currency, transfer; category, trip
+             0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01,  // 2 amount 1
+             0x11,                                      // 9 cleared; project 1
+             0x00, 0x00, 0x00, 0x01, 0x00, 0x00,        // 10 rate 1
+             0x00, 0x21,                                // 16 1 January 1904
+             kUnread, kUnread, kUnread, kUnread}},      // 18-21; no note, no description
+      {"ruvaccount.pdb", "RUVAccount",
+       Bytes{kUnread, kUnread, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x01}},  // value 1, currency 1; no name
+      {"ruvcurrency.pdb", "RUVCurrency", Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01}},  // rate 1; no name
+      {"ruvtrip.pdb", "RUVTrip", Bytes{}},  // a name alone: no bytes, no name
+  };
+  const char* const databases[][2] = {{"ruvdb.pdb", "RUVDB"},           {"ruvaccount.pdb", "RUVAccount"},
+                                      {"ruvcurrency.pdb", "RUVCurrency"}, {"ruvcategory.pdb", "RUVCategory"},
+                                      {"ruvtrip.pdb", "RUVTrip"},         {"ruvproject.pdb", "RUVProject"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixtures::TempFolder folder;
+    for (const auto& [file, database] : databases) Write(folder / file, Database(database, {}));
+    Write(folder / c.file, Database(c.database, {{0x01, 0, c.fixed}}));
+    MoneyData data;
+    EXPECT_EQ(data.Load(folder.path().string(), 1), kLoaded);
+    if (c.fixed.empty()) continue;
+
+    const Bytes cut(c.fixed.begin(), c.fixed.end() - 1);
+    Write(folder / c.file, Database(c.database, {{0x01, 0, cut}}));
+    EXPECT_EQ(data.Load(folder.path().string(), 1),
+              outcome::Failure{"Damaged file\r\n" + (folder / c.file).string() +
+                               "\r\nRecord 1 is shorter than its fixed fields."});
+  }
+}
+
 }  // namespace
