@@ -370,6 +370,52 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
   }
 }
 
+// A file is whole on disk before it takes the target's name, and that name
+// is on disk before Commit returns: the temporary file is synced after its
+// last write and before it is named or renamed, the folder after the rename.
+TEST(AtomicFile, SyncsTheFileBeforeItsRenameAndTheFolderAfterIt) {
+  const auto old_file = [](const fixtures::TempFolder& f) { WriteText(f / "target", "old"); };
+  const auto linked_file = [&](const fixtures::TempFolder& f) {
+    old_file(f);
+    fs::create_hard_link(f / "target", f / "other");
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fixtures::TempFolder&)> prepare;
+    FileFaultHook base;
+  } scenarios[] = {
+      {"a new file", [](const fixtures::TempFolder&) {}, {}},
+      {"a replaced file", old_file, {}},
+      {"a replaced file, named temporary", old_file, NoUnnamedFiles},
+      {"a hard-linked file, replaced", linked_file, {}},
+  };
+  const std::set<FileStep> ordered = {FileStep::kWrite, FileStep::kSync, FileStep::kLink, FileStep::kRename,
+                                      FileStep::kSyncFolder};
+  for (const auto& s : scenarios) {
+    SCOPED_TRACE(s.what);
+    fixtures::TempFolder folder;
+    s.prepare(folder);
+    const bool unnamed = !s.base && UnnamedFilesWork(folder.path());
+    std::vector<FileStep> steps;
+    {
+      const FaultHook record([&](FileStep step) {
+        if (const int injected = s.base ? s.base(step) : 0) return injected;
+        if (ordered.contains(step)) steps.push_back(step);
+        return 0;
+      });
+      AtomicFile file(folder / "target");
+      EXPECT_TRUE(file.Write("new"));
+      ASSERT_EQ(file.Commit(), outcome::Result<>());
+    }
+    if (unnamed) {
+      EXPECT_THAT(steps, ElementsAre(FileStep::kWrite, FileStep::kSync, FileStep::kLink, FileStep::kRename,
+                                     FileStep::kSyncFolder));
+    } else {
+      EXPECT_THAT(steps, ElementsAre(FileStep::kWrite, FileStep::kSync, FileStep::kRename, FileStep::kSyncFolder));
+    }
+  }
+}
+
 TEST(AtomicFile, FailuresWritingStraightAreReported) {
   fixtures::TempFolder devices;
   const fs::path null = fixtures::DeviceNode(devices, "null");

@@ -11,12 +11,14 @@ using namespace view_testing;
 
 // Records without a unique ID of their own (none, or one another record
 // shares) take IDs of their content: the same after other records are
-// purged, a count telling equal records apart.
+// purged, a count telling equal records apart. The purged record differs
+// from the twins in its amount alone, so that an ID blind to the amount
+// counts it among them and renumbers them once it is gone.
 TEST(TransactionIds, WithoutUniqueIdsTheContentGivesThem) {
   const auto build = [](MoneyData& data, bool with_purged) {
     Household(data);
     data.AppendRecord(Payment(-1, "own"), "", {0x10});
-    if (with_purged) data.AppendRecord(Payment(-2, "purged"), "", {});
+    if (with_purged) data.AppendRecord(Payment(-2, "twin"), "", {});
     data.AppendRecord(Payment(-3, "twin"), "", {});
     data.AppendRecord(Payment(-3, "twin"), "", {});
     data.AppendRecord(Payment(-4, "shared"), "", {0x20});
