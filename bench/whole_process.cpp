@@ -1,11 +1,14 @@
 // Each command a user runs, timed as a whole process on a handheld-sized
-// backup (65,535 transactions), against its floor: a program that reads the
-// same files and writes as many bytes to each file the command writes, the
-// same way (temporary file, sync, rename), and to standard output. The
-// window is timed from start to the list's first paint against the least
-// Qt program that shows as many rows. Runs alternate command and floor;
-// each ratio is the median of the pairs' ratios. Prints every ratio and
-// exits 1 when one misses its target. Pin it to one processor (taskset).
+// backup (65,535 transactions), against its floor: a plain C program that
+// reads the same files and writes as many bytes to each file the command
+// writes, the same way (temporary file, sync, rename) and through one
+// 64 KiB buffer, and to standard output. The window is timed from start to
+// the list's first paint against the least Qt program that shows as many
+// rows. Runs alternate command and floor; each ratio is the median of the
+// pairs' ratios. Beside each ratio, where valgrind is installed, one run of
+// the command under callgrind tells where its instructions go (start-up,
+// load, formatting, writing). Prints every ratio and exits 1 when one misses
+// its target. Pin it to one processor (taskset).
 //
 //   whole_process [--pairs N] [--only NAME,...]
 //
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "testing/fixtures.h"
@@ -43,10 +49,19 @@ namespace fs = std::filesystem;
 constexpr int kTransactions = 65535;
 constexpr int kWindowWidth = 720, kWindowHeight = 460;  // the main window's design size
 constexpr unsigned kTimeoutSeconds = 60;
+constexpr unsigned kProfileTimeoutSeconds = 600;  // a run under callgrind, some 50 times slower
 
 struct Command {
   std::vector<std::string> argv;
   std::map<std::string, std::string> env;  // set on top of this process's environment
+};
+
+// A part of a command's work: the instructions below any of `functions`
+// (prefixes of demangled names) on the call stack, nearer than any other
+// phase's.
+struct Phase {
+  std::string name;
+  std::vector<std::string> functions;
 };
 
 struct Pair {
@@ -56,6 +71,7 @@ struct Pair {
   std::vector<fs::path> reads;    // what the floor reads
   std::vector<fs::path> watched;  // folders where the command's output files appear
   std::optional<Command> peer;    // instead of the floor program
+  std::vector<Phase> phases;      // where its instructions go; none: not counted
 };
 
 pid_t g_child = 0;
@@ -71,7 +87,8 @@ struct Outcome {
 
 // Runs `command` with its standard output into `out`, its error output
 // kept for a failure; the time from start to reaped.
-Outcome Run(const Command& command, const fs::path& out, const fs::path& err) {
+Outcome Run(const Command& command, const fs::path& out, const fs::path& err,
+            unsigned timeout_seconds = kTimeoutSeconds) {
   std::vector<std::string> env_texts;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -92,11 +109,11 @@ Outcome Run(const Command& command, const fs::path& out, const fs::path& err) {
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), env.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return {false, 0};
   g_child = pid;
-  alarm(kTimeoutSeconds);
+  alarm(timeout_seconds);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -139,6 +156,80 @@ Command FloorOf(const Pair& pair, const fs::path& floor_program, const fs::path&
   }
   for (const fs::path& read : pair.reads) floor.argv.insert(floor.argv.end(), {"--read", read.string()});
   return floor;
+}
+
+// The phase whose functions lie nearest on `stack` ("function'caller'...",
+// as callgrind names a context); phases.size() for none.
+std::size_t PhaseOf(std::string_view stack, const std::vector<Phase>& phases) {
+  for (std::size_t at = 0; at <= stack.size();) {
+    const std::size_t end = std::min(stack.find('\'', at), stack.size());
+    const std::string_view frame = stack.substr(at, end - at);
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+      for (const std::string& function : phases[p].functions) {
+        if (frame.starts_with(function)) return p;
+      }
+    }
+    at = end + 1;
+  }
+  return phases.size();
+}
+
+// The instructions of one run of `command` under callgrind, per phase and,
+// last, the rest: start-up (the loader, the program's set-up) and the end.
+// Callers kept apart (--separate-callers) make each cost's context its call
+// stack, so that every instruction counts once, to the nearest phase.
+std::optional<std::vector<std::uint64_t>> PhaseInstructions(const Command& command, const std::vector<Phase>& phases,
+                                                            const fs::path& scratch) {
+  const fs::path profile = scratch / "callgrind.out";
+  Command profiled = command;
+  profiled.argv.insert(profiled.argv.begin(), {"valgrind", "--tool=callgrind", "--separate-callers=100",
+                                               "--callgrind-out-file=" + profile.string()});
+  if (!Run(profiled, scratch / "out", scratch / "err", kProfileTimeoutSeconds).ok) return std::nullopt;
+  std::ifstream in(profile);
+  std::vector<std::uint64_t> counts(phases.size() + 1);
+  // Names are compressed: "(id) name" where one first appears, "(id)" after.
+  std::map<std::string, std::size_t, std::less<>> phase_of;
+  std::size_t current = phases.size();
+  bool call_cost = false;  // the next cost line is a call's, already counted in the callee
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '+' || line[0] == '-' || line[0] == '*') {
+      if (std::exchange(call_cost, false)) continue;
+      const std::size_t blank = line.find(' ');
+      if (blank != std::string::npos) counts[current] += std::strtoull(line.c_str() + blank + 1, nullptr, 10);
+    } else if (line.starts_with("calls=")) {
+      call_cost = true;
+    } else if (line.starts_with("fn=") || line.starts_with("cfn=")) {
+      const std::string_view named = std::string_view(line).substr(line.find('=') + 1);
+      const std::size_t close = named.starts_with('(') ? named.find(')') : std::string_view::npos;
+      const std::string_view id = close == std::string_view::npos ? named : named.substr(0, close + 1);
+      const auto [entry, _] = phase_of.try_emplace(std::string(id), phases.size());
+      if (close != std::string_view::npos && close + 2 <= named.size()) {
+        entry->second = PhaseOf(named.substr(close + 2), phases);
+      } else if (close == std::string_view::npos) {
+        entry->second = PhaseOf(named, phases);
+      }
+      if (line[0] == 'f') current = entry->second;
+    }
+  }
+  fs::remove(profile);
+  return counts;
+}
+
+void PrintPhases(const std::vector<Phase>& phases, const std::optional<std::vector<std::uint64_t>>& counts) {
+  if (!counts) {
+    std::printf("  instructions: not counted (no valgrind, or the run under callgrind failed)\n");
+    return;
+  }
+  std::uint64_t total = 0;
+  for (const std::uint64_t n : *counts) total += n;
+  std::printf("  instructions %.1f M: start-up %.1f %%", 1e-6 * static_cast<double>(total),
+              100.0 * static_cast<double>(counts->back()) / static_cast<double>(std::max<std::uint64_t>(total, 1)));
+  for (std::size_t p = 0; p < phases.size(); ++p) {
+    std::printf(", %s %.1f %%", phases[p].name.c_str(),
+                100.0 * static_cast<double>((*counts)[p]) / static_cast<double>(std::max<std::uint64_t>(total, 1)));
+  }
+  std::printf("\n");
 }
 
 double Median(std::vector<double> values) {
@@ -203,22 +294,38 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
     const Command table{{QT_TABLE, std::to_string(kTransactions), std::to_string(columns.count()),
                          std::to_string(kWindowWidth), std::to_string(kWindowHeight)},
                         env};
-    return Pair{name, target, Command{{RUVVIEW2, folder}, env}, {}, {}, table};
+    return Pair{name, target, Command{{RUVVIEW2, folder}, env}, {}, {}, table, {}};
   };
+  const Phase load = {"load", {"MoneyData::Load("}};
+  const std::vector<Phase> export_phases = {
+      load, {"formatting", {"viewer_export::ExportToFile("}}, {"writing", {"safe_write::"}}};
   std::vector<Pair> pairs = {
-      {"csv", 2.5, exporting({}, "export.csv"), inputs, {out}, {}},
-      {"qif", 2.5, exporting({"--format", "qif"}, "export.qif"), inputs, {out}, {}},
-      {"ofx", 2.5, exporting({"--format", "ofx"}, "export.ofx"), inputs, {out}, {}},
-      {"balance", 3.0, Command{{RUVEXPORT, "--locale", "en_US", "--balance", folder}, {}}, inputs, {}, {}},
+      {"csv", 2.5, exporting({}, "export.csv"), inputs, {out}, {}, export_phases},
+      {"qif", 2.5, exporting({"--format", "qif"}, "export.qif"), inputs, {out}, {}, export_phases},
+      {"ofx", 2.5, exporting({"--format", "ofx"}, "export.ofx"), inputs, {out}, {}, export_phases},
+      {"balance", 3.0, Command{{RUVEXPORT, "--locale", "en_US", "--balance", folder}, {}}, inputs, {}, {},
+       {load, {"formatting", {"viewer_view::UpdateBalance("}}, {"writing", {"viewer_cli::WriteToDescriptor("}}}},
+      // The conduit reads the handheld's records through the sync manager;
+      // the host backs the handheld up after it.
       {"sync", 2.5,
        Command{{HOTSYNC_HOST, "--handheld", folder, "--user-dir", user.string(), "--sync-type", "2", "--conduit",
                 RUV_CONDUIT},
                {{"XDG_CONFIG_HOME", config.string()}}},
-       inputs, {user, config}, {}},
+       inputs,
+       {user, config},
+       {},
+       {{"load",
+         {"SyncOpenDB(", "SyncCloseDB(", "SyncReadRecordByIndex(", "SyncReadRecordByID(", "SyncReadAppPreference(",
+          "SyncGetDBRecordCount(", "SyncPurgeDeletedRecs("}},
+        {"formatting", {"conduit::"}},
+        {"writing", {"safe_write::", "hotsync::BackUpHandheld("}}}},
   };
   // On an X server where there is one (as a user's window is shown), else
   // on Qt's offscreen platform, which no user sees.
   pairs.push_back(window_pair("window", 1.6, display));
+  pairs.back().phases = {{"load", {"MoneyData::Load("}},
+                         {"list", {"viewer_ui::TMVForm::FillList("}},
+                         {"first paint", {"QWidgetRepaintManager::paintAndFlush("}}};
   if (!display.empty()) pairs.push_back(window_pair("window offscreen", 0, ""));
   return pairs;
 }
@@ -318,6 +425,7 @@ int main(int argc, char** argv) {
     std::printf("ratio %s: %.2f", Title(pair.name), ratio);
     if (pair.target > 0) std::printf(" (target: at most %.1f%s)", pair.target, ok ? "" : ", MISSED");
     std::printf("  [%.1f ms vs %.1f ms]\n", 1e3 * Median(ours), 1e3 * Median(theirs));
+    if (!pair.phases.empty()) PrintPhases(pair.phases, PhaseInstructions(pair.command, pair.phases, scratch));
     std::fflush(stdout);
   }
   std::printf("load at the end %s\n", Load().c_str());

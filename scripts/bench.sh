@@ -6,8 +6,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" || exit 1
-# The window is timed on an X server of the benchmark's own.
-"$root/scripts/apt-install.sh" xvfb || exit 1
+# The window is timed on an X server of the benchmark's own; callgrind
+# counts where each command's instructions go.
+"$root/scripts/apt-install.sh" xvfb valgrind || exit 1
 "$root/scripts/build.sh" "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DRUV_TESTS=OFF -DRUV_BENCH=ON || exit 1
 cpu=${RUV_BENCH_CPU:-$(($(nproc) - 1))}
 taskset -c "$cpu" "$root/build/bench/bench/whole_process" "$@"
