@@ -1,6 +1,28 @@
 #include "viewer/export/markup_writer.h"
 
+#include <algorithm>
+#include <array>
+
 namespace viewer_export {
+namespace {
+
+// The bytes Content replaces: the C0 controls and DEL, the first byte of
+// the C1 controls' UTF-8 forms (U+0080 to U+009F), and XML's markup
+// characters.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (int c = 0; c < 0x20; ++c) special[c] = true;
+  for (const char c : std::string_view("\x7F\xC2&<>")) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
+
+// Where the first of them lies in `text`; npos for none.
+std::size_t FindSpecial(std::string_view text) {
+  const auto at = std::find_if(text.begin(), text.end(), [](char c) { return kSpecial[static_cast<unsigned char>(c)]; });
+  return at == text.end() ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());
+}
+
+}  // namespace
 
 void MarkupWriter::NewLine() {
   out_.append("\r\n");
@@ -41,28 +63,33 @@ void MarkupWriter::Finish() {
 }
 
 void MarkupWriter::Content(std::string_view text) {
-  std::size_t from = 0;  // the start of the run not yet copied
-  const auto replace = [&](std::size_t at, std::size_t length, std::string_view by) {
-    out_.append(text.substr(from, at - from));
-    out_.append(by);
-    from = at + length;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      replace(i, 1, " ");
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      replace(i, 2, " ");  // U+0080 to U+009F, the C1 controls
-      ++i;
-    } else if (c == '&') {
-      replace(i, 1, "&amp;");
-    } else if (c == '<') {
-      replace(i, 1, "&lt;");
-    } else if (c == '>') {
-      replace(i, 1, "&gt;");
+  for (std::size_t at = FindSpecial(text); at != std::string_view::npos; at = FindSpecial(text)) {
+    out_.append(text.substr(0, at));
+    std::size_t length = 1;
+    switch (text[at]) {
+      case '&':
+        out_.append("&amp;");
+        break;
+      case '<':
+        out_.append("&lt;");
+        break;
+      case '>':
+        out_.append("&gt;");
+        break;
+      case '\xC2':
+        if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+          length = 2;  // a C1 control
+          out_.push_back(' ');
+        } else {
+          out_.push_back(text[at]);  // the first byte of U+00A0 to U+00BF
+        }
+        break;
+      default:
+        out_.push_back(' ');
     }
+    text.remove_prefix(at + length);
   }
-  out_.append(text.substr(from));
+  out_.append(text);
 }
 
 }  // namespace viewer_export

@@ -364,14 +364,16 @@ TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
   MoneyData data;
   Household(data);
   // 31 characters, then "é": the cut keeps the whole letter. The bytes the
-  // code page leaves undefined are C1 controls, blanked as DEL is.
-  AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there\x85"), "a\x02<b>\x81&\x7F\x9Dz");
+  // code page leaves undefined are C1 controls, blanked as DEL is; the
+  // letters that share their first UTF-8 byte stay.
+  AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there\x85"),
+            "a\x02<b>\x81&\x7F\x9Dz\xA0\xA3");
   AddRecord(data, Payment(0, ""));
   viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
   EXPECT_NE(ofx.find("<NAME>1234567890123456789012345678901\xC3\xA9</NAME>\r\n"
-                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9  tab here\xE2\x80\xA6; a &lt;b&gt; &amp;  z</MEMO>"),
+                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9  tab here\xE2\x80\xA6; a &lt;b&gt; &amp;  z\xC2\xA0\xC2\xA3</MEMO>"),
             std::string::npos)
       << ofx;
   // No description, no note: neither NAME nor MEMO; a zero amount is a credit.
