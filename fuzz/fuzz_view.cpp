@@ -63,7 +63,7 @@ class Input {
 
 void CheckAmount(Input& in) {
   const double v = in.Double();
-  TextBuffer out;
+  std::string out;
   AppendAmountText(out, v, static_cast<std::int32_t>(in.Byte()) - 20, ",");
 }
 

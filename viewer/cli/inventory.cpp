@@ -6,22 +6,20 @@
 namespace viewer_cli {
 namespace {
 
-using viewer_view::TextBuffer;
-
-void Id(TextBuffer& out, std::int32_t id) {
+void Id(std::string& out, std::int32_t id) {
   char text[16];
   const int n = std::snprintf(text, sizeof text, "%6d  ", id);
   out.append(text, text + n);
 }
 
-void Rate(TextBuffer& out, double rate) {
+void Rate(std::string& out, double rate) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, rate);
   out.append(text, result.ptr);
 }
 
 template <typename Entry, typename Extra>
-void Section(TextBuffer& out, const char* title, const Array<Entry>& list, viewer_view::TextEncoding encoding,
+void Section(std::string& out, const char* title, const Array<Entry>& list, viewer_view::TextEncoding encoding,
              Extra extra) {
   out.append(title);
   out.append(list.count() == 0 ? ": none\n" : ":\n");
@@ -36,7 +34,7 @@ void Section(TextBuffer& out, const char* title, const Array<Entry>& list, viewe
 }  // namespace
 
 std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding) {
-  TextBuffer out;
+  std::string out;
   std::int32_t repeating = 0;
   for (const MV_RECORD& r : data.records) repeating += r.repeating != 0;
   char counts[96];
@@ -63,7 +61,7 @@ std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding)
     viewer_view::AppendHandheldText(out, data.CurrencyName(data.base_currency), encoding);
   }
   out.push_back('\n');
-  return out.str();
+  return out;
 }
 
 }  // namespace viewer_cli

@@ -137,12 +137,12 @@ std::string AccountStatement::Balance() const {
   DecimalSum sum(viewer_view::ClampPrecision(state_.Precision));
   bool exact = true;
   double total = 0.0;
-  viewer_view::TextBuffer amount;
+  std::string amount;
   for (const Row& r : transactions_) {
     if (end_day_ && texts_.data().records[r.index].date > *end_day_) continue;
     amount.clear();
     texts_.AppendCellText(amount, r.index, viewer_view::column::kTotalAmount, r.row_class, true);
-    exact = sum.Add(amount.view()) && exact;
+    exact = sum.Add(amount) && exact;
     total += texts_.RowAmount(r.index, r.row_class);
   }
   return exact ? sum.Text() : texts_.format().AmountText(total);
@@ -157,7 +157,7 @@ bool AccountStatement::Next(StatementEntry& entry) {
   entry = {.row = row,
            .row_class = c,
            .date = r.date,
-           .amount = amount_.view(),
+           .amount = amount_,
            .description = OneLine(description_, r.description, " "),
            .note = r.note != nullptr ? OneLine(note_, r.note, delimiter_) : std::string_view(),
            .category = categories_[r.category],
@@ -180,7 +180,7 @@ bool AccountStatement::Next(StatementEntry& entry) {
   if (entry.other_currency) {
     other_amount_.clear();
     TextsOf(other).AppendCellText(other_amount_, row, viewer_view::column::kTotalAmount, c, true);
-    entry.other_amount = other_amount_.view();
+    entry.other_amount = other_amount_;
     entry.other_currency_name = currencies_[*other_currency];
   }
   return true;
@@ -195,14 +195,14 @@ const viewer_view::CellTexts& AccountStatement::TextsOf(std::int32_t account_id)
 
 // Unlike the list's full form of a note, a carriage return breaks a line
 // here too.
-std::string_view AccountStatement::OneLine(viewer_view::TextBuffer& buffer, std::string_view text,
+std::string_view AccountStatement::OneLine(std::string& buffer, std::string_view text,
                                            std::string_view joint) const {
   if (IsOneLineAscii(text)) return text;
   buffer.clear();
   for (;;) {
     const std::size_t line_break = text.find_first_of("\r\n");
     texts_.format().AppendHandheldText(buffer, text.substr(0, line_break));
-    if (line_break == std::string_view::npos) return buffer.view();
+    if (line_break == std::string_view::npos) return buffer;
     buffer.append(joint);
     const bool crlf = text.substr(line_break, 2) == "\r\n";
     text.remove_prefix(line_break + (crlf ? 2 : 1));

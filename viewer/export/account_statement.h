@@ -19,7 +19,6 @@
 #include "formats/pdb/date_memo.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/cell_text.h"
-#include "viewer/view/text_buffer.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_export {
@@ -95,7 +94,7 @@ class AccountStatement {
   void SetDays();
   // Handheld text `text` in UTF-8 with each line break replaced by `joint`:
   // the text itself when that changes nothing, else rewritten into `buffer`.
-  std::string_view OneLine(viewer_view::TextBuffer& buffer, std::string_view text, std::string_view joint) const;
+  std::string_view OneLine(std::string& buffer, std::string_view text, std::string_view joint) const;
   // The texts of the list of account `account_id`.
   const viewer_view::CellTexts& TextsOf(std::int32_t account_id);
 
@@ -108,7 +107,7 @@ class AccountStatement {
   std::vector<Row> rows_;          // those the filter keeps
   std::optional<std::int32_t> start_day_, end_day_;
   std::size_t next_ = 0;
-  viewer_view::TextBuffer amount_, description_, note_, other_amount_;
+  std::string amount_, description_, note_, other_amount_;
   std::map<std::int32_t, std::unique_ptr<viewer_view::CellTexts>> other_texts_;
 };
 

@@ -7,12 +7,12 @@ namespace viewer_export {
 ExportPieces::ExportPieces(const ExportSink& sink) : sink_(sink) { out_.reserve(kPieceSize + 4096); }
 
 bool ExportPieces::HandOn() {
-  const bool taken = sink_(out_.view());
+  const bool taken = sink_(out_);
   out_.clear();
   return taken;
 }
 
-void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text) {
+void AppendDoublingQuotes(std::string& out, std::string_view text) {
   for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
     out.append(text.substr(0, quote + 1));
     out.push_back('"');

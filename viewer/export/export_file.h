@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "outcome/outcome.h"
-
-#include "viewer/view/text_buffer.h"
 
 namespace viewer_export {
 
@@ -22,7 +21,7 @@ class ExportPieces {
  public:
   explicit ExportPieces(const ExportSink& sink);
 
-  viewer_view::TextBuffer& out() { return out_; }
+  std::string& out() { return out_; }
   // Hands the buffer on once it is large enough; false when the sink stopped.
   bool Flush() { return out_.size() < kPieceSize || HandOn(); }
   // Hands on what is left; false when the sink stopped.
@@ -33,11 +32,11 @@ class ExportPieces {
   bool HandOn();
 
   const ExportSink& sink_;
-  viewer_view::TextBuffer out_;
+  std::string out_;
 };
 
 // Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
-void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text);
+void AppendDoublingQuotes(std::string& out, std::string_view text);
 
 // Runs `write` on a sink into a temporary file that replaces `path` only
 // once every byte is written. A failure's message is the system's reason

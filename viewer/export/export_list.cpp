@@ -13,7 +13,7 @@ namespace {
 // Fields are joined by quote, comma, quote; the line opens with a quote and
 // ends with one and CR LF.
 template <typename Fields, typename AppendField>
-void AppendLine(viewer_view::TextBuffer& out, const Fields& fields, AppendField append_field) {
+void AppendLine(std::string& out, const Fields& fields, AppendField append_field) {
   out.push_back('"');
   bool first = true;
   for (const auto& field : fields) {
@@ -24,7 +24,7 @@ void AppendLine(viewer_view::TextBuffer& out, const Fields& fields, AppendField 
   out.append("\"\r\n");
 }
 
-void AppendHeaderLine(viewer_view::TextBuffer& out, const viewer_view::ColumnList& list) {
+void AppendHeaderLine(std::string& out, const viewer_view::ColumnList& list) {
   AppendLine(out, list, [&](const viewer_view::COLUMN_DATA& entry) {
     const std::int32_t row = viewer_view::FindColumn(entry.column_id);
     out.append(row < 0 ? "" : viewer_view::ColumnCatalogue[row].export_header);
@@ -78,7 +78,7 @@ class RecordLines {
       fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id)});
   }
 
-  void Append(viewer_view::TextBuffer& out, std::int32_t row, viewer_view::RowClass row_class) {
+  void Append(std::string& out, std::int32_t row, viewer_view::RowClass row_class) {
     AppendLine(out, fields_, [&](const Field& field) {
       const std::size_t start = out.size();
       texts_.AppendCellText(out, row, field.column_id, row_class, true);
@@ -93,18 +93,18 @@ class RecordLines {
   };
 
   // Doubles the quotes of the field that starts at `start`.
-  void DoubleQuotesFrom(viewer_view::TextBuffer& out, std::size_t start) {
-    const std::string_view field = out.view().substr(start);
+  void DoubleQuotesFrom(std::string& out, std::size_t start) {
+    const std::string_view field = std::string_view(out).substr(start);
     if (field.find('"') == std::string_view::npos) return;
     quoted_.clear();
     quoted_.append(field);
-    out.truncate(start);
-    AppendDoublingQuotes(out, quoted_.view());
+    out.resize(start);
+    AppendDoublingQuotes(out, quoted_);
   }
 
   const viewer_view::CellTexts& texts_;
   std::vector<Field> fields_;
-  viewer_view::TextBuffer quoted_;
+  std::string quoted_;
 };
 
 }  // namespace

@@ -9,16 +9,15 @@
 // writing the file's bytes.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
-
-#include "viewer/view/text_buffer.h"
 
 namespace viewer_export {
 
 class MarkupWriter {
  public:
-  explicit MarkupWriter(viewer_view::TextBuffer& out) : out_(out) {}
+  explicit MarkupWriter(std::string& out) : out_(out) {}
 
   // Opens `tag`, which must outlive the element (a string literal).
   void Start(std::string_view tag);
@@ -33,7 +32,7 @@ class MarkupWriter {
   void NewLine();
   void Content(std::string_view text);
 
-  viewer_view::TextBuffer& out_;
+  std::string& out_;
   std::vector<std::string_view> open_;
 };
 

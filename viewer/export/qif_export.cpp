@@ -21,7 +21,7 @@ std::string_view LookAlike(unsigned char c) {
 
 class QifWriter {
  public:
-  QifWriter(viewer_view::TextBuffer& out, const QifOptions& options, ExportSummary* summary)
+  QifWriter(std::string& out, const QifOptions& options, ExportSummary* summary)
       : out_(out), options_(options), summary_(summary) {}
 
   void AccountBlock(const AccountStatement& statement) {
@@ -99,11 +99,11 @@ class QifWriter {
     auto& renamed = summary_->renamed;
     const auto known = [&](const auto& pair) { return pair.first == name; };
     if (std::none_of(renamed.begin(), renamed.end(), known)) {
-      renamed.emplace_back(name, out_.view().substr(start));
+      renamed.emplace_back(name, std::string_view(out_).substr(start));
     }
   }
 
-  viewer_view::TextBuffer& out_;
+  std::string& out_;
   const QifOptions& options_;
   ExportSummary* summary_;
   Memo memo_;

@@ -3,7 +3,7 @@
 namespace viewer_export {
 namespace {
 
-void AppendLine(viewer_view::TextBuffer& out, const std::vector<std::string>& fields) {
+void AppendLine(std::string& out, const std::vector<std::string>& fields) {
   out.push_back('"');
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.append("\",\"");

@@ -38,7 +38,7 @@ SixteenDigits RoundToSixteenDigits(double magnitude) {
   return d;
 }
 
-void AppendScientific(TextBuffer& out, bool negative, const SixteenDigits& d, std::string_view separator) {
+void AppendScientific(std::string& out, bool negative, const SixteenDigits& d, std::string_view separator) {
   char digits[16];
   std::to_chars(digits, digits + 16, d.digits);
   int n = 16;
@@ -71,10 +71,12 @@ bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
 
 }  // namespace
 
-void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
+void AppendAmountText(std::string& out, double value, std::int32_t precision,
                       std::string_view decimal_separator) {
-  if (std::isnan(value)) return out.append("NAN");
-  if (std::isinf(value)) return out.append(value < 0 ? "-INF" : "INF");
+  if (std::isnan(value) || std::isinf(value)) {
+    out.append(std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
+    return;
+  }
   const int p = ClampPrecision(precision);
   const bool negative = std::signbit(value);
   std::uint64_t scaled = 0;

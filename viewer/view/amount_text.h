@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/view/text_buffer.h"
-
 namespace viewer_view {
 
 // Fixed-point formatting supports 0 to 18 decimals; other precisions are
@@ -21,7 +19,7 @@ constexpr std::int32_t ClampPrecision(std::int32_t precision) {
 // Appends `value` with ClampPrecision(precision) decimals after
 // `decimal_separator`. A result that rounds to zero has no minus sign;
 // infinities and NaN are written "INF", "-INF" and "NAN".
-void AppendAmountText(TextBuffer& out, double value, std::int32_t precision,
+void AppendAmountText(std::string& out, double value, std::int32_t precision,
                       std::string_view decimal_separator);
 
 }  // namespace viewer_view

@@ -89,12 +89,12 @@ double CellTexts::Rate(const MV_RECORD& r, RowClass row_class) const {
 }
 
 std::string CellTexts::CellText(std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const {
-  TextBuffer out;
+  std::string out;
   AppendCellText(out, row, column_id, row_class, full);
-  return out.str();
+  return out;
 }
 
-void CellTexts::AppendCellText(TextBuffer& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
+void CellTexts::AppendCellText(std::string& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
                                bool full) const {
   const MV_RECORD& r = data_.records[row];
   const auto text = [&](const char* s) { format_.AppendHandheldText(out, s); };
@@ -120,7 +120,7 @@ void CellTexts::AppendCellText(TextBuffer& out, std::int32_t row, std::int32_t c
   }
 }
 
-void CellTexts::AppendNote(TextBuffer& out, const char* note, bool full) const {
+void CellTexts::AppendNote(std::string& out, const char* note, bool full) const {
   if (note == nullptr || *note == '\0') {
     out.push_back(' ');
     return;
@@ -135,7 +135,7 @@ void CellTexts::AppendNote(TextBuffer& out, const char* note, bool full) const {
   }
 }
 
-void CellTexts::AppendRepeat(TextBuffer& out, const MV_RECORD& r, bool full) const {
+void CellTexts::AppendRepeat(std::string& out, const MV_RECORD& r, bool full) const {
   format_.AppendDateText(out, r.repeat_start, false);
   out.append(" - ");
   format_.AppendDateText(out, r.repeat_end, false);

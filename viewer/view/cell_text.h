@@ -107,7 +107,7 @@ class CellTexts {
   double RowAmount(std::int32_t row, RowClass row_class) const;
 
   std::string CellText(std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const;
-  void AppendCellText(TextBuffer& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
+  void AppendCellText(std::string& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
                       bool full) const;
 
   // The rate into the base currency of the currency with `id`.
@@ -123,8 +123,8 @@ class CellTexts {
   double Sign(const MV_RECORD& r, RowClass row_class) const;
   double Rate(const MV_RECORD& r, RowClass row_class) const;
   double AccountRate(std::int32_t account_id) const;
-  void AppendNote(TextBuffer& out, const char* note, bool full) const;
-  void AppendRepeat(TextBuffer& out, const MV_RECORD& r, bool full) const;
+  void AppendNote(std::string& out, const char* note, bool full) const;
+  void AppendRepeat(std::string& out, const MV_RECORD& r, bool full) const;
 
   const MoneyData& data_;
   ViewState state_;

@@ -44,7 +44,7 @@ RowClass ClassifyRow(const MoneyData& data, const ViewState& state, std::int32_t
 std::string FilterSummary(const MoneyData& data, const ViewState& state) {
   const TextFormat format(state);
   const FilterSettings& f = state.filter;
-  TextBuffer text;
+  std::string text;
   const auto line = [&](std::int32_t setting, const char* label, const char* value) {
     if (setting == -1) return;
     text.append(label);
@@ -73,8 +73,8 @@ std::string FilterSummary(const MoneyData& data, const ViewState& state) {
     text.append("\r\n");
   }
   if (text.size() <= 2) return "- None -";
-  text.truncate(text.size() - 2);
-  return text.str();
+  text.resize(text.size() - 2);
+  return text;
 }
 
 }  // namespace viewer_view

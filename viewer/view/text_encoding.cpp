@@ -14,7 +14,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(TextBuffer& out, char16_t c) {
+void AppendUtf8(std::string& out, char16_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -73,7 +73,7 @@ std::string EncodeText(const QString& text, TextEncoding encoding) {
 
 namespace {
 
-void AppendUtf8FromCp1252(TextBuffer& out, std::string_view bytes) {
+void AppendUtf8FromCp1252(std::string& out, std::string_view bytes) {
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char b) { return static_cast<unsigned char>(b) < 0x80; });
   if (ascii) {
@@ -87,12 +87,12 @@ void AppendUtf8FromCp1252(TextBuffer& out, std::string_view bytes) {
 
 std::string HandheldText(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Handheld) return std::string(bytes);
-  TextBuffer out;
+  std::string out;
   AppendUtf8FromCp1252(out, bytes);
-  return out.str();
+  return out;
 }
 
-void AppendHandheldText(TextBuffer& out, std::string_view bytes, TextEncoding encoding) {
+void AppendHandheldText(std::string& out, std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) {
     AppendUtf8FromCp1252(out, bytes);
   } else {

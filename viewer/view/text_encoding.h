@@ -9,8 +9,6 @@
 
 #include <QString>
 
-#include "viewer/view/text_buffer.h"
-
 namespace viewer_view {
 
 // The handheld's own bytes (Windows-1252), as the export file has always
@@ -28,6 +26,6 @@ bool Cp1252Holds(const QString& text);
 // A Unicode text of our own, and a text of the data set, in `encoding`.
 std::string EncodeText(const QString& text, TextEncoding encoding);
 std::string HandheldText(std::string_view bytes, TextEncoding encoding);
-void AppendHandheldText(TextBuffer& out, std::string_view bytes, TextEncoding encoding);
+void AppendHandheldText(std::string& out, std::string_view bytes, TextEncoding encoding);
 
 }  // namespace viewer_view

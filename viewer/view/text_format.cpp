@@ -18,12 +18,12 @@ TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncodi
       }) {}
 
 std::string TextFormat::DateText(std::int32_t days, bool long_format) const {
-  TextBuffer out;
+  std::string out;
   AppendDateText(out, days, long_format);
-  return out.str();
+  return out;
 }
 
-void TextFormat::AppendDateText(TextBuffer& out, std::int32_t days, bool long_format) const {
+void TextFormat::AppendDateText(std::string& out, std::int32_t days, bool long_format) const {
   if (days == 0) {
     out.append("NA");
     return;
@@ -31,21 +31,21 @@ void TextFormat::AppendDateText(TextBuffer& out, std::int32_t days, bool long_fo
   AppendCalendarDate(out, days, long_format);
 }
 
-void TextFormat::AppendCalendarDate(TextBuffer& out, std::int32_t days, bool long_format) const {
+void TextFormat::AppendCalendarDate(std::string& out, std::int32_t days, bool long_format) const {
   out.append((long_format ? long_texts_ : short_texts_).Text(days));
 }
 
 std::string TextFormat::AmountText(double value) const {
-  TextBuffer out;
+  std::string out;
   AppendAmountText(out, value);
-  return out.str();
+  return out;
 }
 
-void TextFormat::AppendAmountText(TextBuffer& out, double value) const {
+void TextFormat::AppendAmountText(std::string& out, double value) const {
   viewer_view::AppendAmountText(out, value, precision_, decimal_separator_);
 }
 
-void TextFormat::AppendHandheldText(TextBuffer& out, std::string_view text) const {
+void TextFormat::AppendHandheldText(std::string& out, std::string_view text) const {
   viewer_view::AppendHandheldText(out, text, encoding_);
 }
 

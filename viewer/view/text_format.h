@@ -12,7 +12,6 @@
 
 #include "formats/pdb/date_memo.h"
 #include "viewer/view/date_text.h"
-#include "viewer/view/text_buffer.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_view {
@@ -25,15 +24,15 @@ class TextFormat {
   // "NA" for day 0, the handheld's "no date"; else the date in the short or
   // the long format.
   std::string DateText(std::int32_t days, bool long_format) const;
-  void AppendDateText(TextBuffer& out, std::int32_t days, bool long_format) const;
+  void AppendDateText(std::string& out, std::int32_t days, bool long_format) const;
   // The date of any day count, day 0 included.
-  void AppendCalendarDate(TextBuffer& out, std::int32_t days, bool long_format) const;
+  void AppendCalendarDate(std::string& out, std::int32_t days, bool long_format) const;
 
   std::string AmountText(double value) const;
-  void AppendAmountText(TextBuffer& out, double value) const;
+  void AppendAmountText(std::string& out, double value) const;
 
   // A text of the data set (handheld bytes) in the output encoding.
-  void AppendHandheldText(TextBuffer& out, std::string_view text) const;
+  void AppendHandheldText(std::string& out, std::string_view text) const;
   std::string HandheldText(std::string_view text) const;
   // A text of our own (a Unicode text) in the output encoding.
   std::string Encode(const QString& text) const { return EncodeText(text, encoding_); }

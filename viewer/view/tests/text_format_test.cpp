@@ -22,9 +22,9 @@ namespace {
 using view_testing::Day;
 
 std::string Amount(double value, std::int32_t precision, std::string_view separator = ".") {
-  TextBuffer out;
+  std::string out;
   AppendAmountText(out, value, precision, separator);
-  return out.str();
+  return out;
 }
 
 TEST(AmountText, FixedPointWithSixteenDigitsFirst) {
@@ -215,9 +215,9 @@ TEST(DateText, NaForNoDateAndTheLocaleFormatsOtherwise) {
   EXPECT_EQ(us.DateText(1, false), "1/2/04");
   EXPECT_EQ(us.DateText(1, true), "Saturday, January 2, 1904");
   EXPECT_EQ(us.DateText(Day(1999, 3, 1), false), "3/1/99");
-  TextBuffer day_zero;
+  std::string day_zero;
   us.AppendCalendarDate(day_zero, 0, false);
-  EXPECT_EQ(day_zero.view(), "1/1/04");
+  EXPECT_EQ(day_zero, "1/1/04");
 
   const TextFormat german(QLocale(QLocale::German, QLocale::Germany), 1, TextEncoding::Handheld);
   EXPECT_EQ(german.DateText(Day(2001, 3, 5), false), "05.03.01");
@@ -304,27 +304,6 @@ TEST(TextFormat, NoQuestionMarksInWindows1252) {
       EXPECT_EQ(text.find('?'), std::string::npos) << locale.name().toStdString() << ": " << text;
     }
   }
-}
-
-// Every piece length crosses the copy's size classes and the growth of the buffer.
-TEST(TextBuffer, AppendsPiecesOfEveryLength) {
-  std::string source;
-  for (int i = 0; i < 64; ++i) source.push_back(static_cast<char>('A' + i % 26));
-  TextBuffer buffer;
-  std::string expected;
-  for (std::size_t n = 0; n <= 40; ++n) {
-    buffer.append(std::string_view(source).substr(n % 7, n));
-    expected.append(source, n % 7, n);
-    buffer.push_back('|');
-    expected.push_back('|');
-  }
-  buffer.append(3, '-');
-  expected.append(3, '-');
-  EXPECT_EQ(buffer.str(), expected);
-  buffer.truncate(5);
-  EXPECT_EQ(buffer.view(), expected.substr(0, 5));
-  buffer.clear();
-  EXPECT_TRUE(buffer.empty());
 }
 
 TEST(TextEncoding, Windows1252BothWays) {
