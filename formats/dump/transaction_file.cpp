@@ -68,10 +68,7 @@ bool WriteLine(safe_write::AtomicFile& file, const TransactionRow& row, const Si
                                      {&thirteenth, 1}, row.note};
   std::size_t room = 2;  // the line end
   for (const std::string_view field : fields) room += 2 * field.size() + 3;
-  // Reused, so that a dump's lines cost no allocations (a dump runs on one
-  // thread, one at a time).
-  static std::string line;
-  if (line.size() < room) line.resize(room);
+  std::string line(room, '\0');
   char* out = line.data();
   for (const std::string_view field : fields) {
     out = PutField(out, field, format.form);
