@@ -158,16 +158,11 @@ void CopyField(char (&field)[N], std::string_view text) {
   field[n] = '\0';
 }
 
-// The same, with the rest of the field zeroed. The field is zeroed in
-// 64-byte pieces of fixed size, which compilers write with a few vector
-// stores, and the text copied by the library's memmove: inlined as `rep
-// stos` and `rep movs`, a variable fill and copy took a quarter of a load.
+// The same, with the rest of the field zeroed.
 template <std::size_t N>
 void CopyPaddedField(char (&field)[N], std::string_view text) {
-  static_assert(N % 64 == 0, "fields of whole 64-byte pieces");
-  for (std::size_t at = 0; at < N; at += 64) std::memset(field + at, 0, 64);
-  const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  if (n > 0) std::memmove(field, text.data(), n);
+  std::memset(field, 0, N);
+  CopyField(field, text);
 }
 
 // Adds a name-list entry unless its name is empty.
