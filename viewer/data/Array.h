@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <stdexcept>
 #include <type_traits>
 
-#include <sys/mman.h>
+#include "viewer/data/array_storage.h"
 
 template <typename T>
 class Array {
@@ -78,27 +77,11 @@ class Array {
   const T* end() const { return items_ + count_; }
 
  private:
-  static constexpr std::size_t kHugePage = 2 << 20;
   static std::size_t Bytes(std::int32_t n) { return sizeof(T) * static_cast<std::size_t>(n); }
-
-  // A handheld's transactions (15 MB) on huge pages where the system has
-  // them: each fresh page costs a fault, and a huge page is 512 of them.
-  static T* Allocate(std::int32_t n) {
-    const std::size_t bytes = Bytes(n);
-    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* items = ::operator new(rounded, std::align_val_t{kHugePage});
-    madvise(items, rounded, MADV_HUGEPAGE);
-    return static_cast<T*>(items);
-  }
+  static T* Allocate(std::int32_t n) { return static_cast<T*>(viewer_data::AllocateArrayStorage(Bytes(n))); }
 
   void Release() {
-    if (external_ || items_ == nullptr) return;
-    if (Bytes(capacity_) < kHugePage) {
-      ::operator delete(items_);
-    } else {
-      ::operator delete(items_, std::align_val_t{kHugePage});
-    }
+    if (!external_ && items_ != nullptr) viewer_data::ReleaseArrayStorage(items_, Bytes(capacity_));
   }
 
   void Grow(std::int32_t n) {
