@@ -22,8 +22,8 @@ inline const std::vector<std::string>& FileNames(int generation) {
 }
 
 // Looks for the separator with string_view::find, which compares only where
-// its first byte occurs: a comparison at every position took a quarter of
-// the fuzzer's time.
+// its first byte occurs, not at every position: the split runs on every
+// input the fuzzer tries.
 inline std::vector<std::span<const std::uint8_t>> Split(std::span<const std::uint8_t> input) {
   const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
   const std::string_view separator(reinterpret_cast<const char*>(kSeparator), sizeof kSeparator);

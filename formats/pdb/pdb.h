@@ -68,7 +68,7 @@ outcome::Result<RecordList> ReadRecordList(std::span<const std::uint8_t> file);
 class SourceFile;
 
 // Leaves bytes it makes room for as they are: a file's buffer is read into
-// at once, and zeroing megabytes first took a tenth of a load.
+// at once, so zeroing its megabytes first would be work thrown away.
 template <typename T>
 struct UninitializedAllocator : std::allocator<T> {
   template <typename U>

@@ -4,9 +4,9 @@
 // escaped as XML and SGML both read it (& < >; a quote stays as it is,
 // which libofx would lose as "&quot;"), and control characters, which XML
 // does not allow and readers of the format would not keep, become blanks.
-// OFX's elements have no attributes. Written straight as UTF-8 bytes: Qt's
-// QXmlStreamWriter, which writes the same, took 8.7 times the time of
-// writing the file's bytes.
+// OFX's elements have no attributes. Written straight as UTF-8 bytes, not
+// through Qt's QXmlStreamWriter, which writes the same markup far more
+// slowly.
 #pragma once
 
 #include <string>

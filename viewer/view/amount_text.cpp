@@ -58,7 +58,7 @@ void AppendScientific(std::string& out, bool negative, const SixteenDigits& d, s
 // that is the exact rule's result: the product is within 1.2e-16 of its
 // value and the sixteen-digit rounding moves it by at most 5e-16 of it, so
 // both round alike unless the product's fraction lies that close to a half.
-// Most amounts take this path at a tenth of std::to_chars's cost.
+// Most amounts take this path, which costs far less than std::to_chars.
 bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
   const double x = magnitude * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(p)]);
   if (!(x < 1e15)) return false;
