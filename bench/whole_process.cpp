@@ -300,14 +300,14 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
   const std::vector<Phase> export_phases = {
       load, {"formatting", {"viewer_export::ExportToFile("}}, {"writing", {"safe_write::"}}};
   std::vector<Pair> pairs = {
-      {"csv", 2.5, exporting({}, "export.csv"), inputs, {out}, {}, export_phases},
-      {"qif", 2.5, exporting({"--format", "qif"}, "export.qif"), inputs, {out}, {}, export_phases},
-      {"ofx", 2.5, exporting({"--format", "ofx"}, "export.ofx"), inputs, {out}, {}, export_phases},
-      {"balance", 3.0, Command{{RUVEXPORT, "--locale", "en_US", "--balance", folder}, {}}, inputs, {}, {},
+      {"csv", 4.5, exporting({}, "export.csv"), inputs, {out}, {}, export_phases},
+      {"qif", 6.5, exporting({"--format", "qif"}, "export.qif"), inputs, {out}, {}, export_phases},
+      {"ofx", 5.3, exporting({"--format", "ofx"}, "export.ofx"), inputs, {out}, {}, export_phases},
+      {"balance", 11.6, Command{{RUVEXPORT, "--locale", "en_US", "--balance", folder}, {}}, inputs, {}, {},
        {load, {"formatting", {"viewer_view::UpdateBalance("}}, {"writing", {"viewer_cli::WriteToDescriptor("}}}},
       // The conduit reads the handheld's records through the sync manager;
       // the host backs the handheld up after it.
-      {"sync", 2.5,
+      {"sync", 3.9,
        Command{{HOTSYNC_HOST, "--handheld", folder, "--user-dir", user.string(), "--sync-type", "2", "--conduit",
                 RUV_CONDUIT},
                {{"XDG_CONFIG_HOME", config.string()}}},
@@ -379,7 +379,7 @@ const char* Title(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int pairs = 11;
+  int pairs = 31;
   std::vector<std::string> only;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
