@@ -5,9 +5,7 @@
 #include "formats/pdb/day_count.h"
 
 namespace viewer_view {
-namespace {
 
-// The locale's digits replaced by 0 to 9.
 QString LatinDigits(const QString& text, const QLocale& locale) {
   const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
   if (zero == U'0') return text;
@@ -21,6 +19,8 @@ QString LatinDigits(const QString& text, const QLocale& locale) {
   }
   return latin;
 }
+
+namespace {
 
 // Whether Windows-1252 holds every text `pattern` writes: its literals,
 // which stand in it as they are, and the month and day names it uses.

@@ -13,6 +13,9 @@
 
 namespace viewer_view {
 
+// `text` with the locale's digits replaced by 0 to 9.
+QString LatinDigits(const QString& text, const QLocale& locale);
+
 class LocaleDate {
  public:
   LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding);

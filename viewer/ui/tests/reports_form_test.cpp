@@ -150,7 +150,10 @@ TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
   CheckBox("FilterActive")->setChecked(false);
   EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: Off"));
   CheckBox("FilterActive")->setChecked(true);  // runs its handler, as a click does
-  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: Cl: Off"));
+  // In words; the Filter button's hint keeps the design's summary.
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: All dates; any category; not cleared"))
+      << In<QLabel>("Heading")->text().toStdString();
+  EXPECT_EQ(Button("FilterBtn")->toolTip().toStdString(), "Cl: Off\r\n - Date - \r\nS: Any\r\nE: Any");
   EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
   EXPECT_EQ(ShownTotal(), "-675.0");  // without the cleared lunch: the rent, 25 dollars of interest, the transfer 0
 
@@ -195,6 +198,10 @@ TEST_F(ReportsTest, TheTableIsRuvexportsCsvAndTheRecordsSums) {
       EXPECT_EQ(shown[g + 1][0].toStdString(), expected.groups[g].name);
       EXPECT_EQ(shown[g + 1][1].toInt(), expected.groups[g].totals.count);
       EXPECT_NEAR(shown[g + 1][2].toDouble(), expected.groups[g].totals.total, 0.0051) << names.name;
+      if (viewer_view::HasInOutColumns(names.kind)) {
+        EXPECT_NEAR(shown[g + 1][3].toDouble(), expected.groups[g].totals.money_in, 0.0051) << names.name;
+        EXPECT_NEAR(shown[g + 1][4].toDouble(), expected.groups[g].totals.money_out, 0.0051) << names.name;
+      }
     }
     EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString()) << names.name;
   }
