@@ -5,7 +5,12 @@
 
 #include <QAction>
 #include <QChart>
+#include <QCategoryAxis>
 #include <QChartView>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QGraphicsSimpleTextItem>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -13,6 +18,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -126,6 +132,38 @@ TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
   // It is the main window's: closing that one takes it along.
   form->close();
   EXPECT_FALSE(reports.isVisible());
+}
+
+// Not over the main window at the screen's corner: beside it, on the screen;
+// and where it was last, at its size, the next time the viewer starts.
+TEST_F(ReportsTest, OpensBesideTheMainWindowThenWhereItWasLast) {
+  OpenSmall();
+  const QRect screen = form->screen()->availableGeometry();
+  ASSERT_GE(screen.width(), 720 + 1100 + 50);  // the test's screen has room for both
+  form->move(screen.left(), screen.top() + 100);  // where a user has put it, room to its right
+  TReportsForm& reports = OpenReports();
+  EXPECT_FALSE(reports.frameGeometry().intersects(form->frameGeometry()));
+  EXPECT_TRUE(screen.contains(reports.frameGeometry()));
+  EXPECT_LE(std::abs(reports.frameGeometry().top() - form->frameGeometry().top()), 1);
+
+  reports.move(150, 120);
+  reports.resize(900, 500);
+  QApplication::processEvents();
+  const QPoint place = reports.pos();
+  Close();  // the settings are written as the viewer closes
+  ASSERT_EQ(settings.DataSize("ReportsPosition"), 20);
+
+  OpenSmall();
+  TReportsForm& again = OpenReports();
+  EXPECT_EQ(again.pos(), place);
+  EXPECT_EQ(again.size(), QSize(900, 500));
+
+  // A place on a screen that has gone since: beside the main window again.
+  const std::uint8_t off_screen[20] = {0x00, 0x40, 0, 0, 0x00, 0x40, 0, 0, 0x84, 0x03, 0, 0, 0xF4, 0x01, 0, 0, 0, 0, 0, 0};
+  Close();
+  settings.WriteBinary("ReportsPosition", off_screen);
+  OpenSmall();
+  EXPECT_TRUE(screen.contains(OpenReports().frameGeometry()));
 }
 
 TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
