@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "viewer/data/MoneyData.h"
+#include "viewer/ui/report_chart.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/report.h"
 #include "viewer/view/view_state.h"
@@ -50,6 +51,7 @@ class TReportsForm final : public QWidget {
   void SaveSvgBtnClick();
   void SavePdfBtnClick();
   void Refresh();
+  ChartStyle Style() const;
   void ShowChart();
   // Asks for a file through the host and writes it with `save` (which
   // returns the failure's text); a failure is shown in a message box.
@@ -58,7 +60,7 @@ class TReportsForm final : public QWidget {
 
   // Controls, found by these object names.
   QComboBox* Grouping;   // the report kinds, Category first, "Balance over time" last
-  QComboBox* ChartKind;  // "Bars" or "Pie"; for the groups only
+  QComboBox* ChartKind;  // "Bars", "Pie" or "Money in and out"; for the groups only
   QLabel* Heading;
   QTableView* Table;
   QChartView* Chart;
