@@ -33,8 +33,8 @@ QString Shown(const std::string& handheld_text) { return viewer_view::QStringFro
 
 // Bars carry their figure as a label while there is room beside it.
 constexpr std::size_t kMaxValueLabels = 12;
-// Steps of the money axis: along the side of a plot, and along its foot,
-// where the figures stand side by side.
+// Steps of the money axis at most: along the side of a plot, and along its
+// foot, where the figures stand side by side.
 constexpr int kStepsUpright = 6;
 constexpr int kStepsAlong = 6;
 
@@ -55,16 +55,41 @@ QString CurrencySignOf(const viewer_view::Report& report, const QLocale& locale)
   return viewer_view::CurrencySign(viewer_view::QStringFromCp1252(report.currency), locale);
 }
 
-// Figures on the round steps of `scale`, each at its height (or place along).
-QCategoryAxis* MoneyAxis(const viewer_view::MoneyScale& scale, const QString& sign, const QLocale& locale) {
+// Figures of [low, high] on round steps, each at its value: as many steps
+// (up to `max_steps`) as the plot's extent along the axis has room for,
+// laid out again when that extent changes.
+QCategoryAxis* MoneyAxis(QChart* chart, double low, double high, Qt::Orientation along, int max_steps,
+                         std::int32_t precision, const QString& sign, const QLocale& locale, const QFont& font) {
   auto* axis = new QCategoryAxis;
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  // Each label stands at the end of a category: the first one's begins below.
-  axis->setStartValue(scale.low - scale.step);
-  for (const double tick : viewer_view::ScaleTicks(scale)) {
-    axis->append(viewer_view::MoneyText(tick, scale.decimals, sign, locale).toHtmlEscaped(), tick);
-  }
-  axis->setRange(scale.low, scale.high);
+  const auto relabel = [=](const QRectF& plot) {
+    const QFontMetricsF metrics(font);
+    const double gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    const double extent = along == Qt::Horizontal ? plot.width() : plot.height();
+    for (int steps = max_steps; steps >= 1; --steps) {
+      const viewer_view::MoneyScale scale = viewer_view::RoundScale(low, high, steps, precision);
+      QStringList labels;
+      double widest = 0;
+      for (const double tick : viewer_view::ScaleTicks(scale)) {
+        labels.append(viewer_view::MoneyText(tick, scale.decimals, sign, locale).toHtmlEscaped());
+        widest = std::max(widest, metrics.horizontalAdvance(labels.back()));
+      }
+      // Qt Charts cuts a label to the room between its tick and the next.
+      const double each = along == Qt::Horizontal ? widest + 2 * gap : 2 * metrics.height();
+      const double between = extent / std::max<qsizetype>(1, labels.size() - 1);
+      if (each > between && steps > 1) continue;
+      if (axis->categoriesLabels() == labels) return;
+      for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+      // Each label stands at the end of a category: the first one's begins below.
+      axis->setStartValue(scale.low - scale.step);
+      const std::vector<double> ticks = viewer_view::ScaleTicks(scale);
+      for (std::size_t i = 0; i < ticks.size(); ++i) axis->append(labels[static_cast<qsizetype>(i)], ticks[i]);
+      axis->setRange(scale.low, scale.high);
+      return;
+    }
+  };
+  relabel(QRectF(0, 0, 600, 400));  // until the chart is laid out
+  QObject::connect(chart, &QChart::plotAreaChanged, axis, relabel);
   return axis;
 }
 
@@ -97,7 +122,8 @@ void LabelPeriods(QChart* chart, QCategoryAxis* axis, std::vector<ChartValue> pe
     double widest = 0;
     for (const ChartValue& p : periods) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(p.name)));
     const double pitch = plot.width() / static_cast<double>(std::max<std::size_t>(1, periods.size()));
-    const int layout = widest + gap <= pitch ? 1 : metrics.height() + gap / 2 <= pitch ? 2 : 3;
+    // Qt Charts cuts a label to its period's width.
+    const int layout = widest + 2 * gap <= pitch ? 1 : metrics.height() + gap <= pitch ? 2 : 3;
     const auto max_years = static_cast<std::size_t>(
         std::max(1.0, plot.width() / (metrics.horizontalAdvance(QStringLiteral("0000")) + 2 * gap)));
     const int key = layout == 3 ? 3 + static_cast<int>(max_years) : layout;
@@ -150,8 +176,18 @@ void LabelBars(QChart* chart, QAbstractBarSeries* series, const std::vector<std:
       labels->push_back({item, horizontal ? QPointF(figure, across) : QPointF(across, figure)});
     }
   }
-  const auto place = [chart, series, labels, horizontal](const QRectF&) {
+  const double bars = sets * static_cast<double>(figures.empty() ? 0 : figures[0].size());
+  const auto place = [chart, series, labels, horizontal, bars](const QRectF& plot) {
+    // Beside one another, the figures show while each has its bar's room.
+    double widest = 0, tallest = 0;
     for (const Label& label : *labels) {
+      widest = std::max(widest, label.item->boundingRect().width());
+      tallest = std::max(tallest, label.item->boundingRect().height());
+    }
+    const double room = (horizontal ? plot.height() : plot.width()) / std::max(1.0, bars);
+    const bool shown = (horizontal ? tallest : widest) <= room;
+    for (const Label& label : *labels) {
+      label.item->setVisible(shown);
       const QPointF end = chart->mapToPosition(label.value, series);
       const QRectF box = label.item->boundingRect();
       const bool below_zero = (horizontal ? label.value.x() : label.value.y()) < 0;
@@ -210,9 +246,10 @@ void AddBars(QChart* chart, const viewer_view::Report& report, bool in_and_out, 
   const bool labelled = count * measures.size() <= kMaxValueLabels;
   // Room beyond the bars' ends for their labels.
   const double margin = labelled ? 0.1 * std::max(high - low, 1.0) : 0;
-  const viewer_view::MoneyScale money = viewer_view::RoundScale(
-      low < 0 ? low - margin : low, high > 0 ? high + margin : high, periods ? kStepsUpright : kStepsAlong, precision);
-  QCategoryAxis* values = MoneyAxis(money, CurrencySignOf(report, locale), locale);
+  QCategoryAxis* values =
+      MoneyAxis(chart, low < 0 ? low - margin : low, high > 0 ? high + margin : high,
+                periods ? Qt::Vertical : Qt::Horizontal, periods ? kStepsUpright : kStepsAlong, precision,
+                CurrencySignOf(report, locale), locale, font);
   if (periods) {
     auto* time = new QCategoryAxis;
     chart->addAxis(time, Qt::AlignBottom);
@@ -301,8 +338,8 @@ void AddBalanceSteps(QChart* chart, const viewer_view::Report& report, const QLo
   axis_x->setStartValue(first - 1);
   axis_x->setRange(first, last);
   chart->addAxis(axis_x, Qt::AlignBottom);
-  QCategoryAxis* axis_y =
-      MoneyAxis(viewer_view::RoundScale(low, high, kStepsUpright, precision), CurrencySignOf(report, locale), locale);
+  QCategoryAxis* axis_y = MoneyAxis(chart, low, high, Qt::Vertical, kStepsUpright, precision,
+                                    CurrencySignOf(report, locale), locale, font);
   chart->addAxis(axis_y, Qt::AlignLeft);
   series->attachAxis(axis_x);
   series->attachAxis(axis_y);
