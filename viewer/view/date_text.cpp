@@ -1,5 +1,8 @@
 #include "viewer/view/date_text.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <QDate>
 
 #include "formats/pdb/day_count.h"
@@ -43,14 +46,77 @@ bool Cp1252HoldsDates(const QLocale& locale, const QString& pattern) {
 
 LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding)
     : locale_(locale), encoding_(encoding), pattern_(locale.dateFormat(format)) {
-  if (encoding_ == TextEncoding::Utf8 || Cp1252HoldsDates(locale_, pattern_)) return;
-  iso_ = true;
-  pattern_ = QStringLiteral("yyyy-MM-dd");
+  if (encoding_ == TextEncoding::Handheld && !Cp1252HoldsDates(locale_, pattern_)) {
+    iso_ = true;
+    pattern_ = QStringLiteral("yyyy-MM-dd");
+  }
+  if (!ParseDigits()) digits_.clear();
+}
+
+// QLocale's pattern rules: a run of one letter is one field; text in single
+// quotes stands as it is, and '' is a quote, inside quotes or out.
+bool LocaleDate::ParseDigits() {
+  QString literal;
+  const auto flush = [&] {
+    if (!literal.isEmpty()) digits_.push_back({0, 0, EncodeText(literal, encoding_)});
+    literal.clear();
+  };
+  for (qsizetype i = 0; i < pattern_.size();) {
+    const QChar c = pattern_[i];
+    if (c == u'\'') {
+      if (i + 1 < pattern_.size() && pattern_[i + 1] == u'\'') {
+        literal += c;
+        i += 2;
+        continue;
+      }
+      for (++i; i < pattern_.size(); ++i) {
+        if (pattern_[i] != u'\'') {
+          literal += pattern_[i];
+        } else if (i + 1 < pattern_.size() && pattern_[i + 1] == u'\'') {
+          literal += pattern_[i++];
+        } else {
+          break;
+        }
+      }
+      ++i;  // the closing quote
+      continue;
+    }
+    if (!(c.isLetter() && c.unicode() < 0x80)) {
+      literal += c;
+      ++i;
+      continue;
+    }
+    qsizetype run = 1;
+    while (i + run < pattern_.size() && pattern_[i + run] == c) ++run;
+    const bool number = ((c == u'd' || c == u'M') && run <= 2) || (c == u'y' && (run == 2 || run == 4));
+    if (!number) return false;  // names, or letters whose meaning QLocale keeps
+    flush();
+    digits_.push_back({static_cast<char>(c.unicode()), static_cast<int>(run), {}});
+    i += run;
+  }
+  flush();
+  return true;
 }
 
 std::string LocaleDate::Text(std::int32_t days) const {
   const pdb::CalendarDate d = pdb::DaysToDate(days);
-  return EncodeText(LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_), encoding_);
+  // Four-digit years only: QLocale writes others its own way.
+  if (digits_.empty() || d.year < 1000 || d.year > 9999) {
+    return EncodeText(LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_), encoding_);
+  }
+  std::string text;
+  for (const DigitPiece& piece : digits_) {
+    if (piece.field == 0) {
+      text += piece.text;
+      continue;
+    }
+    const int value = piece.field == 'd' ? d.day : piece.field == 'M' ? d.month : piece.width == 2 ? d.year % 100 : d.year;
+    char number[8];
+    char* end = std::to_chars(number, number + sizeof number, value).ptr;
+    text.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, piece.width - (end - number))), '0');
+    text.append(number, static_cast<std::size_t>(end - number));
+  }
+  return text;
 }
 
 }  // namespace viewer_view

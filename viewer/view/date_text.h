@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QLocale>
 
@@ -27,10 +28,21 @@ class LocaleDate {
   bool iso() const { return iso_; }
 
  private:
+  // A pattern of numbers and literals only (d, dd, M, MM, yy, yyyy), as most
+  // short formats are, is written from the date's digits: the same text as
+  // QLocale's, without its pattern parsing for every date.
+  struct DigitPiece {
+    char field;        // 'd', 'M' or 'y'; 0 for a literal
+    int width;         // the letters' count: 1 or 2, 2 or 4 for years
+    std::string text;  // a literal, in the output encoding
+  };
+  bool ParseDigits();
+
   QLocale locale_;
   TextEncoding encoding_;
   QString pattern_;
   bool iso_ = false;
+  std::vector<DigitPiece> digits_;  // empty: QLocale writes the pattern
 };
 
 }  // namespace viewer_view
