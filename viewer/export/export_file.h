@@ -51,7 +51,10 @@ struct WriteFailure {
 using WriteResult = std::optional<WriteFailure>;
 
 // Runs `write` on a sink into a temporary file that replaces `path` only
-// once every byte is written.
-WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write);
+// once every byte is written; a folder that takes no new file fails before
+// `write` runs. `parted_links`, when given, tells whether the replaced file
+// had other hard links, which keep the old content.
+WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write,
+                         bool* parted_links = nullptr);
 
 }  // namespace viewer_export

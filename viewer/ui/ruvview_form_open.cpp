@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTableView>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -36,9 +37,17 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 }  // namespace
 
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
+  // Loaded once no synchronisation writes the folder.
+  backup_wait_->WhenReadable(folder, [this, folder, generation](backup::BackupLock& lock) {
+    ShowDataFolder(folder, generation, lock);
+  });
+}
+
+void TMVForm::ShowDataFolder(const QString& folder, std::int32_t generation, backup::BackupLock& lock) {
   List->clearSelection();
   std::string message;
   const std::int32_t result = data_->Load(viewer_view::PathOfText(folder).string(), generation, message);
+  lock.Release();  // before anything waits for the user
   NoteOpened({folder, generation}, result != kLoadFailed);
   if (result == kLoadFailed) {
     // The message names the files by their bytes; shown as UTF-8, a byte
