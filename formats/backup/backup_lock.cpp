@@ -86,11 +86,11 @@ BackupLock BackupLock::Writing(const std::filesystem::path& user_dir, const std:
   const std::filesystem::path path = user_dir / kBackupLockFile;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | kLockFileFlags, 0666);
   if (fd < 0) {
-    lock.failure_ = path.string() + ": " + std::strerror(errno);
+    lock.status_ = outcome::Failure{path.string() + ": " + std::strerror(errno)};
     return lock;
   }
   if (!IsRegularFile(fd)) {
-    lock.failure_ = path.string() + ": Not a regular file";
+    lock.status_ = outcome::Failure{path.string() + ": Not a regular file"};
     close(fd);
     return lock;
   }
@@ -100,7 +100,7 @@ BackupLock BackupLock::Writing(const std::filesystem::path& user_dir, const std:
     locked = Flock(fd, LOCK_EX);
   }
   if (locked != 0) {
-    lock.failure_ = path.string() + ": " + std::strerror(errno);
+    lock.status_ = outcome::Failure{path.string() + ": " + std::strerror(errno)};
     close(fd);
     return lock;
   }
@@ -109,14 +109,14 @@ BackupLock BackupLock::Writing(const std::filesystem::path& user_dir, const std:
 }
 
 BackupLock::BackupLock(BackupLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), busy_(other.busy_), failure_(std::move(other.failure_)) {}
+    : fd_(std::exchange(other.fd_, -1)), busy_(other.busy_), status_(std::move(other.status_)) {}
 
 BackupLock& BackupLock::operator=(BackupLock&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = std::exchange(other.fd_, -1);
     busy_ = other.busy_;
-    failure_ = std::move(other.failure_);
+    status_ = std::move(other.status_);
   }
   return *this;
 }

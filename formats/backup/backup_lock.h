@@ -8,7 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <string>
+
+#include "outcome/outcome.h"
 
 namespace backup {
 
@@ -32,7 +33,7 @@ class BackupLock {
   static BackupLock WaitReading(const std::filesystem::path& folder, std::chrono::milliseconds patience,
                                 const std::function<void()>& waiting);
   // For writing <user_dir>/backup: the exclusive lock, waiting for the
-  // readers that hold it; `waiting` is told before the wait. failure() says
+  // readers that hold it; `waiting` is told before the wait. status() says
   // why none could be had.
   static BackupLock Writing(const std::filesystem::path& user_dir, const std::function<void()>& waiting);
 
@@ -44,14 +45,14 @@ class BackupLock {
   bool held() const { return fd_ >= 0; }
   // The other side holds the lock: a sync writes, or (for the sync) a reader reads.
   bool busy() const { return busy_; }
-  // "<lock file>: <reason>" when the lock could not be had; empty otherwise.
-  const std::string& failure() const { return failure_; }
+  // Why the lock could not be had ("<lock file>: <reason>"); success otherwise.
+  const outcome::Result<>& status() const { return status_; }
   void Release();
 
  private:
   int fd_ = -1;
   bool busy_ = false;
-  std::string failure_;
+  outcome::Result<> status_;
 };
 
 }  // namespace backup

@@ -157,8 +157,7 @@ int WriteText(const Output& output, const std::string& text) {
     return writer.Finish();
   }
   safe_write::AtomicFile file(output.file);
-  file.Write(text);
-  if (!file.Commit().empty()) return CouldNotWrite(output, TextKeepingBytes(file.reason()));
+  if (!file.Write(text) || !file.Commit()) return CouldNotWrite(output, TextKeepingBytes(file.reason()));
   TellPartedLinks(output, file.parted_links());
   return kSuccess;
 }
@@ -231,8 +230,8 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
   int code = kSuccess;
   if (!output.descriptor) {
     bool parted = false;
-    const viewer_export::WriteResult failure = viewer_export::ExportToFile(output.file, write, &parted);
-    code = failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write, &parted);
+    code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
     TellPartedLinks(output, parted);
   } else {
     DescriptorWriter writer(output);
@@ -278,7 +277,6 @@ int Run(const Options& o) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
   }
   MoneyData data;
-  std::string message;
   std::int32_t generation = 0;
   {
     // Held while the files are read, so that a synchronisation does not
@@ -293,8 +291,8 @@ int Run(const Options& o) {
                                .arg(backup::kSyncPatience.count() / 1000));
     }
     generation = Generation(o);
-    if (data.Load(folder.string(), generation, message) == kLoadFailed) {
-      return Fail(kFailed, TextKeepingBytes(message));
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
+      return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
     }
   }
   if (!o.output.isEmpty()) {

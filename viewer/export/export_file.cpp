@@ -21,13 +21,13 @@ void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text) {
   out.append(text);
 }
 
-WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write,
-                         bool* parted_links) {
+outcome::Result<> ExportToFile(const std::filesystem::path& path,
+                               const std::function<bool(const ExportSink&)>& write, bool* parted_links) {
   safe_write::AtomicFile file(path);
-  if (!file.failed()) write([&](std::string_view bytes) { return file.Write(bytes); });
-  if (!file.Commit().empty()) return WriteFailure{path, file.reason()};
+  if (file.status()) write([&](std::string_view bytes) { return file.Write(bytes).ok(); });
+  if (!file.Commit()) return outcome::Failure{file.reason()};
   if (parted_links != nullptr) *parted_links = file.parted_links();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace viewer_export

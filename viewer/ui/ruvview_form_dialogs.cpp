@@ -84,12 +84,12 @@ void TMVForm::ExportBtnClick() {
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
   bool parted = false;
-  const viewer_export::WriteResult failure = viewer_export::ExportToFile(
+  const outcome::Result<> exported = viewer_export::ExportToFile(
       viewer_view::PathOfText(*path),
       [&](const viewer_export::ExportSink& sink) { return viewer_export::WriteExport(*data_, CurrentState(), list, sink); },
       &parted);
-  if (failure) {
-    host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, failure), MessageKind::Error);
+  if (!exported) {
+    host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, exported.failure()), MessageKind::Error);
   } else if (parted) {
     // Its other names still show the old export: the user may rely on one of them.
     host_.ShowMessage(this, windowTitle(),

@@ -29,7 +29,7 @@ class UserFolder : public ::testing::Test {
 
 TEST_F(UserFolder, ReadersAndTheSyncExcludeEachOther) {
   BackupLock sync = BackupLock::Writing(user_.path(), [] { FAIL() << "nobody reads yet"; });
-  ASSERT_TRUE(sync.held()) << sync.failure();
+  ASSERT_TRUE(sync.held()) << sync.status();
   // Another spelling of the folder, and a link to it, are the same backup.
   fs::create_symlink(Backup(), user_ / "link");
   for (const fs::path& folder : {Backup(), user_ / "x" / ".." / "backup" / "", user_ / "link"}) {
@@ -106,7 +106,9 @@ TEST_F(UserFolder, ALockFileThatIsNoRegularFileHoldsNobody) {
     EXPECT_FALSE(reader.busy());
     const BackupLock sync = BackupLock::Writing(user_.path(), [] {});
     EXPECT_FALSE(sync.held());
-    EXPECT_NE(sync.failure().find((user_ / "backup.lock").string() + ": "), std::string::npos) << sync.failure();
+    ASSERT_FALSE(sync.status());
+    EXPECT_TRUE(sync.status().failure().message.starts_with((user_ / "backup.lock").string() + ": "))
+        << sync.status();
   }
   EXPECT_FALSE(fs::exists(user_ / "elsewhere"));
 }

@@ -583,7 +583,7 @@ TEST_F(SmallBackup, AnExportWaitsForASynchronisationWritingItsBackup) {
       "ruvexport: A synchronisation is writing this backup (" + backup.string() + "); waiting for it to finish\n";
   {
     backup::BackupLock sync = backup::BackupLock::Writing(user.path(), [] {});
-    ASSERT_TRUE(sync.held()) << sync.failure();
+    ASSERT_TRUE(sync.held()) << sync.status();
     std::thread finish([&] {
       std::this_thread::sleep_for(2s);
       sync.Release();
@@ -663,8 +663,8 @@ TEST(Ruvexport, SampleExportIsTheViewersExport) {
   const Result r = RunRuvexport({"--locale", "en_US", Path(kSample)});
   ASSERT_EQ(r.code, 0) << r.err;
   MoneyData data;
-  std::string message;
-  ASSERT_NE(data.Load(kSample.string(), 2, message), kLoadFailed) << message;
+  const outcome::Result<std::int32_t> loaded = data.Load(kSample.string(), 2);
+  ASSERT_TRUE(loaded) << loaded.failure().message;
   viewer_view::ViewState state;
   state.locale = QLocale(QLocale::English, QLocale::UnitedStates);
   viewer_view::ColumnList columns;

@@ -45,10 +45,10 @@ TEST(ExportToFile, ASignalAtAnyStepLeavesTheOldFileOrTheNew) {
         if (++calls == step) raise(SIGUSR1);
         return 0;
       });
-      const WriteResult failure = ExportToFile(folder / "out.csv", [&](const ExportSink& sink) {
+      const outcome::Result<> exported = ExportToFile(folder / "out.csv", [&](const ExportSink& sink) {
         return sink(std::string_view(kNew).substr(0, 1000)) && sink(std::string_view(kNew).substr(1000));
       });
-      _exit(failure ? 1 : 0);
+      _exit(exported ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

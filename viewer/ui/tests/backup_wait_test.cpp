@@ -23,7 +23,7 @@ class BackupWaitTest : public testing::Test, public WindowTest {
   void OpenDuringSync(std::chrono::milliseconds patience) {
     backup_ = WriteBackup("user/backup", SmallBackup());
     sync_ = backup::BackupLock::Writing(folder / "user", [] {});
-    ASSERT_TRUE(sync_.held()) << sync_.failure();
+    ASSERT_TRUE(sync_.held()) << sync_.status();
     form = std::make_unique<viewer_ui::TMVForm>(
         host, viewer_ui::FormOptions{.settings = &settings, .palm_desktop_file = {}, .start_path = Q(backup_),
                                      .sync_patience = patience});
