@@ -222,7 +222,7 @@ void AtomicFile::OpenTemporary(const Target& target, const std::filesystem::path
   }
   if (file_ >= 0) return;
   if (IsFolderClosed(error_number)) {
-    // Also for a writable file there: rewritten in place, it could be cut.
+    // A writable file there too: rewritten in place, it could be cut.
     std::error_code ec;
     const std::filesystem::path shown = std::filesystem::absolute(folder, ec).lexically_normal();
     Fail("The folder " + (ec ? folder : shown).string() + " takes no new file (" + std::strerror(error_number) +
@@ -330,10 +330,10 @@ bool AtomicFile::AwaitRoom() {
 
 outcome::Result<> AtomicFile::Commit() {
   if (!status_ || committed_ || file_ < 0) return status_;
-  const bool done =
-      Flush().ok() && (kind_ == Kind::kReplaced
-                           ? CommitReplace()
-                           : Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno));
+  const auto close_straight = [&] {
+    return Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno);
+  };
+  const bool done = Flush().ok() && (kind_ == Kind::kReplaced ? CommitReplace() : close_straight());
   committed_ = true;
   if (done) Discard();  // closes the folder; nothing else is left
   return status_;

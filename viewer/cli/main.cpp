@@ -122,7 +122,9 @@ int CouldNotWrite(const Output& output, const QString& reason) {
 
 // A replaced file's other names keep what it held: worth a word.
 void TellPartedLinks(const Output& output, bool parted) {
-  if (parted) Warn(QString("%1 had other hard links, which keep its old content; it is a file of its own now").arg(output.name));
+  if (parted) {
+    Warn(QString("%1 had other hard links, which keep its old content; it is a file of its own now").arg(output.name));
+  }
 }
 
 // Writes to a descriptor until the first failure, which Finish reports.

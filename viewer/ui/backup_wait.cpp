@@ -36,7 +36,8 @@ void BackupWait::WhenReadable(const QString& folder, std::function<void(backup::
   notice_ = new QProgressDialog(&window_);
   notice_->setObjectName(QStringLiteral("SyncWaitNotice"));
   notice_->setWindowTitle(window_.windowTitle());
-  notice_->setLabelText(QStringLiteral("%1\n%2\nWaiting for it to finish...").arg(QLatin1String(kSyncWritingText), folder));
+  notice_->setLabelText(
+      QStringLiteral("%1\n%2\nWaiting for it to finish...").arg(QLatin1String(kSyncWritingText), folder));
   notice_->setRange(0, 0);  // no end known: a busy bar
   notice_->setAutoReset(false);
   notice_->setAutoClose(false);

@@ -84,10 +84,10 @@ void TMVForm::ExportBtnClick() {
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
   bool parted = false;
-  const outcome::Result<> exported = viewer_export::ExportToFile(
-      viewer_view::PathOfText(*path),
-      [&](const viewer_export::ExportSink& sink) { return viewer_export::WriteExport(*data_, CurrentState(), list, sink); },
-      &parted);
+  const auto write = [&](const viewer_export::ExportSink& sink) {
+    return viewer_export::WriteExport(*data_, CurrentState(), list, sink);
+  };
+  const outcome::Result<> exported = viewer_export::ExportToFile(viewer_view::PathOfText(*path), write, &parted);
   if (!exported) {
     host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, exported.failure()), MessageKind::Error);
   } else if (parted) {

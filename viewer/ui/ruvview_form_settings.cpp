@@ -210,7 +210,8 @@ void TMVForm::WriteSettings() {
   key.WriteInteger("Precision", state.Precision);
   key.WriteBinary("RecentFolders", recent_folders_.Encode());
   const std::string last_folder = viewer_view::BytesOfText(opened_ ? opened_->folder : last_folder_);
-  key.WriteBinary("LastFolder", std::span(reinterpret_cast<const std::uint8_t*>(last_folder.data()), last_folder.size()));
+  key.WriteBinary("LastFolder",
+                  std::span(reinterpret_cast<const std::uint8_t*>(last_folder.data()), last_folder.size()));
 
   if (auto* file = dynamic_cast<QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
     // The window closes all the same; the user learns why the settings did not keep.
