@@ -19,7 +19,6 @@
 #include <QTextDocument>
 
 #include "viewer/export/export_file.h"
-#include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
 #include "viewer/view/text_format.h"
@@ -196,11 +195,10 @@ QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::ViewS
   return bytes;
 }
 
-QString SaveFile(const QString& path, const QByteArray& bytes) {
-  return WriteFailureText(
-      path, viewer_export::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_export::ExportSink& sink) {
-        return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-      }));
+outcome::Result<> SaveFile(const QString& path, const QByteArray& bytes) {
+  return viewer_export::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_export::ExportSink& sink) {
+    return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  });
 }
 
 }  // namespace viewer_ui

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "outcome/outcome.h"
 #include "viewer/ui/report_chart.h"
 #include "viewer/view/report.h"
 #include "viewer/view/view_state.h"
@@ -26,7 +27,7 @@ QByteArray ChartSvg(QChart& chart, const QString& title);
 // ends of months or years (kMaxPrintedBalanceLines); the CSV has it all.
 QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::ViewState& state, ChartStyle style);
 
-// Writes `bytes` to `path`; returns the failure's text, empty on success.
-QString SaveFile(const QString& path, const QByteArray& bytes);
+// Writes `bytes` to `path`, failing as the exports do.
+outcome::Result<> SaveFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace viewer_ui
