@@ -45,7 +45,11 @@ std::vector<std::pair<std::int32_t, std::vector<std::string>>> Shown(const Money
                                                                     const ColumnList& columns) {
   const ListCells cells(data, state, columns);
   std::vector<std::pair<std::int32_t, std::vector<std::string>>> shown;
-  for (const ListRow& row : ListRows(data, state, columns)) shown.emplace_back(row.serial, cells.Texts(row));
+  for (const ListRow& row : ListRows(data, state, columns)) {
+    std::vector<std::string> texts;
+    for (const QString& text : cells.Texts(row)) texts.push_back(text.toStdString());
+    shown.emplace_back(row.serial, texts);
+  }
   return shown;
 }
 
