@@ -79,8 +79,7 @@ void TextFormat::AppendAmountText(QString& out, double value) const {
 }
 
 void TextFormat::AppendHandheldText(QString& out, std::string_view text) const {
-  out.reserve(out.size() + static_cast<qsizetype>(text.size()));
-  for (const char b : text) out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(b))));
+  out.append(QStringFromCp1252(text));
 }
 
 std::string TextFormat::HandheldText(std::string_view text) const {
