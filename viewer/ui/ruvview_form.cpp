@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "viewer/ui/cell_delegate.h"
+#include "viewer/ui/design_pixels.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/ui/viewer_font.h"
 #include "viewer/view/column_widths.h"
@@ -30,6 +32,7 @@ namespace {
 // The design's client size; the outer design size adds the platform's frame.
 constexpr int kDesignClientWidth = 720;
 constexpr int kDesignClientHeight = 460;
+constexpr int kDesignBalanceWidth = 94;
 
 template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -171,7 +174,7 @@ void TMVForm::BuildControls() {
                         QStringLiteral("All files (*)")};
   OpenDialog.default_suffix = QStringLiteral("pdb");
 
-  Balance = ReadOnlyEdit(this, "Balance", 336, 428, 94, 24);
+  Balance = ReadOnlyEdit(this, "Balance", 336, 428, kDesignBalanceWidth, 24);
   Balance->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
 
   SaveDialog.title = QStringLiteral("Export as CSV");
@@ -380,6 +383,14 @@ void TMVForm::ShowBalance(const viewer_view::Balance& balance) {
     viewer_view::TextFormat(CurrentState()).AppendAmountText(text, balance.total);
   }
   Balance->setText(text);
+  // A balance wider than the design's field widens it to the left, whole.
+  const int frame = 2 * Balance->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Balance) + 6;
+  const int width = std::max(ScreenPixels(kDesignBalanceWidth), Balance->fontMetrics().horizontalAdvance(text) + frame);
+  Balance->setCursorPosition(0);
+  if (width != Balance->width()) {
+    Balance->resize(width, Balance->height());
+    PlaceBalanceRow();
+  }
   Currency->setVisible(balance.available);
   Balance->setVisible(balance.available);
   ReportsFollow();

@@ -145,6 +145,8 @@ class TMVForm final : public QWidget {
   void FormShow();
   void FormClose();
   void FormResize();
+  // Balance right-aligned with the list, Currency to its left.
+  void PlaceBalanceRow();
   void OpenBtnClick();
   void ListChange();
   void AccountChange();

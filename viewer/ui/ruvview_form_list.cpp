@@ -22,11 +22,18 @@
 namespace viewer_ui {
 namespace {
 
-// A text column is never made narrower than its caption.
-int CaptionWidth(const QTableView& list, const QString& caption) {
+// No column is made narrower than its caption, as the header draws it
+// between its margins, and the sort's arrow beside it.
+int CaptionWidth(const QTableView& list, int column) {
   const QHeaderView& header = *list.horizontalHeader();
-  const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-  return header.fontMetrics().horizontalAdvance(caption) + 2 * margin + 1;
+  const QStyle& style = *header.style();
+  const int margin = style.pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  const QString caption = list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  int width = header.fontMetrics().horizontalAdvance(caption) + 2 * margin;
+  if (header.isSortIndicatorShown() && header.sortIndicatorSection() == column) {
+    width += style.pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + margin;
+  }
+  return width;
 }
 
 }  // namespace
@@ -44,12 +51,15 @@ void TMVForm::ShowColumnWidths() {
   const std::vector<std::int32_t> user = UserColumnWidths();
   const int count = std::min(model_->columnCount(), static_cast<int>(user.size()));
   std::vector<viewer_view::ColumnSpace> spaces;
+  // A text gives room down to three characters at least ("EUR", "Foo…").
+  const int shortest_text = List->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 8;
   for (int i = 0; i < count; ++i) {
     const auto c = static_cast<std::size_t>(i);
     const bool figure = viewer_view::IsFigureColumn(ActiveViewColumns()[i].column_id);
+    const int caption = CaptionWidth(*List, i);
     spaces.push_back({ScreenPixels(user[c]), figure, c < dragged_widths_.size() && dragged_widths_[c].has_value(),
-                      c < needed_widths_.size() ? needed_widths_[c] : 0,
-                      CaptionWidth(*List, model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString())});
+                      std::max(c < needed_widths_.size() ? needed_widths_[c] : 0, caption),
+                      std::max(caption, shortest_text)});
   }
   const std::vector<std::int32_t> widths =
       viewer_view::FitFigureColumns(spaces, List->width() - ScreenPixels(viewer_view::kListViewMargin));
@@ -114,11 +124,13 @@ std::vector<double> TMVForm::ListBalances() const {
 
 QString TMVForm::EmptyListText() const {
   if (data_->folder.empty()) {
+    // The paths on lines of their own, never broken inside.
+    const auto path = [](const char* text) { return QString::fromLatin1(text).replace(' ', QChar(0x00A0)); };
     return QStringLiteral(
                "No backup is open.\n\nOpen a handheld's backup folder with Open (%1), or drop the folder here.\n\n"
-               "HotSync backs a handheld up into the Backup folder of its user, such as "
-               "C:\\Program Files\\Palm\\<user>\\Backup on Windows.")
-        .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
+               "HotSync backs a handheld up into the Backup folder of its user:\n%2 on Windows,\n%3 with hotsync-host.")
+        .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
+             path("C:\\Program Files\\Palm\\<user>\\Backup"), path("<user-dir>/backup"));
   }
   const viewer_view::ColumnList& list = columns.ActiveView(state.RepeatMode);
   if (list.count() == 0) return QStringLiteral("The list has no columns: choose them with Columns...");

@@ -93,6 +93,25 @@ TEST_F(WindowTextsTest, AnAccountWithoutTransactionsSaysSo) {
   EXPECT_EQ(Hint()->text(), "This account has no transactions.");
 }
 
+// A nine-digit balance widens its field to the left, beside the list's
+// right edge, and shows whole.
+TEST_F(WindowTextsTest, ABalanceWiderThanItsFieldShowsWhole) {
+  settings.WriteInteger("Precision", 2);
+  fixtures::SecondGenerationBackup backup = SmallBackup();
+  for (auto& t : backup.transactions) t.amount = -123456789.25;
+  Open(WriteBackup("rich", backup));
+  ShowActive();
+  QLineEdit* balance = Edit("Balance");
+  ASSERT_EQ(balance->text(), "-370370367.75");
+  const std::vector<ui_testing::PaintedText> painted = ui_testing::PaintedTexts(*balance);
+  ASSERT_EQ(painted.size(), 1U);
+  EXPECT_EQ(painted.front().text, "-370370367.75");
+  EXPECT_GE(painted.front().at.x(), 0);
+  EXPECT_EQ(balance->x() + balance->width(), List()->x() + List()->width());
+  EXPECT_EQ(ComboBox("Currency")->x() + ComboBox("Currency")->width() + 4, balance->x());
+  EXPECT_GE(ComboBox("Currency")->x(), CheckBox("ShowRepeat")->x() + CheckBox("ShowRepeat")->width());
+}
+
 // The list's texts never pass through the handheld's character set: a
 // Bulgarian short date keeps its "г.", where Windows-1252 would have made
 // it an ISO date.
