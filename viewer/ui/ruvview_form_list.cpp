@@ -77,7 +77,7 @@ void TMVForm::MeasureFigure(int column) {
   if (column < 0 || static_cast<std::size_t>(column) >= needed_widths_.size()) return;
   const bool figure = viewer_view::IsFigureColumn(ActiveViewColumns()[column].column_id);
   needed_widths_[static_cast<std::size_t>(column)] =
-      figure ? CellDelegate::WidthToShow(*List, model_->ColumnTexts(column)) : 0;
+      figure ? CellDelegate::WidthToShow(*List, model_->WidestCandidates(column)) : 0;
 }
 
 void TMVForm::ColumnDragged(int section, int width) {

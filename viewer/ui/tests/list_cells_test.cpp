@@ -84,7 +84,7 @@ class ListCellsTest : public testing::Test, public WindowTest {
 TEST_F(ListCellsTest, FiguresShowWholeOnTheFirstScreenInEveryLocaleAndPrecision) {
   for (const char* locale : {"C", "en_US", "de_DE"}) {
     for (const int precision : {0, 1, 2, 3}) {
-      for (const double rent : {-22300.0, -123456789.25}) {
+      for (const double rent : {-22300.0, -123456789.25, 123456789.25}) {
         settings.WriteInteger("Precision", precision);
         OpenWide(rent, locale);
         ExpectFiguresWhole(std::string(locale) + " at precision " + std::to_string(precision) + ", rent " +

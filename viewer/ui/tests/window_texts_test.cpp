@@ -96,16 +96,17 @@ TEST_F(WindowTextsTest, AnAccountWithoutTransactionsSaysSo) {
 // A nine-digit balance widens its field to the left, beside the list's
 // right edge, and shows whole.
 TEST_F(WindowTextsTest, ABalanceWiderThanItsFieldShowsWhole) {
-  settings.WriteInteger("Precision", 2);
+  settings.WriteInteger("Precision", 4);
   fixtures::SecondGenerationBackup backup = SmallBackup();
-  for (auto& t : backup.transactions) t.amount = -123456789.25;
+  for (auto& t : backup.transactions) t.amount = -987654321.25;
   Open(WriteBackup("rich", backup));
   ShowActive();
   QLineEdit* balance = Edit("Balance");
-  ASSERT_EQ(balance->text(), "-370370367.75");
+  ASSERT_EQ(balance->text(), "-2962962963.7500");
+  ASSERT_GT(balance->fontMetrics().horizontalAdvance(balance->text()), 94 - 8);
   const std::vector<ui_testing::PaintedText> painted = ui_testing::PaintedTexts(*balance);
   ASSERT_EQ(painted.size(), 1U);
-  EXPECT_EQ(painted.front().text, "-370370367.75");
+  EXPECT_EQ(painted.front().text, "-2962962963.7500");
   EXPECT_GE(painted.front().at.x(), 0);
   EXPECT_EQ(balance->x() + balance->width(), List()->x() + List()->width());
   EXPECT_EQ(ComboBox("Currency")->x() + ComboBox("Currency")->width() + 4, balance->x());
