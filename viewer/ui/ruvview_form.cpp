@@ -22,7 +22,6 @@
 #include "viewer/ui/viewer_font.h"
 #include "viewer/view/column_widths.h"
 #include "viewer/view/text_format.h"
-#include "viewer/view/text_encoding.h"
 #include "viewer/view/transaction_details.h"
 #include "viewer/view/transaction_list.h"
 
@@ -351,7 +350,9 @@ void TMVForm::FillList() {
   List->setUpdatesEnabled(false);
   List->clearSelection();
   // The model makes the texts of the cells it shows, and decodes them.
-  viewer_view::ListContents contents = viewer_view::FillList(*data_, CurrentState(), ActiveViewColumns());
+  // The screen's texts: the filter summary in the locale's own forms, never
+  // through the handheld's character set.
+  viewer_view::ListContents contents = viewer_view::FillList(*data_, DisplayState(), ActiveViewColumns());
   viewer_view::ViewState reset = CurrentState();
   reset.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
   std::vector<double> balances = viewer_view::RunningBalances(*data_, reset, contents.rows);
@@ -365,7 +366,7 @@ void TMVForm::FillList() {
   } else {
     ListChange();  // the reset took the selection without a signal
   }
-  FilterBtn->setToolTip(viewer_view::QStringFromCp1252(contents.filter_summary));
+  FilterBtn->setToolTip(Decoded(contents.filter_summary));
   FilterActive->setToolTip(QStringLiteral("Apply the filter:\n%1").arg(FilterBtn->toolTip()));
   state.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
   Currency->setCurrentIndex(Currency->findData(contents.balance_currency.selector_id));

@@ -3,6 +3,7 @@
 // box named, and the locale's own dates and separators in the list.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -118,10 +119,14 @@ TEST_F(WindowTextsTest, ABalanceWiderThanItsFieldShowsWhole) {
 // it an ISO date.
 TEST_F(WindowTextsTest, TheListShowsTheLocalesOwnTexts) {
   QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+  settings.WriteInteger("FilterDateState", viewer_view::kDateStartBit);
+  settings.WriteInteger("FilterDateStart", static_cast<std::int32_t>(QDate(1899, 12, 30).daysTo(QDate(1999, 3, 1))));
   OpenSmall();
   EXPECT_EQ(Column(0).front(), QString::fromUtf8("1.03.99 г."));
   EXPECT_EQ(Column(3).front(), "-12,5");
   EXPECT_EQ(Edit("Balance")->text(), "-812,5");
+  EXPECT_TRUE(Button("FilterBtn")->toolTip().contains(QString::fromUtf8("S: 1.03.99 г.")))
+      << Button("FilterBtn")->toolTip().toStdString();
 }
 
 }  // namespace
