@@ -349,13 +349,13 @@ void TMVForm::CaptureDraggedWidths(viewer_view::ColumnList& list) const {
 void TMVForm::FillList() {
   List->setUpdatesEnabled(false);
   List->clearSelection();
-  // The model makes the texts of the cells it shows, and decodes them.
-  // The screen's texts: the filter summary in the locale's own forms, never
-  // through the handheld's character set.
+  // The model makes the texts of the cells it shows; the filter summary too
+  // takes the locale's own forms, never through the handheld's character set.
   viewer_view::ListContents contents = viewer_view::FillList(*data_, DisplayState(), ActiveViewColumns());
   viewer_view::ViewState reset = CurrentState();
   reset.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
-  std::vector<double> balances = viewer_view::RunningBalances(*data_, reset, contents.rows);
+  std::vector<double> balances;
+  if (ShowsBalances()) balances = viewer_view::RunningBalances(*data_, reset, contents.rows);
   model_->SetRows(std::move(contents.rows), std::move(contents.cells), std::move(balances));
   MeasureFigures();
   ShowColumnWidths();
@@ -463,7 +463,9 @@ void TMVForm::CurrencyChange() {
   state.BalanceCurrencyId = id;
   UpdateBalance();
   // The running balance follows the currency, as the balance under the list does.
-  model_->SetBalances(ListBalances());
+  if (!ShowsBalances()) return;
+  const viewer_view::ViewState now = CurrentState();
+  model_->SetBalances(viewer_view::RunningBalances(*data_, now, viewer_view::ListRows(*data_, now, ActiveViewColumns())));
   for (int column = 0; column < model_->columnCount(); ++column) {
     if (ActiveViewColumns()[column].column_id == viewer_view::column::kBalance) MeasureFigure(column);
   }

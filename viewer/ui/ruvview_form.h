@@ -205,8 +205,9 @@ class TMVForm final : public QWidget {
   // What an empty list says, over its white.
   QString EmptyListText() const;
   void ShowListHint();
-  // The rows' balances in the balance currency now chosen.
-  std::vector<double> ListBalances() const;
+  // Whether the active list has the Balance column: only then are the
+  // rows' balances worked out.
+  bool ShowsBalances() const;
 
   // ---- beyond the design: keys, the list's menu, drops, find, copy --------
   void BuildCommands();

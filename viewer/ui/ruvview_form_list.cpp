@@ -2,6 +2,8 @@
 // own (widened to their widest text, the room taken from the text columns,
 // while the stored widths stay the user's), a click on a header sorts, and
 // an empty list says why it is empty.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -117,9 +119,10 @@ void TMVForm::ApplySort() {
   header->setSortIndicator(section.value_or(-1), sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-std::vector<double> TMVForm::ListBalances() const {
-  std::vector<viewer_view::ListRow> rows = viewer_view::ListRows(*data_, CurrentState(), columns.ActiveView(state.RepeatMode));
-  return viewer_view::RunningBalances(*data_, CurrentState(), rows);
+bool TMVForm::ShowsBalances() const {
+  const viewer_view::ColumnList& list = columns.ActiveView(state.RepeatMode);
+  return std::any_of(list.begin(), list.end(),
+                     [](const viewer_view::COLUMN_DATA& entry) { return entry.column_id == viewer_view::column::kBalance; });
 }
 
 QString TMVForm::EmptyListText() const {
