@@ -4,9 +4,10 @@
 // adds to it. (The start a user waits for is timed as a whole process by
 // whole_process.) Also prints the model's memory for the rows, and what a
 // jump through the list and painting the page there costs; and sorting the
-// open list by a column (a header click), which must take under 0.1 s,
-// against filling it: by amount, by date, and by description, both with
-// the usual few distinct texts and with every one of them distinct.
+// open list by a column (a header click), which must take under 0.1 s (its
+// own line gives the time), against filling it: by amount, by date, and by
+// description, both with the usual few distinct texts and with every one of
+// them distinct, where each is collated on its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
