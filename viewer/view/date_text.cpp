@@ -58,7 +58,7 @@ LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEn
 bool LocaleDate::ParseDigits() {
   QString literal;
   const auto flush = [&] {
-    if (!literal.isEmpty()) digits_.push_back({0, 0, EncodeText(literal, encoding_)});
+    if (!literal.isEmpty()) digits_.push_back({0, 0, literal, EncodeText(literal, encoding_)});
     literal.clear();
   };
   for (qsizetype i = 0; i < pattern_.size();) {
@@ -91,31 +91,44 @@ bool LocaleDate::ParseDigits() {
     const bool number = ((c == u'd' || c == u'M') && run <= 2) || (c == u'y' && (run == 2 || run == 4));
     if (!number) return false;  // names, or letters whose meaning QLocale keeps
     flush();
-    digits_.push_back({static_cast<char>(c.unicode()), static_cast<int>(run), {}});
+    digits_.push_back({static_cast<char>(c.unicode()), static_cast<int>(run), {}, {}});
     i += run;
   }
   flush();
   return true;
 }
 
-std::string LocaleDate::Text(std::int32_t days) const {
-  const pdb::CalendarDate d = pdb::DaysToDate(days);
-  // Four-digit years only: QLocale writes others its own way.
-  if (digits_.empty() || d.year < 1000 || d.year > 9999) {
-    return EncodeText(LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_), encoding_);
-  }
-  std::string text;
+template <typename Out, typename Literal>
+void LocaleDate::WriteDigits(const pdb::CalendarDate& d, Out& out, Literal literal) const {
   for (const DigitPiece& piece : digits_) {
     if (piece.field == 0) {
-      text += piece.text;
+      out += literal(piece);
       continue;
     }
     const int value = piece.field == 'd' ? d.day : piece.field == 'M' ? d.month : piece.width == 2 ? d.year % 100 : d.year;
     char number[8];
     char* end = std::to_chars(number, number + sizeof number, value).ptr;
-    text.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, piece.width - (end - number))), '0');
-    text.append(number, static_cast<std::size_t>(end - number));
+    for (std::ptrdiff_t pad = piece.width - (end - number); pad > 0; --pad) out += '0';
+    for (const char* c = number; c != end; ++c) out += *c;
   }
+}
+
+QString LocaleDate::Unicode(std::int32_t days) const {
+  const pdb::CalendarDate d = pdb::DaysToDate(days);
+  if (digits_.empty() || d.year < 1000 || d.year > 9999) {
+    return LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_);
+  }
+  QString text;
+  WriteDigits(d, text, [](const DigitPiece& piece) { return piece.literal; });
+  return text;
+}
+
+std::string LocaleDate::Text(std::int32_t days) const {
+  const pdb::CalendarDate d = pdb::DaysToDate(days);
+  // Four-digit years only: QLocale writes others its own way.
+  if (digits_.empty() || d.year < 1000 || d.year > 9999) return EncodeText(Unicode(days), encoding_);
+  std::string text;
+  WriteDigits(d, text, [](const DigitPiece& piece) { return piece.text; });
   return text;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include "formats/pdb/day_count.h"
+
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_view {
@@ -22,7 +24,9 @@ class LocaleDate {
   LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding);
 
   // The date `days` days after 1 January 1904 (negative counts go before
-  // it), in the output encoding.
+  // it), as the screen shows it.
+  QString Unicode(std::int32_t days) const;
+  // The same in the output encoding.
   std::string Text(std::int32_t days) const;
   // Whether the ISO form stands in for the locale's pattern.
   bool iso() const { return iso_; }
@@ -34,9 +38,13 @@ class LocaleDate {
   struct DigitPiece {
     char field;        // 'd', 'M' or 'y'; 0 for a literal
     int width;         // the letters' count: 1 or 2, 2 or 4 for years
-    std::string text;  // a literal, in the output encoding
+    QString literal;
+    std::string text;  // the literal in the output encoding
   };
   bool ParseDigits();
+  // Appends the pieces for `date`, each literal as `literal` gives it.
+  template <typename Out, typename Literal>
+  void WriteDigits(const pdb::CalendarDate& date, Out& out, Literal literal) const;
 
   QLocale locale_;
   TextEncoding encoding_;

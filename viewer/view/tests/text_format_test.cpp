@@ -247,6 +247,7 @@ TEST(DateText, QLocaleTextsWithLatinDigitsEverywhere) {
         for (int digit = 0; digit <= 9; ++digit) expected.replace(locale.toString(digit), QString::number(digit));
         ASSERT_EQ(date.Text(d), expected.toStdString())
             << locale.name().toStdString() << " " << locale.dateFormat(format).toStdString() << " day " << d;
+        ASSERT_EQ(date.Unicode(d), expected) << locale.name().toStdString() << " day " << d;
         if (!handheld.iso()) {
           ASSERT_EQ(handheld.Text(d), EncodeText(expected, TextEncoding::Handheld)) << locale.name().toStdString();
         }
