@@ -249,7 +249,8 @@ void CheckReports(const MoneyData& data, ViewState state, std::uint8_t columns) 
     if (columns > 0 && ThinBalance(report.balance, columns).size() > columns) std::abort();
     if (BalanceAtPeriodEnds(report.balance, columns).points.size() > report.balance.size()) std::abort();
     // The axis of any figures ends: round steps over them, or the fallback.
-    const MoneyScale scale = RoundScale(report.grand.money_out, report.grand.money_in, 1 + columns % 8, state.Precision);
+    const MoneyScale scale =
+        RoundScale(report.grand.money_out, report.grand.money_in, 1 + columns % 8, state.Precision);
     if (ScaleTicks(scale).size() > 2u + columns % 8) std::abort();
   }
 }

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     emit box->activated(index);
   };
   pick("Grouping", static_cast<int>(*kind));
-  if (args.size() > 4 && args[4] == QLatin1String("pie")) pick("ChartKind", static_cast<int>(viewer_ui::ChartStyle::Pie));
+  if (args.size() > 4 && args[4] == QLatin1String("pie")) {
+    pick("ChartKind", static_cast<int>(viewer_ui::ChartStyle::Pie));
+  }
   if (args.size() > 4 && args[4] == QLatin1String("inout")) {
     pick("ChartKind", static_cast<int>(viewer_ui::ChartStyle::InAndOut));
   }

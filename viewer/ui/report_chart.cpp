@@ -120,7 +120,9 @@ void LabelPeriods(QChart* chart, QCategoryAxis* axis, std::vector<ChartValue> pe
     const QFontMetricsF metrics(font);
     const double gap = metrics.horizontalAdvance(QStringLiteral("  "));
     double widest = 0;
-    for (const ChartValue& p : periods) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(p.name)));
+    for (const ChartValue& p : periods) {
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(p.name)));
+    }
     const double pitch = plot.width() / static_cast<double>(std::max<std::size_t>(1, periods.size()));
     // Qt Charts cuts a label to its period's width.
     const int layout = widest + 2 * gap <= pitch ? 1 : metrics.height() + gap <= pitch ? 2 : 3;

@@ -74,7 +74,8 @@ QString BodyHtml(const viewer_view::Report& report, const viewer_view::ViewState
   printed.balance = summary.points;
   QString note;
   if (summary.step != viewer_view::BalanceStep::Day) {
-    note = QStringLiteral("<p>One line per %1: the balance after its last transaction. The CSV file has every date.</p>")
+    note = QStringLiteral("<p>One line per %1: the balance after its last transaction. "
+                          "The CSV file has every date.</p>")
                .arg(summary.step == viewer_view::BalanceStep::Month ? "month" : "year");
   }
   return HeadingHtml(report) + (note.isEmpty() ? QStringLiteral("<p></p>") : note) +

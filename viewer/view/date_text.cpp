@@ -105,7 +105,10 @@ void LocaleDate::WriteDigits(const pdb::CalendarDate& d, Out& out, Literal liter
       out += literal(piece);
       continue;
     }
-    const int value = piece.field == 'd' ? d.day : piece.field == 'M' ? d.month : piece.width == 2 ? d.year % 100 : d.year;
+    const int value = piece.field == 'd'   ? d.day
+                      : piece.field == 'M' ? d.month
+                      : piece.width == 2   ? d.year % 100
+                                           : d.year;
     char number[8];
     char* end = std::to_chars(number, number + sizeof number, value).ptr;
     for (std::ptrdiff_t pad = piece.width - (end - number); pad > 0; --pad) out += '0';

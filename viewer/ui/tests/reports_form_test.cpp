@@ -70,6 +70,17 @@ class ReportsTest : public testing::Test, public WindowTest {
 
   void PickReport(viewer_view::ReportKind kind) { Pick(In<QComboBox>("Grouping"), static_cast<int>(kind)); }
 
+  // The Reports window on `kind` over a handheld-sized backup, all accounts,
+  // its chart laid out.
+  TReportsForm& OpenLarge(viewer_view::ReportKind kind) {
+    settings.WriteText("LastAccount", viewer_ui::kAllName);
+    Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
+    TReportsForm& reports = OpenReports();
+    PickReport(kind);
+    QApplication::processEvents();
+    return reports;
+  }
+
   // The table's texts as the window shows them, the header first.
   std::vector<std::vector<QString>> Shown() const {
     const QAbstractItemModel* model = In<QTableView>("Table")->model();
@@ -159,7 +170,9 @@ TEST_F(ReportsTest, OpensBesideTheMainWindowThenWhereItWasLast) {
   EXPECT_EQ(again.size(), QSize(900, 500));
 
   // A place on a screen that has gone since: beside the main window again.
-  const std::uint8_t off_screen[20] = {0x00, 0x40, 0, 0, 0x00, 0x40, 0, 0, 0x84, 0x03, 0, 0, 0xF4, 0x01, 0, 0, 0, 0, 0, 0};
+  const std::uint8_t off_screen[20] = {0x00, 0x40, 0, 0, 0x00, 0x40, 0, 0,  // at 16384, 16384
+                                       0x84, 0x03, 0, 0, 0xF4, 0x01, 0, 0,  // 900 by 500
+                                       0,    0,    0, 0};
   Close();
   settings.WriteBinary("ReportsPosition", off_screen);
   OpenSmall();
@@ -308,11 +321,7 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
 // then straight up or down, never aslant; its ticks stand on the first of a
 // month or of January.
 TEST_F(ReportsTest, TheBalanceIsDrawnAsStepsOnePerPixelColumn) {
-  settings.WriteText("LastAccount", viewer_ui::kAllName);
-  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
-  TReportsForm& reports = OpenReports();
-  PickReport(viewer_view::ReportKind::Balance);
-  QApplication::processEvents();  // the chart lays out its plot
+  TReportsForm& reports = OpenLarge(viewer_view::ReportKind::Balance);
   QChart* chart = In<QChartView>("Chart")->chart();
   ASSERT_EQ(chart->series().size(), 1);
   const auto* line = static_cast<QLineSeries*>(chart->series()[0]);
@@ -371,11 +380,7 @@ QStringList BarLabels(QChart* chart) {
 // the years under them where the months' names do not fit; the money in and
 // out beside each other are the table's.
 TEST_F(ReportsTest, TheMonthChartShowsEveryMonth) {
-  settings.WriteText("LastAccount", viewer_ui::kAllName);
-  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
-  OpenReports();
-  PickReport(viewer_view::ReportKind::Month);
-  QApplication::processEvents();
+  OpenLarge(viewer_view::ReportKind::Month);
   QChart* chart = In<QChartView>("Chart")->chart();
   const std::size_t months = In<QTableView>("Table")->model()->rowCount() - 1;  // without "Total"
   ASSERT_GT(months, 200u);
@@ -418,7 +423,8 @@ TEST_F(ReportsTest, AxesInTheLocalesForm) {
       EXPECT_TRUE(ends ? label.endsWith(nbsp + "$") : label.startsWith("$" + nbsp)) << label.toStdString();
     }
     // Hundreds of thousands a year, on round steps: grouped digits, no decimals.
-    EXPECT_TRUE(money.front().contains(QStringLiteral("00%1000").arg(ends ? '.' : ','))) << money.join('|').toStdString();
+    EXPECT_TRUE(money.front().contains(QStringLiteral("00%1000").arg(ends ? '.' : ',')))
+        << money.join('|').toStdString();
     EXPECT_FALSE(money.join(' ').contains(ends ? ',' : '.')) << money.join('|').toStdString();
     In<QChartView>("Chart")->window()->close();
   }
@@ -440,11 +446,8 @@ TEST_F(ReportsTest, BarsCarryTheirFigureWithTheListsDecimals) {
 
 // Years stand upright under their bars while they fit, however many.
 TEST_F(ReportsTest, YearLabelsUprightWhenTheyFit) {
-  settings.WriteText("LastAccount", viewer_ui::kAllName);
-  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
-  TReportsForm& reports = OpenReports();
+  TReportsForm& reports = OpenLarge(viewer_view::ReportKind::Year);
   reports.resize(1800, 700);
-  PickReport(viewer_view::ReportKind::Year);
   QApplication::processEvents();
   QChart* chart = In<QChartView>("Chart")->chart();
   const std::size_t years = In<QTableView>("Table")->model()->rowCount() - 1;
@@ -484,10 +487,7 @@ std::vector<PdfWord> PdfWords(const fs::path& pdf) {
 // says so, under the heading on the first page; the pages are numbered; no
 // text of the chart is smaller than the 8 points of the page numbers.
 TEST_F(ReportsTest, APrintedBalanceReadsAsAStatement) {
-  settings.WriteText("LastAccount", viewer_ui::kAllName);
-  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
-  OpenReports();
-  PickReport(viewer_view::ReportKind::Balance);
+  OpenLarge(viewer_view::ReportKind::Balance);
   const fs::path pdf = folder / "balance.pdf", csv = folder / "balance.csv";
   host.save_answers = {Q(pdf), Q(csv)};
   In<QPushButton>("SavePdfBtn")->click();
