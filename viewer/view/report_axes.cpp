@@ -116,8 +116,10 @@ MoneyScale RoundScale(double low, double high, int max_steps, std::int32_t preci
   // Figures near the ends of a double (a damaged file's) have no round steps.
   const MoneyScale unscaled{0, 1, 1, 0};
   if (!std::isfinite(span)) return unscaled;
-  for (double magnitude = std::pow(10.0, std::floor(std::log10(span / max_steps))); std::isfinite(magnitude);
-       magnitude *= 10) {
+  // No step is finer than the last decimal; below it a power of ten of a
+  // tiny span could be 0, and never grow.
+  const double first = std::max(std::pow(10.0, std::floor(std::log10(span / max_steps))), finest);
+  for (double magnitude = first; std::isfinite(magnitude); magnitude *= 10) {
     for (const double multiple : {1.0, 2.0, 5.0}) {
       const double step = multiple * magnitude;
       if (step < finest * (1 - kSlack)) continue;

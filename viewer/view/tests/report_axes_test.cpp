@@ -25,6 +25,7 @@ TEST(ReportAxes, RoundStepsThatFitTheData) {
       {0, 3, 8, 0, {0, 3, 1, 0}},           // no step finer than the list's last decimal
       {0, 0, 6, 2, {0, 0.01, 0.01, 2}},     // nothing to show: one step of a cent
       {1234, 1234, 6, 0, {1200, 1300, 100, 0}},  // a flat line keeps some room
+      {0, 5e-324, 6, 2, {0, 0.01, 0.01, 2}},  // a span far below a cent (it once never ended)
   };
   for (const Case& c : cases) {
     const MoneyScale scale = RoundScale(c.low, c.high, c.max_steps, c.precision);
