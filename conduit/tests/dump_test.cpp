@@ -156,6 +156,14 @@ class DumpTest : public ::testing::Test {
   }
 
   void WritePreviousDump() { fixtures::WriteBytes(user_ / "Transactions.tsv", kPreviousDump); }
+  // The same, as the history already keeps it, so that a dump replacing it
+  // writes to the user's folder alone.
+  void WriteKeptPreviousDump() {
+    WritePreviousDump();
+    const std::filesystem::path entry = user_ / "history" / "2026-12-01T14-30-05.123Z";
+    std::filesystem::create_directories(entry);
+    std::filesystem::create_hard_link(user_ / "Transactions.tsv", entry / "Transactions.tsv");
+  }
 
   std::size_t HandheldRecordCount() const {
     return pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
@@ -228,8 +236,9 @@ TEST_F(DumpTest, EveryFailingCallIsLoggedAndEndsTheDumpWithItsStatus) {
 
 TEST_F(DumpTest, AFailingCloseInTheCleanUpBecomesTheStatusOnlyWhenNothingFailedBefore) {
   backup_.transactions = {EveryLookup(-10), EveryLookup(-20)};
-  // The transaction database is reopened after each record and closed by the clean-up.
-  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 2});
+  // The transaction database is reopened after each record and after the
+  // name databases are copied for the history, and closed by the clean-up.
+  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 3});
   EXPECT_EQ(Dump(), kStatus);
   EXPECT_THAT(LogTexts(), ElementsAre("SyncDBClose failed"));
   EXPECT_EQ(Lines()->size(), 5u);
@@ -253,10 +262,12 @@ TEST_F(DumpTest, OneDatabaseIsOpenAtATimeAndNamesAreReadForEveryTransaction) {
     EXPECT_LE(open, 1);
   }
   EXPECT_EQ(open, 0);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2);
+  // Then, for the history, each name database is copied whole (3 accounts,
+  // 2 currencies, a name in each list), the transaction database closed meanwhile.
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2 + 8);
   EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByID), 12);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 1);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6 + 6);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 6 + 1);
   EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 1);
 }
 
@@ -398,8 +409,9 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     SCOPED_TRACE(static_cast<int>(failing));
     cdk::ClearLog();
     cdk::ClearRecordedCalls();
+    std::filesystem::remove_all(user_ / "history");
     WriteHandheld();
-    WritePreviousDump();
+    WriteKeptPreviousDump();
     cdk::RecordCalls(true);
     int writes = 0;
     // The first write is the header's; the last flush comes with the commit.
@@ -421,15 +433,18 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     } else {
       ExpectNothingLost(2);
     }
-    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv"));
+    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "history"));
   }
 }
 
 TEST_F(DumpTest, TheDumpGoesOutInLargeWrites) {
   for (int i = 0; i < 2000; ++i) backup_.transactions.push_back(EveryLookup(i));
+  // Up to the dump's rename; the history's copies come after it.
   int writes = 0;
+  bool renamed = false;
   safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
-    if (step == safe_write::FileStep::kWrite) ++writes;
+    renamed = renamed || step == safe_write::FileStep::kRename;
+    if (step == safe_write::FileStep::kWrite && !renamed) ++writes;
     return 0;
   });
   EXPECT_EQ(Dump(), 0);
@@ -717,7 +732,11 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
       EXPECT_EQ(ReadBytes(user_ / "linked.tsv"), kPreviousDump);
       EXPECT_EQ(ReadBytes(handheld_ / "linked.pdb"), database);
       if (signal_number == SIGTERM && unnamed_files) {
-        EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "linked.tsv"));
+        std::vector<std::string> entries = Entries(user_.path());
+        if (std::erase(entries, "history") > 0) {
+          for (const std::string& entry : Entries(user_ / "history")) EXPECT_NE(entry[0], '.') << entry;
+        }
+        EXPECT_THAT(entries, ElementsAre("Transactions.tsv", "linked.tsv"));
         EXPECT_EQ(Entries(handheld_.path()).size(), 9u);
       }
     }
