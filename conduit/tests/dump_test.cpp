@@ -25,6 +25,7 @@
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"
 #include "safe_write/atomic_file_faults.h"
+#include "conduit/tests/sync_fixture.h"
 #include "testing/fixtures.h"
 
 namespace conduit {
@@ -41,44 +42,6 @@ constexpr char kTabHeader[] =
 constexpr char kCommaHeader[] =
     "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,Billable,Receipt,Note";
 
-std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
-}
-
-// Two dollar accounts and a euro account, one name in each list.
-fixtures::SecondGenerationBackup Household() {
-  fixtures::SecondGenerationBackup b;
-  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}, {3, "Euro", 2}};
-  b.currencies = {{1, "USD", 1, true}, {2, "EUR", 0.9}};
-  b.categories = {{1, "Food"}};
-  b.trips = {{1, "Paris"}};
-  b.projects = {{1, "Home"}};
-  b.preference = fixtures::ConduitPreference(0);
-  return b;
-}
-
-// A transfer naming every list, so that each of the six lookups runs.
-fixtures::Transaction EveryLookup(double amount) {
-  return {.account = 1, .transfer = 2, .date = Day(1999, 2, 26), .amount = amount, .rate = 0.5,
-          .currency = 1, .category = 1, .trip = 1, .project = 1, .marks = 0x05,
-          .description = "Safeway", .note = "weekly"};
-}
-
-// A record marked deleted, which the purge removes from the handheld.
-fixtures::Transaction Deleted() {
-  fixtures::Transaction deleted = EveryLookup(-30);
-  deleted.transfer = 0;
-  deleted.attributes = pdb::record_attr::kDeleted;
-  return deleted;
-}
-
-std::vector<std::string> Entries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> LogTexts() {
   std::vector<std::string> texts;
   for (const cdk::LogEntry& e : cdk::LogEntries()) {
@@ -94,8 +57,6 @@ std::vector<std::string> LogLines() {
   for (const cdk::LogEntry& e : cdk::LogEntries()) lines.push_back(std::to_string(e.activity) + " " + e.text);
   return lines;
 }
-
-Bytes ReadBytes(const std::filesystem::path& file) { return pdb::ReadWholeFile(file).value_or(Bytes{}); }
 
 class DumpTest : public ::testing::Test {
  protected:
@@ -117,16 +78,7 @@ class DumpTest : public ::testing::Test {
 
   std::int32_t Dump(const std::string& folder) {
     if (!written_) WriteHandheld();
-    cdk::ConnectHandheld(handheld_.path());
-    ConduitHandle conduit = 0;
-    EXPECT_EQ(SyncRegisterConduit(&conduit), 0);
-    SyncProperties properties;
-    properties.sync_type = sync_type::kHandheldOverwritesDesktop;
-    std::strncpy(properties.local_path, folder.c_str(), sizeof properties.local_path - 1);
-    const std::int32_t status = DumpTransactions(properties);
-    left_open_ = cdk::OpenDatabases();
-    SyncUnRegisterConduit(conduit);
-    return status;
+    return RunDump(handheld_.path(), folder, {}, &left_open_);
   }
   std::int32_t Dump() { return Dump(user_.path().string()); }
 
