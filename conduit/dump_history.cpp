@@ -19,9 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr dump::HistoryTime kDay = 24 * 60 * 60 * 1000;
-// A dump written by a sync is modified after the sync's start, give or take
-// the two seconds in which some file systems keep times.
-constexpr dump::HistoryTime kClockSlack = 2000;
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   struct stat sa {}, sb {};
@@ -118,7 +115,7 @@ std::string DumpHistory::KeepReplaced(const fs::path& dump) {
     const fs::path kept = folder_ / name / dump.filename();
     if (fs::exists(fs::symlink_status(kept, ec))) {
       if (SameFile(kept, dump) || SameContent(kept, dump)) return {};
-    } else if (*modified + kClockSlack >= time && !HoldsDump(folder_ / name)) {
+    } else if (dump::CanBeDumpOf(*modified, time) && !HoldsDump(folder_ / name)) {
       // The newest entry's own sync wrote it.
       return safe_write::AddName(dump, kept);
     }

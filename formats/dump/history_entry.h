@@ -25,4 +25,9 @@ std::string HistoryEntryName(HistoryTime time);
 // The time an entry's name gives; nothing for a name of another form.
 std::optional<HistoryTime> HistoryEntryTime(std::string_view name);
 
+// Whether a dump last modified at `modified` can be the one written by the
+// sync of the entry of `entry`'s time: a sync writes its dump after it
+// starts, give or take the two seconds in which some file systems keep times.
+inline bool CanBeDumpOf(HistoryTime modified, HistoryTime entry) { return modified + 2000 >= entry; }
+
 }  // namespace dump
