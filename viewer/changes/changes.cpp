@@ -234,6 +234,16 @@ SyncsBetween SyncsIn(const std::vector<HistoryEntry>& history, const QDateTime& 
   return between;
 }
 
+SyncsBetween SyncsBetweenSinceAnd(const Since& since, const std::filesystem::path& folder) {
+  if (!since.time) return {};
+  const auto history =
+      since.kind == Since::Kind::HistoryEntry ? HistoryFolderFor(since.path) : HistoryFolderFor(folder);
+  if (!history) return {};
+  std::optional<QDateTime> until;
+  if (const auto entry = HistoryEntryAt(folder)) until = entry->time;
+  return SyncsIn(ReadHistory(*history), *since.time, until);
+}
+
 Changes CompareBackups(const MoneyData& older, const MoneyData& newer, const SyncsBetween& between,
                        const viewer_view::TextFormat& format, const std::string* only_id) {
   const LiveTransactions was(older), is(newer);

@@ -54,6 +54,12 @@ using SyncsBetween = std::vector<std::unordered_set<std::uint32_t>>;
 SyncsBetween SyncsIn(const std::vector<HistoryEntry>& history, const QDateTime& after,
                      const std::optional<QDateTime>& before = std::nullopt);
 
+// The syncs known to lie between `since` and the backup folder `folder`:
+// the entries of its history (or of the folder's) after its time, and
+// before the folder's when that is an entry itself; none for a SINCE
+// without a time.
+SyncsBetween SyncsBetweenSinceAnd(const Since& since, const std::filesystem::path& folder);
+
 // The ordinary transactions of `older` and `newer`; with `only_id`, that
 // transaction's lines alone.
 Changes CompareBackups(const MoneyData& older, const MoneyData& newer, const SyncsBetween& between,

@@ -27,26 +27,13 @@ viewer_view::TextEncoding EncodingOf(const Options& o) {
 
 TableOrProblem Problem(int code, QString text) { return {std::nullopt, code, std::move(text)}; }
 
-// The syncs known to lie between SINCE and `folder`: the entries of SINCE's
-// history (or of the folder's) after SINCE's time, and before the folder's
-// when it is an entry itself.
-SyncsBetween Between(const Since& since, const fs::path& folder) {
-  if (!since.time) return {};
-  const auto history =
-      since.kind == Since::Kind::HistoryEntry ? HistoryFolderFor(since.path) : HistoryFolderFor(folder);
-  if (!history) return {};
-  std::optional<QDateTime> until;
-  if (const auto entry = HistoryEntryAt(folder)) until = entry->time;
-  return SyncsIn(ReadHistory(*history), *since.time, until);
-}
-
 // What changed in `now` (loaded from `folder`) since the options' SINCE.
 std::optional<Changes> ChangesSince(const QString& since_text, const MoneyData& now, const fs::path& folder,
                                     const viewer_view::TextFormat& format, QString& label, QString& problem) {
   const std::optional<Since> since = ReadSince(PathOfText(since_text), problem);
   if (!since) return std::nullopt;
   label = since->label;
-  return CompareSince(*since, now, Between(*since, folder), format);
+  return CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format);
 }
 
 std::optional<fs::path> HistoryOf(const Options& o, QString& problem) {
