@@ -643,13 +643,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
   };
   prepare();
   const Bytes database = ReadBytes(handheld_ / "ruv_w_db.pdb");
-  int steps = 0;
-  const safe_write::FileFaultHook count = [&](safe_write::FileStep) { return ++steps, 0; };
-  safe_write::SetFileFaultHook(count);
-  cdk::SetHandheldFileFaultHook(count);
-  ASSERT_EQ(Dump(), 0);
-  safe_write::SetFileFaultHook({});
-  cdk::SetHandheldFileFaultHook({});
+  const int steps = CountFileSteps([&] { ASSERT_EQ(Dump(), 0); });
   const Bytes dump = ReadBytes(user_ / "Transactions.tsv");
   ASSERT_GT(steps, 10);
 
@@ -662,21 +656,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
     for (int kill_at = 1; kill_at <= steps; ++kill_at) {
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " at step " + std::to_string(kill_at));
       prepare();
-      const pid_t child = fork();
-      if (child == 0) {
-        int step = 0;
-        const safe_write::FileFaultHook kill = [&](safe_write::FileStep) {
-          if (++step == kill_at) raise(signal_number);
-          return 0;
-        };
-        safe_write::SetFileFaultHook(kill);
-        cdk::SetHandheldFileFaultHook(kill);
-        Dump();
-        _exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFSIGNALED(status));
+      EXPECT_TRUE(RunKilledAtStep(kill_at, signal_number, [&] { Dump(); }));
       const Bytes now = ReadBytes(user_ / "Transactions.tsv");
       EXPECT_TRUE(now == kPreviousDump || now == dump) << std::string(now.begin(), now.end());
       const std::size_t records = HandheldRecordCount();

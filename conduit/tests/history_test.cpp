@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -321,33 +319,13 @@ TEST_F(HistoryTest, ASyncKilledAtAnyStepLosesNothing) {
     Handheld({Record(1, -11), Record(2, -20, pdb::record_attr::kDeleted), Record(4, -40)});
   };
   prepare();
-  int steps = 0;
-  const safe_write::FileFaultHook count = [&](safe_write::FileStep) { return ++steps, 0; };
-  safe_write::SetFileFaultHook(count);
-  cdk::SetHandheldFileFaultHook(count);
-  ASSERT_EQ(Sync(), 0);
-  safe_write::SetFileFaultHook({});
-  cdk::SetHandheldFileFaultHook({});
+  const int steps = CountFileSteps([&] { ASSERT_EQ(Sync(), 0); });
   ASSERT_GT(steps, 20);
 
   for (int kill_at = 1; kill_at <= steps; ++kill_at) {
     SCOPED_TRACE("killed at step " + std::to_string(kill_at));
     prepare();
-    const pid_t child = fork();
-    if (child == 0) {
-      int step = 0;
-      const safe_write::FileFaultHook kill = [&](safe_write::FileStep) {
-        if (++step == kill_at) raise(SIGKILL);
-        return 0;
-      };
-      safe_write::SetFileFaultHook(kill);
-      cdk::SetHandheldFileFaultHook(kill);
-      Sync();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(RunKilledAtStep(kill_at, SIGKILL, [&] { Sync(); }));
     ExpectNothingLost();
 
     // Whatever the handheld kept, and a transaction more.

@@ -3,9 +3,14 @@
 // against a handheld folder as a sync host runs it.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +19,10 @@
 #include "conduit/transaction_dump.h"
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/day_count.h"
+#include "platform/cdk/call_control.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/sync_manager.h"
+#include "safe_write/atomic_file_faults.h"
 #include "testing/fixtures.h"
 
 namespace conduit {
@@ -77,6 +84,39 @@ inline std::int32_t RunDump(const std::filesystem::path& handheld, const std::st
   SyncUnRegisterConduit(conduit);
   cdk::DisconnectHandheld();
   return status;
+}
+
+// The file steps of a sync: the conduit's own writes and the handheld's
+// (a purge), each through its fault hook.
+inline void SetFileStepHook(const safe_write::FileFaultHook& hook) {
+  safe_write::SetFileFaultHook(hook);
+  cdk::SetHandheldFileFaultHook(hook);
+}
+
+// How many file steps `run` takes.
+inline int CountFileSteps(const std::function<void()>& run) {
+  int steps = 0;
+  SetFileStepHook([&](safe_write::FileStep) { return ++steps, 0; });
+  run();
+  SetFileStepHook({});
+  return steps;
+}
+
+// Runs `run` in a child process that `signal_number` ends at its
+// `kill_at`-th file step; false when it ended otherwise.
+inline bool RunKilledAtStep(int kill_at, int signal_number, const std::function<void()>& run) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int step = 0;
+    SetFileStepHook([&](safe_write::FileStep) {
+      if (++step == kill_at) raise(signal_number);
+      return 0;
+    });
+    run();
+    _exit(0);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
 }
 
 }  // namespace conduit

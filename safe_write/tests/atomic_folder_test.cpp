@@ -13,6 +13,7 @@
 
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file_faults.h"
+#include "safe_write/tests/fault_hook.h"
 #include "testing/fixtures.h"
 
 namespace safe_write {
@@ -35,14 +36,6 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   struct stat sa {}, sb {};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_ino == sb.st_ino && sa.st_dev == sb.st_dev;
 }
-
-class FaultHook {
- public:
-  explicit FaultHook(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
-  ~FaultHook() { SetFileFaultHook({}); }
-  FaultHook(const FaultHook&) = delete;
-  FaultHook& operator=(const FaultHook&) = delete;
-};
 
 const Bytes kFirst = {'o', 'n', 'e'};
 const Bytes kOld = {'o', 'l', 'd'};
