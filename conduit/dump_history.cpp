@@ -52,7 +52,7 @@ bool HoldsDump(const fs::path& entry) {
 std::optional<std::size_t> PurgedTransactions(const fs::path& entry) {
   const auto bytes = pdb::ReadWholeFile(pdb::FindDatabaseFile(entry, std::string(pdb::kTransactionDb) + ".pdb"));
   if (!bytes) return std::nullopt;
-  const std::optional<pdb::RecordFile> file = pdb::RecordFileOf(*bytes);
+  const auto file = pdb::RecordFileOf(*bytes);
   if (!file) return std::nullopt;
   std::size_t purged = 0;
   for (std::size_t i = 0; i < file->size(); ++i) {
@@ -61,8 +61,8 @@ std::optional<std::size_t> PurgedTransactions(const fs::path& entry) {
   return purged;
 }
 
-std::string ErrorText(const fs::path& path, int error_number) {
-  return path.string() + ": " + std::strerror(error_number);
+outcome::Failure FailureOf(const fs::path& path, int error_number) {
+  return {path.string() + ": " + std::strerror(error_number)};
 }
 
 }  // namespace
@@ -92,23 +92,27 @@ std::string DumpHistory::NewEntryName(dump::HistoryTime time) {
   return dump::HistoryEntryName(time);
 }
 
-std::string DumpHistory::MakeHistoryFolder() {
-  if (mkdir(folder_.c_str(), 0777) != 0) return errno == EEXIST ? std::string() : ErrorText(folder_, errno);
+outcome::Result<> DumpHistory::MakeHistoryFolder() {
+  if (mkdir(folder_.c_str(), 0777) != 0) {
+    if (errno == EEXIST) return {};
+    return FailureOf(folder_, errno);
+  }
   // The new folder on disk with the folder that holds it.
   const fs::path parent = folder_.parent_path();
   const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return ErrorText(parent, errno);
+  if (fd < 0) return FailureOf(parent, errno);
   const bool synced = fsync(fd) == 0 || errno == EINVAL;
   const int error_number = errno;
   close(fd);
-  return synced ? std::string() : ErrorText(parent, error_number);
+  if (!synced) return FailureOf(parent, error_number);
+  return {};
 }
 
-std::string DumpHistory::KeepReplaced(const fs::path& dump) {
+outcome::Result<> DumpHistory::KeepReplaced(const fs::path& dump) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::status(dump, ec))) return {};  // nothing there, or a device
   const std::optional<dump::HistoryTime> modified = ModificationTime(dump);
-  if (!modified) return ErrorText(dump, errno);
+  if (!modified) return FailureOf(dump, errno);
   const auto entries = Entries();
   if (!entries.empty()) {
     const auto& [time, name] = *entries.rbegin();
@@ -123,19 +127,21 @@ std::string DumpHistory::KeepReplaced(const fs::path& dump) {
   return KeepInEntryOfItsOwn(dump, *modified);
 }
 
-std::string DumpHistory::KeepInEntryOfItsOwn(const fs::path& dump, dump::HistoryTime modified) {
-  if (std::string error = MakeHistoryFolder(); !error.empty()) return error;
+outcome::Result<> DumpHistory::KeepInEntryOfItsOwn(const fs::path& dump, dump::HistoryTime modified) {
+  if (outcome::Result<> made = MakeHistoryFolder(); !made) return made;
   safe_write::AtomicFolder entry(folder_ / NewEntryName(modified));
-  entry.AddLink(dump.filename().string(), dump);
+  if (outcome::Result<> linked = entry.AddLink(dump.filename().string(), dump); !linked) return linked;
   return entry.Commit();
 }
 
-std::string DumpHistory::AddEntry(std::vector<DatabaseCopy>& copies) {
-  if (std::string error = MakeHistoryFolder(); !error.empty()) return error;
+outcome::Result<> DumpHistory::AddEntry(std::vector<DatabaseCopy>& copies) {
+  if (outcome::Result<> made = MakeHistoryFolder(); !made) return made;
   const std::string name = NewEntryName(now_);
   const dump::HistoryTime time = *dump::HistoryEntryTime(name);
   safe_write::AtomicFolder entry(folder_ / name);
-  for (DatabaseCopy& copy : copies) entry.Add(copy.FileName(), copy.FileBytes(time));
+  for (DatabaseCopy& copy : copies) {
+    if (outcome::Result<> added = entry.Add(copy.FileName(), copy.FileBytes(time)); !added) return added;
+  }
   return entry.Commit();
 }
 
@@ -163,8 +169,8 @@ std::vector<std::string> DumpHistory::Prune(const HistoryBounds& bounds) {
         continue;
       }
     }
-    const std::string error = safe_write::RemoveFolder(entry);
-    done.push_back(error.empty() ? entry.string() + ": pruned" : "Could not prune " + error);
+    const outcome::Result<> removed = safe_write::RemoveFolder(entry);
+    done.push_back(removed ? entry.string() + ": pruned" : "Could not prune " + removed.failure().message);
   }
   return done;
 }

@@ -15,6 +15,7 @@
 
 #include "conduit/database_copy.h"
 #include "formats/dump/history_entry.h"
+#include "outcome/outcome.h"
 
 namespace conduit {
 
@@ -32,11 +33,11 @@ class DumpHistory {
   // Keeps `dump`, the file a new dump is about to replace, unless it is no
   // regular file or the history holds it already: in the newest entry when
   // that entry's sync wrote it, else in an entry of its own named by its
-  // modification time. Returns an error text, empty on success.
-  std::string KeepReplaced(const std::filesystem::path& dump);
+  // modification time.
+  outcome::Result<> KeepReplaced(const std::filesystem::path& dump);
 
-  // This sync's entry: a file of each copy. Returns an error text, empty on success.
-  std::string AddEntry(std::vector<DatabaseCopy>& copies);
+  // This sync's entry: a file of each copy.
+  outcome::Result<> AddEntry(std::vector<DatabaseCopy>& copies);
 
   // Prunes the oldest entries past `bounds` (the newest entry always
   // stays). Returns what it did, one line for the log each.
@@ -47,8 +48,8 @@ class DumpHistory {
   std::map<dump::HistoryTime, std::string> Entries();
   // A name after every entry's, at `time` or just after the newest.
   std::string NewEntryName(dump::HistoryTime time);
-  std::string KeepInEntryOfItsOwn(const std::filesystem::path& dump, dump::HistoryTime modified);
-  std::string MakeHistoryFolder();
+  outcome::Result<> KeepInEntryOfItsOwn(const std::filesystem::path& dump, dump::HistoryTime modified);
+  outcome::Result<> MakeHistoryFolder();
 
   std::filesystem::path folder_;  // user_folder/history
   dump::HistoryTime now_;

@@ -18,7 +18,7 @@ constexpr std::uint16_t kPreferenceId = 0;
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
 // After the line that says what failed, the file and the system's reason.
-void LogReason(const safe_write::AtomicFile& file) { Log(file.error().c_str()); }
+void LogReason(const outcome::Result<>& failed) { Log(failed.failure().message.c_str()); }
 
 // The dump never waits for a FIFO that nobody reads, nor forever for one
 // whose reader takes nothing.
@@ -84,14 +84,14 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   history_.emplace(std::filesystem::path(path).parent_path(),
                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
   file.emplace(path, kDumpFile);
-  if (file->failed()) {
+  if (!file->status()) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
-    LogReason(*file);
+    LogReason(file->status());
     file.reset();
     return dump_status::kFileNotCreated;
   }
-  if (!dump::WriteHeader(*file, *form)) {
-    LogReason(*file);
+  if (const outcome::Result<> header = dump::WriteHeader(*file, *form); !header) {
+    LogReason(header);
     return dump_status::kHeaderNotWritten;
   }
   std::uint16_t count = 0;
@@ -109,9 +109,9 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   // be a regular file in place, every line on disk, and every earlier one
   // kept, before.
   if (!KeepReplacedDump(file, path)) return dump_status::kHistoryNotKept;
-  if (!file->Commit().empty()) {
+  if (const outcome::Result<> committed = file->Commit(); !committed) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
-    LogReason(*file);
+    LogReason(committed);
     file.reset();
     return dump_status::kFileNotClosed;
   }
@@ -151,7 +151,7 @@ std::int32_t TransactionDump::DumpRecord(safe_write::AtomicFile& file, std::uint
   if (row == nullptr) return status;
   if (const int written = dump::WriteTransactionToFile(file, *row, format); written != 0) {
     Log("WriteTransactionToFile failed");
-    LogReason(file);
+    LogReason(file.status());
     return written;
   }
   // Decoding closed it for the lookups.
@@ -167,12 +167,12 @@ std::int32_t TransactionDump::CleanUp(std::optional<safe_write::AtomicFile>& fil
   // A dump that ended early keeps the lines written so far, unless writing
   // itself failed, or the history cannot keep the previous dump: then the
   // previous dump stays whole.
-  if (file && !file->failed()) {
+  if (file && file->status()) {
     if (!KeepReplacedDump(file, path)) {
       if (status == 0) status = dump_status::kHistoryNotKept;
-    } else if (!file->Commit().empty()) {
+    } else if (const outcome::Result<> committed = file->Commit(); !committed) {
       LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
-      LogReason(*file);
+      LogReason(committed);
       if (status == 0) status = dump_status::kFileNotClosed;
     }
   }
@@ -188,21 +188,21 @@ std::int32_t TransactionDump::CleanUp(std::optional<safe_write::AtomicFile>& fil
 }
 
 bool TransactionDump::KeepReplacedDump(std::optional<safe_write::AtomicFile>& file, const std::string& path) {
-  const std::string error = history_->KeepReplaced(path);
-  if (error.empty()) return true;
+  const outcome::Result<> kept = history_->KeepReplaced(path);
+  if (kept) return true;
   LogAddFormattedEntry(log_activity::kFailure, 0, "%s: the history cannot keep the dump in place, which stays",
                        path.c_str());
-  Log(error.c_str());
+  LogReason(kept);
   file.reset();
   return false;
 }
 
 bool TransactionDump::AddHistoryEntry() {
-  const std::string error = history_->AddEntry(copies_);
-  if (error.empty()) return true;
+  const outcome::Result<> added = history_->AddEntry(copies_);
+  if (added) return true;
   LogAddFormattedEntry(log_activity::kFailure, 0,
                        "%s: the history cannot keep this sync's databases: the deleted transactions stay on the "
-                       "handheld", error.c_str());
+                       "handheld", added.failure().message.c_str());
   return false;
 }
 

@@ -59,8 +59,8 @@ bool SyncFolder(int fd) {
   return Step(FileStep::kSyncFolder, [&] { return fsync(fd); }) == 0 || errno == EINVAL;
 }
 
-std::string ErrorText(const std::filesystem::path& path, int error_number) {
-  return path.string() + ": " + std::strerror(error_number);
+outcome::Failure FailureOf(const std::filesystem::path& path, int error_number) {
+  return {path.string() + ": " + std::strerror(error_number)};
 }
 
 }  // namespace
@@ -94,18 +94,18 @@ AtomicFolder::AtomicFolder(std::filesystem::path path) : path_(std::move(path)) 
 
 AtomicFolder::~AtomicFolder() { Discard(); }
 
-bool AtomicFolder::Add(std::string_view name, std::span<const std::uint8_t> bytes) {
-  if (failed()) return false;
+outcome::Result<> AtomicFolder::Add(std::string_view name, std::span<const std::uint8_t> bytes) {
+  if (!status_) return status_;
   return WriteFile(std::string(name), bytes);
 }
 
-bool AtomicFolder::AddLink(std::string_view name, const std::filesystem::path& existing) {
-  if (failed()) return false;
+outcome::Result<> AtomicFolder::AddLink(std::string_view name, const std::filesystem::path& existing) {
+  if (!status_) return status_;
   const std::string file(name);
   if (Step(FileStep::kHardLink, [&] {
         return linkat(AT_FDCWD, existing.c_str(), folder_, file.c_str(), AT_SYMLINK_FOLLOW);
       }) == 0) {
-    return true;
+    return status_;
   }
   if (!HasNoHardLinks(errno)) return Fail(errno, (path_ / file).string());
   int error_number = 0;
@@ -114,7 +114,7 @@ bool AtomicFolder::AddLink(std::string_view name, const std::filesystem::path& e
   return WriteFile(file, *bytes);
 }
 
-bool AtomicFolder::WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+outcome::Result<> AtomicFolder::WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
   const std::string what = (path_ / name).string();
   const int fd = Step(FileStep::kCreateNamed, [&] {
     return openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -138,31 +138,27 @@ bool AtomicFolder::WriteFile(const std::string& name, std::span<const std::uint8
     return Fail(error_number, what);
   }
   if (Step(FileStep::kClose, [&] { return close(fd); }) != 0) return Fail(errno, what);
-  return true;
+  return status_;
 }
 
-std::string AtomicFolder::Commit() {
-  if (failed()) return error_;
-  if (!SyncFolder(folder_)) {
-    Fail(errno, path_.string());
-    return error_;
-  }
+outcome::Result<> AtomicFolder::Commit() {
+  if (!status_) return status_;
+  if (!SyncFolder(folder_)) return Fail(errno, path_.string());
   const std::string name = path_.filename().string();
   if (Step(FileStep::kRename, [&] { return renameat(parent_, temporary_.c_str(), parent_, name.c_str()); }) != 0) {
-    Fail(errno, path_.string());
-    return error_;
+    return Fail(errno, path_.string());
   }
   temporary_.clear();
   held_.reset();
-  if (!SyncFolder(parent_)) Fail(errno, path_.string());
+  if (!SyncFolder(parent_)) return Fail(errno, path_.string());
   Discard();
-  return error_;
+  return status_;
 }
 
-bool AtomicFolder::Fail(int error_number, const std::string& what) {
-  if (error_.empty()) error_ = what + ": " + std::strerror(error_number);
+const outcome::Result<>& AtomicFolder::Fail(int error_number, const std::string& what) {
+  if (status_) status_ = outcome::Failure{what + ": " + std::strerror(error_number)};
   Discard();
-  return false;
+  return status_;
 }
 
 void AtomicFolder::Discard() {
@@ -176,29 +172,30 @@ void AtomicFolder::Discard() {
   held_.reset();
 }
 
-std::string AddName(const std::filesystem::path& existing, const std::filesystem::path& path) {
+outcome::Result<> AddName(const std::filesystem::path& existing, const std::filesystem::path& path) {
   if (Step(FileStep::kHardLink, [&] { return linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(),
                                                     AT_SYMLINK_FOLLOW); }) != 0) {
-    if (!HasNoHardLinks(errno)) return ErrorText(path, errno);
+    if (!HasNoHardLinks(errno)) return FailureOf(path, errno);
     int error_number = 0;
     const auto bytes = ReadFile(existing, error_number);
-    if (!bytes) return ErrorText(existing, error_number);
+    if (!bytes) return FailureOf(existing, error_number);
     return WriteFileAtomically(path, *bytes, {.special = AtomicFile::Special::kRefuse});
   }
   const std::filesystem::path folder = FolderOf(path);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return ErrorText(folder, errno);
+  if (fd < 0) return FailureOf(folder, errno);
   const bool synced = SyncFolder(fd);
   const int error_number = errno;
   close(fd);
-  return synced ? std::string() : ErrorText(path, error_number);
+  if (!synced) return FailureOf(path, error_number);
+  return {};
 }
 
-std::string RemoveFolder(const std::filesystem::path& path) {
+outcome::Result<> RemoveFolder(const std::filesystem::path& path) {
   const std::filesystem::path parent = FolderOf(path);
   const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return ErrorText(parent, errno);
-  std::string error;
+  if (fd < 0) return FailureOf(parent, errno);
+  outcome::Result<> removed;
   std::string name;
   {
     const detail::EndingSignalsHeld held;
@@ -209,7 +206,7 @@ std::string RemoveFolder(const std::filesystem::path& path) {
           }) == 0) {
         name = temporary;
       } else if (errno != EEXIST) {
-        error = ErrorText(path, errno);
+        removed = FailureOf(path, errno);
         break;
       }
     }
@@ -220,13 +217,13 @@ std::string RemoveFolder(const std::filesystem::path& path) {
           std::filesystem::remove_all(parent / name, ec);
           return ec ? (errno = ec.value(), -1) : 0;
         }) != 0) {
-      error = ErrorText(parent / name, errno);
+      removed = FailureOf(parent / name, errno);
     } else if (!SyncFolder(fd)) {
-      error = ErrorText(parent, errno);
+      removed = FailureOf(parent, errno);
     }
   }
   close(fd);
-  return error;
+  return removed;
 }
 
 bool IsTemporaryName(std::string_view name) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "outcome/outcome.h"
 #include "safe_write/system_steps.h"
 
 namespace safe_write {
@@ -26,22 +27,21 @@ class AtomicFolder {
   AtomicFolder(const AtomicFolder&) = delete;
   AtomicFolder& operator=(const AtomicFolder&) = delete;
 
-  // A file `name` holding `bytes`. False once anything failed.
-  bool Add(std::string_view name, std::span<const std::uint8_t> bytes);
+  // A file `name` holding `bytes`. Fails once anything failed (as Commit would).
+  outcome::Result<> Add(std::string_view name, std::span<const std::uint8_t> bytes);
   // A file `name` that is the file `existing` (its symbolic links
   // followed): a further hard link to it where the file system has them,
   // else a copy.
-  bool AddLink(std::string_view name, const std::filesystem::path& existing);
-  // Puts the folder in place. Returns an error text, empty on success.
-  std::string Commit();
+  outcome::Result<> AddLink(std::string_view name, const std::filesystem::path& existing);
+  // Puts the folder in place. A failure's message is "<path>: <reason>".
+  outcome::Result<> Commit();
 
-  // "<path>: <reason>", empty while nothing failed.
-  const std::string& error() const { return error_; }
-  bool failed() const { return !error_.empty(); }
+  // The first failure so far; success while nothing has failed.
+  const outcome::Result<>& status() const { return status_; }
 
  private:
-  bool WriteFile(const std::string& name, std::span<const std::uint8_t> bytes);
-  bool Fail(int error_number, const std::string& what);
+  outcome::Result<> WriteFile(const std::string& name, std::span<const std::uint8_t> bytes);
+  const outcome::Result<>& Fail(int error_number, const std::string& what);
   void Discard();
 
   std::filesystem::path path_;
@@ -49,19 +49,18 @@ class AtomicFolder {
   int parent_ = -1;        // the folder that holds path_
   int folder_ = -1;        // the temporary folder
   std::optional<detail::EndingSignalsHeld> held_;
-  std::string error_;
+  outcome::Result<> status_;
 };
 
 // Gives the file `existing` (its symbolic links followed) the further name
 // `path`, which must not exist: a hard link where the file system has them,
 // else a copy written as AtomicFile writes one; on disk before it returns.
-// Returns an error text, empty on success.
-std::string AddName(const std::filesystem::path& existing, const std::filesystem::path& path);
+outcome::Result<> AddName(const std::filesystem::path& existing, const std::filesystem::path& path);
 
 // Takes the folder `path` and everything in it away: renamed to a temporary
 // name first, so that a removal cut short never leaves part of the folder
-// under its own name. Returns an error text, empty on success.
-std::string RemoveFolder(const std::filesystem::path& path);
+// under its own name.
+outcome::Result<> RemoveFolder(const std::filesystem::path& path);
 
 // Whether `name` has the form of the temporary names AtomicFile and
 // AtomicFolder give (a dot, a name, a dot and six characters).

@@ -29,10 +29,9 @@ bool YesNo(std::string_view text, std::int32_t& into) {
 
 std::vector<std::string> ReadHistoryBounds(const std::filesystem::path& user_dir, SyncProperties& properties) {
   std::vector<std::string> problems;
-  std::string error;
-  const std::optional<std::string> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile, error);
-  if (!error.empty()) problems.push_back("ignoring the history's bounds: " + error);
-  std::istringstream in(text.value_or(std::string()));
+  const outcome::Result<std::optional<std::string>> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!text) problems.push_back("ignoring the history's bounds: " + text.failure().message);
+  std::istringstream in(text ? text->value_or(std::string()) : std::string());
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) continue;

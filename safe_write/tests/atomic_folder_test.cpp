@@ -41,17 +41,19 @@ const Bytes kFirst = {'o', 'n', 'e'};
 const Bytes kOld = {'o', 'l', 'd'};
 
 // Writes folder/"entry" with a file of its own and a link to folder/"old".
-std::string WriteEntry(const fixtures::TempFolder& folder) {
+outcome::Result<> WriteEntry(const fixtures::TempFolder& folder) {
   AtomicFolder entry(folder / "entry");
-  entry.Add("first", kFirst);
-  entry.AddLink("kept", folder / "old");
+  (void)entry.Add("first", kFirst);
+  (void)entry.AddLink("kept", folder / "old");
   return entry.Commit();
 }
+
+std::string MessageOf(const outcome::Result<>& result) { return result ? "success" : result.failure().message; }
 
 TEST(AtomicFolder, AppearsWholeWithItsFilesAndNothingBeside) {
   const fixtures::TempFolder folder;
   fixtures::WriteBytes(folder / "old", kOld);
-  ASSERT_EQ(WriteEntry(folder), "");
+  ASSERT_TRUE(WriteEntry(folder));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("entry", "old"));
   EXPECT_THAT(Entries(folder / "entry"), ElementsAre("first", "kept"));
   EXPECT_EQ(Content(folder / "entry" / "first"), kFirst);
@@ -60,7 +62,7 @@ TEST(AtomicFolder, AppearsWholeWithItsFilesAndNothingBeside) {
   // Where the file system keeps one name per file, a copy.
   fs::remove_all(folder / "entry");
   const FaultHook no_links([](FileStep step) { return step == FileStep::kHardLink ? EPERM : 0; });
-  ASSERT_EQ(WriteEntry(folder), "");
+  ASSERT_TRUE(WriteEntry(folder));
   EXPECT_EQ(Content(folder / "entry" / "kept"), kOld);
   EXPECT_FALSE(SameFile(folder / "entry" / "kept", folder / "old"));
 }
@@ -71,25 +73,25 @@ TEST(AtomicFolder, AFailureAtAnyStepLeavesNothingAndAnUncommittedFolderNeither) 
     const fixtures::TempFolder folder;
     fixtures::WriteBytes(folder / "old", kOld);
     const FaultHook record([&](FileStep step) { return steps.push_back(step), 0; });
-    ASSERT_EQ(WriteEntry(folder), "");
+    ASSERT_TRUE(WriteEntry(folder));
   }
   for (const FileStep failing : std::set<FileStep>(steps.begin(), steps.end())) {
     SCOPED_TRACE("step " + std::to_string(static_cast<int>(failing)));
     const fixtures::TempFolder folder;
     fixtures::WriteBytes(folder / "old", kOld);
-    std::string error;
+    outcome::Result<> written;
     {
       const FaultHook fail([&](FileStep step) { return step == failing ? EIO : 0; });
-      error = WriteEntry(folder);
+      written = WriteEntry(folder);
     }
-    EXPECT_THAT(error, ::testing::EndsWith(std::strerror(EIO)));
+    EXPECT_THAT(MessageOf(written), ::testing::EndsWith(std::strerror(EIO)));
     // A folder sync fails first before the rename.
     EXPECT_THAT(Entries(folder.path()), ElementsAre("old"));
   }
   const fixtures::TempFolder folder;
   {
     AtomicFolder entry(folder / "entry");
-    EXPECT_TRUE(entry.Add("first", kFirst));
+    EXPECT_TRUE(entry.Add("first", kFirst).ok());
   }
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
@@ -98,18 +100,18 @@ TEST(AtomicFolder, AFurtherNameAndAFolderTakenAway) {
   const fixtures::TempFolder folder;
   fixtures::WriteBytes(folder / "old", kOld);
   fs::create_directory(folder / "kept");
-  EXPECT_EQ(AddName(folder / "old", folder / "kept" / "again"), "");
+  EXPECT_TRUE(AddName(folder / "old", folder / "kept" / "again"));
   EXPECT_TRUE(SameFile(folder / "old", folder / "kept" / "again"));
-  EXPECT_THAT(AddName(folder / "old", folder / "kept" / "again"), ::testing::EndsWith(std::strerror(EEXIST)));
+  EXPECT_THAT(MessageOf(AddName(folder / "old", folder / "kept" / "again")), ::testing::EndsWith(std::strerror(EEXIST)));
   {
     const FaultHook no_links([](FileStep step) { return step == FileStep::kHardLink ? EXDEV : 0; });
-    EXPECT_EQ(AddName(folder / "old", folder / "kept" / "copy"), "");
+    EXPECT_TRUE(AddName(folder / "old", folder / "kept" / "copy"));
   }
   EXPECT_EQ(Content(folder / "kept" / "copy"), kOld);
 
-  EXPECT_EQ(RemoveFolder(folder / "kept"), "");
+  EXPECT_TRUE(RemoveFolder(folder / "kept"));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("old"));
-  EXPECT_THAT(RemoveFolder(folder / "kept"), ::testing::EndsWith(std::strerror(ENOENT)));
+  EXPECT_THAT(MessageOf(RemoveFolder(folder / "kept")), ::testing::EndsWith(std::strerror(ENOENT)));
 }
 
 TEST(AtomicFolder, TemporaryNamesAreKnownByTheirForm) {

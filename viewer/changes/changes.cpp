@@ -196,8 +196,7 @@ OfxStatements ExportNow(const MoneyData& newer, const OfxStatements& older) {
   state.Precision = older.decimals;
   std::string bytes;
   viewer_export::WriteOfx(newer, state, [&](std::string_view piece) { return bytes.append(piece), true; });
-  QString ignored;
-  return ReadOfxStatements({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, ignored)
+  return ReadOfxStatements({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})
       .value_or(OfxStatements{});
 }
 

@@ -46,7 +46,7 @@ bool LooksLikeOfx(std::span<const std::uint8_t> bytes) {
   return text.starts_with("<?xml") && text.substr(0, 512).find("<?OFX") != std::string_view::npos;
 }
 
-std::optional<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> bytes, QString& problem) {
+outcome::Result<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> bytes) {
   std::string_view text = WithoutLeadingSpace(Text(bytes));
   // The SGML form's header lines come before its markup, which closes every element as XML does.
   if (text.starts_with("OFXHEADER:")) {
@@ -90,8 +90,7 @@ std::optional<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> byt
       } else if (element == u"DTPOSTED") {
         const auto day = DayOf(value);
         if (!day) {
-          problem = QString("DTPOSTED %1 is no date").arg(value);
-          return std::nullopt;
+          return outcome::Failure{"DTPOSTED " + utf8 + " is no date"};
         }
         transaction.date = *day;
       } else if (element == u"TRNAMT") {
@@ -104,14 +103,12 @@ std::optional<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> byt
     }
   }
   if (xml.hasError() || !any_ofx) {
-    problem = any_ofx ? "Damaged OFX: " + xml.errorString() : QString("No OFX markup");
-    return std::nullopt;
+    return outcome::Failure{any_ofx ? "Damaged OFX: " + xml.errorString().toStdString() : "No OFX markup"};
   }
   if (read.decimals < 0) read.decimals = 2;
   if (org != QLatin1String(kOurInstitution)) {
-    problem = "An OFX file of another program (FI " + (org.isEmpty() ? QString("none") : org) +
-              "): its FITIDs are not the handheld's transaction IDs";
-    return std::nullopt;
+    return outcome::Failure{"An OFX file of another program (FI " + (org.isEmpty() ? std::string("none") : org.toStdString()) +
+                            "): its FITIDs are not the handheld's transaction IDs"};
   }
   return read;
 }

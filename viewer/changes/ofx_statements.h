@@ -10,7 +10,8 @@
 #include <vector>
 
 #include <QDateTime>
-#include <QString>
+
+#include "outcome/outcome.h"
 
 namespace viewer_changes {
 
@@ -33,8 +34,8 @@ struct OfxStatements {
 // Whether `bytes` begins as an OFX file does (either form).
 bool LooksLikeOfx(std::span<const std::uint8_t> bytes);
 
-// The statements of an OFX export of this program; nothing, with what is
-// wrong in `problem`, for a damaged file or an OFX file of another program.
-std::optional<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> bytes, QString& problem);
+// The statements of an OFX export of this program; fails for a damaged
+// file or an OFX file of another program.
+outcome::Result<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> bytes);
 
 }  // namespace viewer_changes

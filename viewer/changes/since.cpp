@@ -27,36 +27,32 @@ bool LooksLikeQif(std::string_view text) {
 
 QString TimeLabel(const QDateTime& time) { return time.toLocalTime().toString("yyyy-MM-dd HH:mm"); }
 
-bool LoadBackup(const fs::path& folder, MoneyData& data, QString& problem) {
+outcome::Result<> LoadBackup(const fs::path& folder, MoneyData& data) {
   std::error_code ec;
   const bool first = !fs::exists(pdb::FindDatabaseFile(folder, backup::kRegularFile), ec) &&
                      fs::exists(pdb::FindDatabaseFile(folder, backup::kFirstTransactionFile), ec);
-  std::string message;
-  if (data.Load(folder.string(), first ? 1 : 2, message) != kLoadFailed) return true;
-  problem = viewer_view::TextKeepingBytes(message);
-  return false;
+  const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), first ? 1 : 2);
+  if (!loaded) return loaded.failure();
+  return {};
 }
 
-std::optional<Since> ReadSince(const fs::path& path, QString& problem) {
+outcome::Result<Since> ReadSince(const fs::path& path) {
   Since since;
   since.path = path;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   const QString shown = viewer_view::TextOfPath(path);
-  if (ec) {
-    problem = QString("%1: %2").arg(shown, viewer_view::TextKeepingBytes(ec.message()));
-    return std::nullopt;
-  }
+  const auto failure = [](const QString& text) { return outcome::Failure{viewer_view::BytesOfText(text)}; };
+  if (ec) return failure(QString("%1: %2").arg(shown, viewer_view::TextKeepingBytes(ec.message())));
   // A database file of a backup stands for its folder.
   const bool database_file = fs::is_regular_file(status) && path.extension() == ".pdb";
   if (fs::is_directory(status) || database_file) {
     const fs::path folder = database_file ? path.parent_path() : path;
     if (const auto entry = HistoryEntryAt(folder)) {
       if (!entry->has_databases) {
-        problem = QString("%1 holds a dump alone, written before the history kept databases: its transactions "
-                          "carry no IDs; %2")
-                      .arg(shown, kTakeInstead);
-        return std::nullopt;
+        return failure(QString("%1 holds a dump alone, written before the history kept databases: its "
+                               "transactions carry no IDs; %2")
+                           .arg(shown, kTakeInstead));
       }
       since.kind = Since::Kind::HistoryEntry;
       since.time = entry->time;
@@ -65,26 +61,19 @@ std::optional<Since> ReadSince(const fs::path& path, QString& problem) {
       since.label = viewer_view::TextOfPath(folder);
     }
     since.data = std::make_unique<MoneyData>();
-    if (!LoadBackup(folder, *since.data, problem)) return std::nullopt;
+    if (outcome::Result<> loaded = LoadBackup(folder, *since.data); !loaded) return loaded.failure();
     return since;
   }
   const auto bytes = pdb::ReadWholeFile(path);
-  if (!bytes) {
-    problem = QString("%1: could not be read").arg(shown);
-    return std::nullopt;
-  }
+  if (!bytes) return bytes.failure();
   if (!LooksLikeOfx(*bytes)) {
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    problem = QString("%1 is %2 export, which holds no transaction IDs; %3")
-                  .arg(shown, LooksLikeQif(text) ? "a QIF" : "a CSV (or another)", kTakeInstead);
-    return std::nullopt;
+    return failure(QString("%1 is %2 export, which holds no transaction IDs; %3")
+                       .arg(shown, LooksLikeQif(text) ? "a QIF" : "a CSV (or another)", kTakeInstead));
   }
-  QString wrong;
-  since.ofx = ReadOfxStatements(*bytes, wrong);
-  if (!since.ofx) {
-    problem = QString("%1: %2").arg(shown, wrong);
-    return std::nullopt;
-  }
+  outcome::Result<OfxStatements> ofx = ReadOfxStatements(*bytes);
+  if (!ofx) return failure(QString("%1: %2").arg(shown, QString::fromStdString(ofx.failure().message)));
+  since.ofx = std::move(*ofx);
   since.kind = Since::Kind::OfxExport;
   if (since.ofx->server_time.isValid()) {
     since.time = since.ofx->server_time;

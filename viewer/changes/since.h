@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "outcome/outcome.h"
 #include "viewer/changes/ofx_statements.h"
 #include "viewer/data/MoneyData.h"
 
@@ -28,12 +29,12 @@ struct Since {
   QString label;
 };
 
-// Reads `path` as a SINCE; nothing, with the reason in `problem`.
-std::optional<Since> ReadSince(const std::filesystem::path& path, QString& problem);
+// Reads `path` as a SINCE. A failure's message keeps the path's bytes
+// (viewer/view/path_bytes.h).
+outcome::Result<Since> ReadSince(const std::filesystem::path& path);
 
-// Loads a backup folder of either generation, or a history entry, into
-// `data`; false with the reason in `problem`.
-bool LoadBackup(const std::filesystem::path& folder, MoneyData& data, QString& problem);
+// Loads a backup folder of either generation, or a history entry, into `data`.
+outcome::Result<> LoadBackup(const std::filesystem::path& folder, MoneyData& data);
 
 // "2026-12-01 15:30": a time as the summary names it, in the local time zone.
 QString TimeLabel(const QDateTime& time);

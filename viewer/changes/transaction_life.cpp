@@ -15,9 +15,8 @@ std::vector<LifeLine> LifeOf(const std::string& id, const std::vector<HistoryEnt
   for (const HistoryEntry& entry : history) {
     if (!entry.has_databases) continue;
     auto now = std::make_unique<MoneyData>();
-    QString wrong;
-    if (!LoadBackup(entry.folder, *now, wrong)) {
-      problem = viewer_view::TextOfPath(entry.folder) + ": " + wrong;
+    if (const outcome::Result<> loaded = LoadBackup(entry.folder, *now); !loaded) {
+      problem = viewer_view::TextKeepingBytes(loaded.failure().message);
       continue;
     }
     for (ChangeLine& line : CompareBackups(*before, *now, {}, format, &id).lines) {

@@ -26,14 +26,21 @@ viewer_view::TextEncoding EncodingOf(const Options& o) {
 }
 
 TableOrProblem Problem(int code, QString text) { return {std::nullopt, code, std::move(text)}; }
+TableOrProblem Problem(int code, const outcome::Failure& failure) {
+  return Problem(code, viewer_view::TextKeepingBytes(failure.message));
+}
 
-// What changed in `now` (loaded from `folder`) since the options' SINCE.
-std::optional<Changes> ChangesSince(const QString& since_text, const MoneyData& now, const fs::path& folder,
-                                    const viewer_view::TextFormat& format, QString& label, QString& problem) {
-  const std::optional<Since> since = ReadSince(PathOfText(since_text), problem);
-  if (!since) return std::nullopt;
-  label = since->label;
-  return CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format);
+struct ChangesAndLabel {
+  Changes changes;
+  QString label;  // what they are since
+};
+
+// What changed in `now` (loaded from `folder`) since SINCE.
+outcome::Result<ChangesAndLabel> ChangesSince(const QString& since_text, const MoneyData& now, const fs::path& folder,
+                                              const viewer_view::TextFormat& format) {
+  const outcome::Result<Since> since = ReadSince(PathOfText(since_text));
+  if (!since) return since.failure();
+  return ChangesAndLabel{CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format), since->label};
 }
 
 std::optional<fs::path> HistoryOf(const Options& o, QString& problem) {
@@ -51,16 +58,14 @@ QString Count(const std::optional<EntryTransactions>& read, std::size_t EntryTra
 }
 
 TableOrProblem ChangesCommand(const Options& o) {
-  QString problem;
-  const fs::path folder = ComparedFolder(o, problem);
-  if (folder.empty()) return Problem(kBadUsage, problem);
+  const outcome::Result<fs::path> folder = ComparedFolder(o);
+  if (!folder) return Problem(kBadUsage, folder.failure());
   MoneyData now;
-  if (!LoadBackup(folder, now, problem)) return Problem(kFailed, problem);
-  const viewer_view::TextFormat format = FormatOf(o, EncodingOf(o));
-  QString label;
-  const auto changes = ChangesSince(*o.changes, now, folder, format, label, problem);
-  if (!changes) return Problem(kBadUsage, problem);
-  return {TableCommand{ChangesTable(*changes), ChangesSummary(*changes, label)}, kSuccess, {}};
+  if (const outcome::Result<> loaded = LoadBackup(*folder, now); !loaded) return Problem(kFailed, loaded.failure());
+  const auto changes = ChangesSince(*o.changes, now, *folder, FormatOf(o, EncodingOf(o)));
+  if (!changes) return Problem(kBadUsage, changes.failure());
+  return {TableCommand{ChangesTable(changes->changes), ChangesSummary(changes->changes, changes->label)}, kSuccess,
+          {}};
 }
 
 TableOrProblem HistoryCommand(const Options& o) {
@@ -100,7 +105,7 @@ TableOrProblem LifeCommand(const Options& o) {
 
 }  // namespace
 
-fs::path ComparedFolder(const Options& o, QString& problem) {
+outcome::Result<fs::path> ComparedFolder(const Options& o) {
   if (!o.folder.isEmpty()) return PathOfText(o.folder);
   if (const auto entry = HistoryEntryAt(PathOfText(*o.changes))) {
     // The user's folder holds both the history and the backup folder.
@@ -108,9 +113,8 @@ fs::path ComparedFolder(const Options& o, QString& problem) {
     std::error_code ec;
     if (fs::is_directory(backup, ec)) return backup;
   }
-  problem = "no FOLDER given, and SINCE is no history entry beside a backup folder: name the backup folder to "
-            "compare it with";
-  return {};
+  return outcome::Failure{"no FOLDER given, and SINCE is no history entry beside a backup folder: name the backup "
+                          "folder to compare it with"};
 }
 
 TableOrProblem RunTableCommand(const Options& o) {
@@ -119,13 +123,12 @@ TableOrProblem RunTableCommand(const Options& o) {
   return LifeCommand(o);
 }
 
-std::optional<AddedSince> RecordsAddedSince(const Options& o, const MoneyData& data, const fs::path& folder,
-                                            QString& problem) {
-  QString label;
+outcome::Result<AddedSince> RecordsAddedSince(const Options& o, const MoneyData& data, const fs::path& folder) {
   // The lines for the terminal, whatever the export's encoding.
-  const auto changes =
-      ChangesSince(*o.since, data, folder, FormatOf(o, viewer_view::TextEncoding::Utf8), label, problem);
-  if (!changes) return std::nullopt;
+  const auto since = ChangesSince(*o.since, data, folder, FormatOf(o, viewer_view::TextEncoding::Utf8));
+  if (!since) return since.failure();
+  const Changes* changes = &since->changes;
+  const QString& label = since->label;
   auto records = std::make_shared<std::vector<bool>>(static_cast<std::size_t>(data.records.count()), false);
   for (const std::int32_t row : changes->added_records) (*records)[static_cast<std::size_t>(row)] = true;
   AddedSince added{std::move(records), {}};

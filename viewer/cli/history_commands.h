@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "outcome/outcome.h"
 #include "viewer/cli/options.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/report.h"
@@ -32,19 +33,18 @@ struct TableOrProblem {
 TableOrProblem RunTableCommand(const Options& options);
 
 // The backup folder --changes compares SINCE with: FOLDER, else the one
-// beside the history that holds SINCE; empty with `problem` set when there
-// is neither.
-std::filesystem::path ComparedFolder(const Options& options, QString& problem);
+// beside the history that holds SINCE.
+outcome::Result<std::filesystem::path> ComparedFolder(const Options& options);
 
 // --since: which of `data`'s records (loaded from `folder`) were added since,
 // for ViewState::only_records, and what an importer cannot learn from an
-// export of them (the edits and deletions), for stderr; nothing, with
-// `problem` set, when SINCE cannot be read.
+// export of them (the edits and deletions), for stderr; fails when SINCE
+// cannot be read.
 struct AddedSince {
   std::shared_ptr<const std::vector<bool>> records;
   QString untold;  // empty when there is nothing such
 };
-std::optional<AddedSince> RecordsAddedSince(const Options& options, const MoneyData& data,
-                                            const std::filesystem::path& folder, QString& problem);
+outcome::Result<AddedSince> RecordsAddedSince(const Options& options, const MoneyData& data,
+                                              const std::filesystem::path& folder);
 
 }  // namespace viewer_cli

@@ -146,8 +146,7 @@ int WriteText(const Output& output, const std::string& text) {
     return writer.Finish();
   }
   safe_write::AtomicFile file(output.file, {.rewrite_in_place = true});
-  file.Write(text);
-  if (file.Commit().empty()) return kSuccess;
+  if (file.Write(text) && file.Commit()) return kSuccess;
   return CouldNotWrite(output, TextKeepingBytes(file.reason()));
 }
 
@@ -193,8 +192,8 @@ void TellSummary(const viewer_export::ExportSummary& summary) {
 // Runs `write` on a sink to the output: a file replaced once complete, or a descriptor.
 int WriteFile(const Output& output, const std::function<bool(const viewer_export::ExportSink&)>& write) {
   if (!output.descriptor) {
-    const viewer_export::WriteResult failure = viewer_export::ExportToFile(output.file, write);
-    return failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write);
+    return exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
   }
   DescriptorWriter writer(output);
   write([&](std::string_view bytes) { return writer.Write(bytes); });
@@ -274,10 +273,9 @@ QString OutputProblem(const Output& output, const std::filesystem::path& folder,
 int Run(const Options& o) {
   if (o.changes || o.history || o.history_transaction) {
     if (o.changes && !o.output.isEmpty()) {
-      QString problem;
-      const std::filesystem::path compared = ComparedFolder(o, problem);
-      if (compared.empty()) return Fail(kBadUsage, problem);
-      if (const QString wrong = OutputProblem(OutputOf(o), compared, 2); !wrong.isEmpty()) return Fail(kBadUsage, wrong);
+      const outcome::Result<std::filesystem::path> compared = ComparedFolder(o);
+      if (!compared) return Fail(kBadUsage, TextKeepingBytes(compared.failure().message));
+      if (const QString wrong = OutputProblem(OutputOf(o), *compared, 2); !wrong.isEmpty()) return Fail(kBadUsage, wrong);
     }
     return WriteTable(o);
   }
@@ -286,10 +284,9 @@ int Run(const Options& o) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
   }
   MoneyData data;
-  std::string message;
   const std::int32_t generation = Generation(o);
-  if (data.Load(folder.string(), generation, message) == kLoadFailed) {
-    return Fail(kFailed, TextKeepingBytes(message));
+  if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
+    return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
   }
   if (!o.output.isEmpty()) {
     if (const QString problem = OutputProblem(OutputOf(o), folder, generation); !problem.isEmpty()) {
@@ -310,9 +307,9 @@ int Run(const Options& o) {
   }
   std::optional<AddedSince> added;
   if (o.since) {
-    QString problem;
-    added = RecordsAddedSince(o, data, folder, problem);
-    if (!added) return Fail(kBadUsage, problem);
+    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder);
+    if (!since) return Fail(kBadUsage, TextKeepingBytes(since.failure().message));
+    added = std::move(*since);
     state.only_records = added->records;
   }
   // QIF and OFX write their own fixed forms, whatever the locale.

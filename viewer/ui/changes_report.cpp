@@ -21,10 +21,10 @@ bool ChangesReport::Choose(QWidget* owner, UiHost& host, const MoneyData& data) 
 
 ChangesReport::Shown ChangesReport::Make(const MoneyData& data, const viewer_view::ViewState& state) const {
   Shown shown{viewer_changes::ChangesTable({}), {}};
-  QString problem;
-  const auto since = viewer_changes::ReadSince(since_, problem);
+  const outcome::Result<viewer_changes::Since> since = viewer_changes::ReadSince(since_);
   if (!since) {
-    shown.heading = QStringLiteral("<b>Changes since...</b><br>%1").arg(problem.toHtmlEscaped());
+    shown.heading = QStringLiteral("<b>Changes since...</b><br>%1")
+                        .arg(viewer_view::TextKeepingBytes(since.failure().message).toHtmlEscaped());
     return shown;
   }
   const viewer_changes::Changes changes = viewer_changes::CompareSince(

@@ -31,7 +31,7 @@ TEST(HistoryBounds, AreReadBesideTheKeptSyncTypeAndWrongOnesBoundNothing) {
   EXPECT_EQ(properties.history_keep_syncs, 12);
   EXPECT_EQ(properties.history_keep_days, 90);
   EXPECT_EQ(properties.history_prune_purged, 1);
-  EXPECT_EQ(ReadKeptSyncType(user.path()).permanent, 2);
+  EXPECT_EQ(ReadKeptSyncType(user.path())->permanent, 2);
 
   WriteSettings(user, "history-keep-syncs=0\nhistory-keep-days=-3\nhistory-prune-purged=1\nhistory-keep-days=7x\n");
   SyncProperties wrong;

@@ -117,8 +117,7 @@ class ChainTest : public ::testing::Test {
 
   std::unique_ptr<MoneyData> Load(const fs::path& folder) {
     auto data = std::make_unique<MoneyData>();
-    QString problem;
-    EXPECT_TRUE(LoadBackup(folder, *data, problem)) << problem.toStdString();
+    EXPECT_TRUE(LoadBackup(folder, *data).ok());
     return data;
   }
 
@@ -135,9 +134,8 @@ std::vector<std::string> Line(const ChangeLine& l) {
 }
 
 TEST_F(ChainTest, EveryAdditionEditAndDeletionSinceAHistoryEntryByRecordId) {
-  QString problem;
-  const auto since = ReadSince(user_ / "history" / kFirst, problem);
-  ASSERT_TRUE(since) << problem.toStdString();
+  const auto since = ReadSince(user_ / "history" / kFirst);
+  ASSERT_TRUE(since) << since;
   EXPECT_EQ(since->kind, Since::Kind::HistoryEntry);
   const auto now = Load(user_ / "backup");
   const Changes changes = CompareSince(*since, *now, SyncsIn(History(), *since->time), Format());
@@ -203,11 +201,10 @@ TEST_F(ChainTest, SinceAnOfxExportTheFieldsItHolds) {
   state.Precision = 2;
   viewer_export::OfxOptions options;
   options.server_time = QDateTime(QDate(2026, 12, 1), QTime(10, 30), QTimeZone::utc());
-  ASSERT_FALSE(viewer_export::ExportOfx(user_ / "books.ofx", *first, state, options));
+  ASSERT_TRUE(viewer_export::ExportOfx(user_ / "books.ofx", *first, state, options));
 
-  QString problem;
-  const auto since = ReadSince(user_ / "books.ofx", problem);
-  ASSERT_TRUE(since) << problem.toStdString();
+  const auto since = ReadSince(user_ / "books.ofx");
+  ASSERT_TRUE(since) << since;
   EXPECT_EQ(since->kind, Since::Kind::OfxExport);
   EXPECT_EQ(since->time, options.server_time);
   const Changes changes = CompareSince(*since, *Load(user_ / "backup"), SyncsIn(History(), *since->time), Format());
@@ -230,7 +227,7 @@ TEST_F(ChainTest, SinceAnOfxExportTheFieldsItHolds) {
 TEST_F(ChainTest, WhatHoldsNoIdsIsRefusedSayingWhatToTakeInstead) {
   const auto first = Load(user_ / "history" / kFirst);
   viewer_view::ViewState state;
-  ASSERT_FALSE(viewer_export::ExportQif(user_ / "books.qif", *first, state));
+  ASSERT_TRUE(viewer_export::ExportQif(user_ / "books.qif", *first, state));
   fixtures::WriteBytes(user_ / "books.csv", {'"', 'D', 'a', 't', 'e', '"', '\r', '\n'});
   fs::create_directories(user_ / "history" / "2020-01-01T00-00-00.000Z");
   fixtures::WriteBytes(user_ / "history" / "2020-01-01T00-00-00.000Z" / "Transactions.tsv", {'D', '\r', '\n'});
@@ -248,9 +245,9 @@ TEST_F(ChainTest, WhatHoldsNoIdsIsRefusedSayingWhatToTakeInstead) {
       {user_ / "missing", "No such file"},
   };
   for (const auto& c : cases) {
-    QString problem;
-    EXPECT_FALSE(ReadSince(c.path, problem)) << c.path;
-    EXPECT_THAT(problem.toStdString(), HasSubstr(c.says));
+    const auto since = ReadSince(c.path);
+    ASSERT_FALSE(since) << c.path;
+    EXPECT_THAT(since.failure().message, HasSubstr(c.says));
   }
 }
 
