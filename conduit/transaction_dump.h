@@ -30,7 +30,7 @@ inline constexpr std::int32_t kFileNotCreated = -2;
 inline constexpr std::int32_t kHeaderNotWritten = -3;
 inline constexpr std::int32_t kFileNotClosed = -4;
 inline constexpr std::int32_t kShortRecord = -5;  // shorter than its layout's fixed fields
-inline constexpr std::int32_t kHistoryNotKept = -6;  // an earlier dump or this sync's databases not in the history
+inline constexpr std::int32_t kHistoryNotKept = -7;  // an earlier dump or this sync's databases not in the history
 }  // namespace dump_status
 
 // The byte of the application preference that picks the output form.
