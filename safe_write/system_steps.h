@@ -26,7 +26,8 @@ auto Step(FileStep step, Call call) -> decltype(call()) {
 }
 
 // SIGINT, SIGTERM and SIGHUP held back in this thread for a scope that they
-// must not cut: the moment a temporary file has a name, an in-place copy.
+// must not cut: the moment a temporary file has a name, the life of a
+// temporary folder.
 // One that arrives meanwhile takes effect at the scope's end.
 class EndingSignalsHeld {
  public:

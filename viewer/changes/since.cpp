@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/backup/backup_file.h"
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "viewer/changes/history.h"
 #include "viewer/view/path_bytes.h"
@@ -28,6 +29,12 @@ bool LooksLikeQif(std::string_view text) {
 QString TimeLabel(const QDateTime& time) { return time.toLocalTime().toString("yyyy-MM-dd HH:mm"); }
 
 outcome::Result<> LoadBackup(const fs::path& folder, MoneyData& data) {
+  // Held while the files are read, so that a sync does not replace some of them meanwhile.
+  const backup::BackupLock lock = backup::BackupLock::WaitReading(folder, backup::kSyncPatience, [] {});
+  if (lock.busy()) {
+    return outcome::Failure{folder.string() + ": a synchronisation is writing this backup; it was still writing after " +
+                            std::to_string(backup::kSyncPatience.count() / 1000) + " s: try again when it has finished"};
+  }
   std::error_code ec;
   const bool first = !fs::exists(pdb::FindDatabaseFile(folder, backup::kRegularFile), ec) &&
                      fs::exists(pdb::FindDatabaseFile(folder, backup::kFirstTransactionFile), ec);

@@ -33,7 +33,8 @@ struct Since {
 // (viewer/view/path_bytes.h).
 outcome::Result<Since> ReadSince(const std::filesystem::path& path);
 
-// Loads a backup folder of either generation, or a history entry, into `data`.
+// Loads a backup folder of either generation, or a history entry, into
+// `data`; a user's backup folder while no sync writes it (backup_lock.h).
 outcome::Result<> LoadBackup(const std::filesystem::path& folder, MoneyData& data);
 
 // "2026-12-01 15:30": a time as the summary names it, in the local time zone.
