@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "formats/dump/transaction_file.h"
+#include "formats/pdb/big_endian.h"
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/pdb.h"
 #include "safe_write/atomic_folder.h"
@@ -48,15 +49,28 @@ bool HoldsDump(const fs::path& entry) {
 }
 
 // How many transactions the entry's copy of the transaction database holds
-// marked deleted, which its sync purged; nothing without such a copy.
+// marked deleted with their data, which its sync purged; nothing without
+// such a copy. Only its record list is read: the bounds look at every old
+// entry at every sync.
 std::optional<std::size_t> PurgedTransactions(const fs::path& entry) {
-  const auto bytes = pdb::ReadWholeFile(pdb::FindDatabaseFile(entry, std::string(pdb::kTransactionDb) + ".pdb"));
-  if (!bytes) return std::nullopt;
-  const auto file = pdb::RecordFileOf(*bytes);
+  const fs::path copy = pdb::FindDatabaseFile(entry, std::string(pdb::kTransactionDb) + ".pdb");
+  auto file = pdb::FileSystem().Open(copy);
   if (!file) return std::nullopt;
+  pdb::SourceFile& source = **file;
+  std::uint8_t count_bytes[4];
+  if (source.size() < pdb::kPdbHeaderSize || !source.ReadAt(pdb::kPdbCountOffset, count_bytes)) return std::nullopt;
+  const std::uint32_t count = pdb::ReadBE32(count_bytes);
+  if (count > pdb::kMaxRecords || pdb::kPdbHeaderSize + std::uint64_t{count} * pdb::kPdbRecordEntrySize > source.size()) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> list(std::size_t{count} * pdb::kPdbRecordEntrySize);
+  if (!source.ReadAt(pdb::kPdbHeaderSize, list)) return std::nullopt;
   std::size_t purged = 0;
-  for (std::size_t i = 0; i < file->size(); ++i) {
-    if ((file->Attributes(i) & pdb::record_attr::kDeleted) != 0 && !file->Record(i).empty()) ++purged;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = list.data() + std::size_t{i} * pdb::kPdbRecordEntrySize;
+    const std::uint64_t next = i + 1 < count ? pdb::ReadBE32(e + pdb::kPdbRecordEntrySize) : source.size();
+    if (pdb::ReadBE32(e) > next) return std::nullopt;  // not a list the conduit wrote
+    if ((e[4] & pdb::record_attr::kDeleted) != 0 && next > pdb::ReadBE32(e)) ++purged;
   }
   return purged;
 }
@@ -150,6 +164,7 @@ std::vector<std::string> DumpHistory::Prune(const HistoryBounds& bounds) {
   if (bounds.keep_syncs <= 0 && bounds.keep_days <= 0) return done;
   const auto entries = Entries();
   std::size_t newer = entries.size();  // entries from this one on
+  std::size_t kept = 0, kept_purged = 0, kept_unknown = 0;
   for (const auto& [time, name] : entries) {
     const bool past_count = bounds.keep_syncs > 0 && newer > static_cast<std::size_t>(bounds.keep_syncs);
     const bool past_age = bounds.keep_days > 0 && time < now_ - bounds.keep_days * kDay;
@@ -157,20 +172,25 @@ std::vector<std::string> DumpHistory::Prune(const HistoryBounds& bounds) {
     const fs::path entry = folder_ / name;
     if (!bounds.prune_purged) {
       const std::optional<std::size_t> purged = PurgedTransactions(entry);
-      if (!purged) {
-        done.push_back(entry.string() +
-                       ": kept past the history's bounds, as it holds a dump without the databases that would tell "
-                       "whether the sync purged any of its transactions");
-        continue;
-      }
-      if (*purged > 0) {
-        done.push_back(entry.string() + ": kept past the history's bounds, as it holds the last copy of " +
-                       std::to_string(*purged) + " purged transaction" + (*purged == 1 ? "" : "s"));
+      if (!purged || *purged > 0) {
+        ++kept;
+        if (purged) kept_purged += *purged;
+        if (!purged) ++kept_unknown;
         continue;
       }
     }
     const outcome::Result<> removed = safe_write::RemoveFolder(entry);
     done.push_back(removed ? entry.string() + ": pruned" : "Could not prune " + removed.failure().message);
+  }
+  if (kept > 0) {
+    std::string line = folder_.string() + ": " + std::to_string(kept) + (kept == 1 ? " entry" : " entries") +
+                       " kept past the history's bounds, as " + (kept == 1 ? "it holds" : "they hold") +
+                       " the last copy of " + std::to_string(kept_purged) + " purged transaction" +
+                       (kept_purged == 1 ? "" : "s");
+    if (kept_unknown > 0) {
+      line += " (" + std::to_string(kept_unknown) + " of them a dump without the databases that would tell)";
+    }
+    done.push_back(line + "; history-prune-purged=yes lets the bounds take them");
   }
   return done;
 }

@@ -273,9 +273,9 @@ TEST_F(HistoryTest, TheBoundsPruneTheOldestButNotTheLastCopyOfAPurgedTransaction
   Handheld({Record(1, -12)});
   ASSERT_EQ(Sync(), 0);
   EXPECT_EQ(HistoryEntries().size(), 3u);
-  EXPECT_THAT(LogTexts(), ElementsAre((HistoryFolder() / first_two[0]).string() +
-                                      ": kept past the history's bounds, as it holds the last copy of 1 purged "
-                                      "transaction"));
+  EXPECT_THAT(LogTexts(), ElementsAre(HistoryFolder().string() +
+                                      ": 1 entry kept past the history's bounds, as it holds the last copy of 1 "
+                                      "purged transaction; history-prune-purged=yes lets the bounds take them"));
   Handheld({Record(1, -13)});
   ASSERT_EQ(Sync(), 0);
   EXPECT_EQ(HistoryEntries().size(), 3u);
