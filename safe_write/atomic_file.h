@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "safe_write/file_entry.h"
 
 namespace safe_write {
 
@@ -45,11 +48,22 @@ class AtomicFile {
     bool rewrite_in_place = false;
     Special special = Special::kWrite;
     int patience_ms = 30000;
+    // The new file's permissions, taken in place of the replaced file's and
+    // narrowed by the umask as those of any new file are.
+    std::optional<std::uint32_t> permissions;
   };
   enum class Kind { kReplaced, kInPlace, kStraight };
 
   explicit AtomicFile(std::filesystem::path path);
   AtomicFile(std::filesystem::path path, Options options);
+  // Replaces the file `entry` read, or creates it where the entry held
+  // nothing, through that entry: its folder as held, its name, never a link
+  // and never straight into a FIFO or a device. Refused ("<path>: Replaced
+  // by a FIFO (named pipe) since it was read") when the entry holds anything
+  // else now, looked at before the first write and again just before the
+  // rename.
+  explicit AtomicFile(const FileEntry& entry);
+  AtomicFile(const FileEntry& entry, Options options);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -74,6 +88,9 @@ class AtomicFile {
   Kind kind() const { return kind_; }
   // The replaced file had other hard links, which keep the old content.
   bool parted_links() const { return parted_links_; }
+  // Where the content lands, once the file is open; after the commit its
+  // file is the new one.
+  const Landing& landing() const { return landing_; }
   // "<path>: <reason>", empty while nothing failed.
   const std::string& error() const { return error_; }
   // The reason alone, such as the system's "No space left on device".
@@ -84,6 +101,8 @@ class AtomicFile {
   struct Target;  // what the path named when the file was opened
 
   void Open();
+  void OpenEntry(const FileEntry& entry);
+  void Prepare(const Target& target);
   void OpenStraight(bool truncate, bool fifo);
   void OpenTemporary(const Target& target);
   void OpenInPlace();
@@ -93,6 +112,7 @@ class AtomicFile {
   bool AwaitRoom();
   bool CommitReplace();
   bool CommitInPlace();
+  bool EntryUnchanged();
   bool LinkUnnamed();
   bool Fail(int error_number);
   bool Fail(const std::string& reason);
@@ -105,6 +125,8 @@ class AtomicFile {
   int folder_ = -1;             // the folder of the file replaced
   std::string name_;            // the file's name in that folder
   std::string temporary_;       // the temporary file's name, while it has one
+  std::optional<EntryIdentity> read_;  // what the entry held that the caller read
+  Landing landing_;
   int file_ = -1;
   std::unique_ptr<std::uint8_t[]> buffer_;  // its first buffered_ bytes are content
   std::size_t capacity_ = 0;

@@ -1,7 +1,5 @@
 #include "formats/pdb/database_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,25 +11,25 @@
 
 #include "formats/pdb/ascii_case.h"
 #include "safe_write/atomic_file.h"
+#include "safe_write/file_entry.h"
 
 namespace pdb {
 namespace {
 
 constexpr char kPastTheEnd[] = "The file is shorter than it was when it was opened.";
 
+// Read through the entry it was opened from, and replaced through it.
 class DiskFile final : public SourceFile {
  public:
-  DiskFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~DiskFile() override { ::close(fd_); }
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
+  explicit DiskFile(safe_write::FileEntry entry) : entry_(std::move(entry)) {}
 
-  std::uint64_t size() const override { return size_; }
+  std::uint64_t size() const override { return entry_.size(); }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > size_ || out.size() > size_ - offset) return Fail(kPastTheEnd);
+    if (offset > size() || out.size() > size() - offset) return Fail(kPastTheEnd);
     std::size_t done = 0;
     while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          ::pread(entry_.descriptor(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Fail(std::strerror(errno));
       if (n == 0) return Fail(kPastTheEnd);
@@ -40,26 +38,24 @@ class DiskFile final : public SourceFile {
     return true;
   }
 
+  Replaced Replace(std::span<const std::uint8_t> bytes) override {
+    safe_write::AtomicFile file(entry_);
+    file.Write(bytes);
+    std::string error = file.Commit();
+    if (error.empty()) entry_.Holds(file.landing().file);
+    return {std::move(error), file.parted_links()};
+  }
+
  private:
   bool Fail(const char* reason) {
     failure_ = reason;
     return false;
   }
 
-  int fd_;
-  std::uint64_t size_;
+  safe_write::FileEntry entry_;
 };
 
-// What a path names instead of a regular file.
-const char* NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "Is a folder";
-  if (S_ISFIFO(mode)) return "Is a FIFO (named pipe), not a file";
-  if (S_ISSOCK(mode)) return "Is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a file";
-  return "Is not a regular file";
-}
-
-std::unique_ptr<SourceFile> Refuse(std::string* reason, const char* why) {
+std::unique_ptr<SourceFile> Refuse(std::string* reason, const std::string& why) {
   if (reason != nullptr) *reason = why;
   return nullptr;
 }
@@ -79,48 +75,37 @@ class DiskFiles final : public FileSource {
 
   std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason) const override {
     // Only regular files: a folder, a pipe or a device of the same name is
-    // no database, and opening a pipe or a device could wait or act. Looked
-    // at first, then opened without waiting and looked at again, in case
-    // the name changed hands in between.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Refuse(reason, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Refuse(reason, NotAFile(st.st_mode));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return Refuse(reason, std::strerror(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const char* why = NotAFile(st.st_mode);
-      ::close(fd);
-      return Refuse(reason, why);
-    }
-    return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
+    // no database, and opening a pipe or a device could wait or act.
+    safe_write::FileEntry entry(path);
+    if (entry.failed()) return Refuse(reason, entry.reason());
+    if (!entry.exists()) return Refuse(reason, std::strerror(ENOENT));
+    return std::make_unique<DiskFile>(std::move(entry));
   }
-
-  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
-    safe_write::AtomicFile file(path);
-    file.Write(bytes);
-    std::string error = file.Commit();
-    return {std::move(error), file.parted_links()};
-  }
-};
-
-class MemoryFile final : public SourceFile {
- public:
-  explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
-      failure_ = kPastTheEnd;
-      return false;
-    }
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-    return true;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
 };
 
 }  // namespace
+
+// A view of the bytes a MemoryFiles holds; replacing it puts new bytes there.
+class MemoryFiles::File final : public SourceFile {
+ public:
+  explicit File(std::vector<std::uint8_t>& bytes) : bytes_(&bytes) {}
+  std::uint64_t size() const override { return bytes_->size(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_->size() || out.size() > bytes_->size() - offset) {
+      failure_ = kPastTheEnd;
+      return false;
+    }
+    std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+  }
+  Replaced Replace(std::span<const std::uint8_t> bytes) override {
+    bytes_->assign(bytes.begin(), bytes.end());
+    return {};
+  }
+
+ private:
+  std::vector<std::uint8_t>* bytes_;  // in a node of the map, which stays where it is
+};
 
 FileSource& FileSystem() {
   static DiskFiles files;
@@ -158,14 +143,9 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
 }
 
 std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path, std::string* reason) const {
-  const auto* bytes = Get(path);
-  if (bytes == nullptr) return Refuse(reason, std::strerror(ENOENT));
-  return std::make_unique<MemoryFile>(*bytes);
-}
-
-FileSource::Replaced MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  Put(path, bytes);
-  return {};
+  const auto it = files_.find(path.native());
+  if (it == files_.end()) return Refuse(reason, std::strerror(ENOENT));
+  return std::make_unique<File>(it->second);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {

@@ -38,6 +38,17 @@ class SourceFile {
   // Why the last read failed, such as the system's "Input/output error".
   const std::string& failure() const { return failure_; }
 
+  struct Replaced {
+    std::string error;          // "<path>: <reason>", empty on success
+    bool parted_links = false;  // the file had other hard links, which keep the old content
+  };
+  // Replaces the file's content as a whole, never in place, through the
+  // directory entry it was opened from: refused when that entry holds
+  // anything else now (a symbolic link, a FIFO, another file), so that
+  // nothing but the file read is ever replaced. Reads go on reading the
+  // file as it was opened.
+  virtual Replaced Replace(std::span<const std::uint8_t> bytes) = 0;
+
  protected:
   std::string failure_;
 };
@@ -54,17 +65,12 @@ class FileSource {
   // be opened, with the reason in `reason` when given (the system's, or what
   // the path names instead of a file, such as "Is a folder").
   virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const = 0;
-  struct Replaced {
-    std::string error;          // empty on success
-    bool parted_links = false;  // the file had other hard links, which keep the old content
-  };
-  // Replaces the file's content as a whole, never in place.
-  virtual Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// The real file system; replacing goes through an AtomicFile. A path is
-// looked at before it is opened, and opened without waiting: a FIFO, a
-// device or a folder of a database's name is refused, never opened.
+// The real file system; replacing goes through an AtomicFile. A path's
+// symbolic links are followed to the entry they lead to, which is looked at
+// before it is opened, and opened without waiting: a FIFO, a device or a
+// folder of a database's name is refused, never opened.
 FileSource& FileSystem();
 
 // Files held in memory, by path; folders exist implicitly.
@@ -77,12 +83,14 @@ class MemoryFiles final : public FileSource {
 
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
   std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const override;
-  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:
+  class File;
+
   // By the path's own string: comparing paths by their components would cost
-  // more than the reads themselves.
-  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+  // more than the reads themselves. Mutable as a file system is: a file
+  // opened through a const view of it may still be replaced.
+  mutable std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
 };
 
 // The whole content of an opened file; nothing when it cannot be read.

@@ -96,6 +96,7 @@ class SparseFile final : public SourceFile {
     read_ += out.size();
     return true;
   }
+  Replaced Replace(std::span<const std::uint8_t>) override { return {"read only"}; }
   std::uint64_t read() const { return read_; }
 
  private:
