@@ -43,6 +43,8 @@ struct Database {
 
   std::string name;
   std::filesystem::path file;
+  // Held open for the session: a purge replaces the file through the entry it was read from.
+  std::unique_ptr<pdb::SourceFile> source;
   pdb::RecordFile content;
   // The index of the first record with each unique ID. Built at the first
   // look-up by ID (most databases are read by index) and kept while the
@@ -71,7 +73,7 @@ struct Database {
   // Reads the database's file from `files`.
   std::int32_t Read(const pdb::FileSource& files) {
     std::string reason;
-    const auto source = files.Open(file, &reason);
+    source = files.Open(file, &reason);
     if (source == nullptr) return FileFailure(file, sync_error::kNotFound, reason);
     pdb::RecordFile read;
     pdb::ContainerError error;
@@ -115,6 +117,7 @@ struct Session {
   std::vector<std::unique_ptr<Loaded<Database>>> databases;
   std::map<std::string, Loaded<pdb::PdbDatabase>, std::less<>> preferences;
   std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
+  std::vector<std::filesystem::path> refused;  // files that could not be taken as they are
   bool registered = false;
   ConduitHandle conduit = 0;
   ConduitHandle next_conduit = 1;
@@ -124,9 +127,8 @@ Session session;
 
 Session& TheSession() { return session; }
 
-Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+Loaded<pdb::PdbDatabase> ReadPreferences(const std::filesystem::path& file) {
   const Session& s = TheSession();
-  const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
   std::string reason;
   const auto source = s.files->Open(file, &reason);
   if (source == nullptr) return {FileFailure(file, sync_error::kNotFound, reason), {}};
@@ -141,6 +143,14 @@ Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
   return {sync_error::kNone, std::move(*db)};
 }
 
+Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+  Session& s = TheSession();
+  const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
+  Loaded<pdb::PdbDatabase> loaded = ReadPreferences(file);
+  if (loaded.status != sync_error::kNone) s.refused.push_back(file);
+  return loaded;
+}
+
 Loaded<Database>& FindOrReadDatabase(std::string_view name) {
   auto& databases = TheSession().databases;
   for (const auto& loaded : databases) {
@@ -150,6 +160,7 @@ Loaded<Database>& FindOrReadDatabase(std::string_view name) {
   const Session& s = TheSession();
   loaded->content.file = s.files->Find(s.folder, loaded->content.name + ".pdb");
   loaded->status = loaded->content.Read(*s.files);
+  if (loaded->status != sync_error::kNone) TheSession().refused.push_back(loaded->content.file);
   return *databases.emplace_back(std::move(loaded));
 }
 
@@ -282,13 +293,19 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     const auto deleted = [](std::uint8_t attributes) { return (attributes & pdb::record_attr::kDeleted) != 0; };
     bool any = false;
     for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
+    // Written back from its parts, a file would lose what lies outside them;
+    // and records beyond its count were read by nobody.
+    if (pdb::ContainerError error; !pdb::AccountsForEveryByte(db->content.bytes, db->content.list, &error)) {
+      return FileFailure(db->file, sync_error::kDamagedDatabase,
+                         error.reason + (any ? " It is not rewritten: its deleted records stay." : ""));
+    }
     if (!any) return sync_error::kNone;
     pdb::PdbDatabase kept = *pdb::ParsePdb(db->content.bytes);  // checked when it was read
     std::erase_if(kept.records, [&](const pdb::PdbRecord& r) { return deleted(r.attributes); });
     std::vector<std::uint8_t> content = pdb::WritePdb(kept);
     // The file is replaced, never rewritten in place, so a failed or cut
     // write leaves it as it was.
-    const pdb::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
+    const pdb::SourceFile::Replaced replaced = db->source->Replace(content);
     if (!replaced.error.empty()) {
       LogAddEntry(replaced.error.c_str(), log_activity::kFailure, 0);
       return sync_error::kWriteFailed;
@@ -347,6 +364,8 @@ void DisconnectHandheld() {
   s = Session{};
   s.next_conduit = next;
 }
+
+std::vector<std::filesystem::path> RefusedFiles() { return TheSession().refused; }
 
 std::vector<std::string> OpenDatabases() {
   std::vector<std::string> names;
