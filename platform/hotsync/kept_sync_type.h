@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,13 +18,21 @@ struct KeptSyncType {
 
   // What a synchronisation runs with when no type is asked for.
   std::int32_t Current() const;
+
+  friend bool operator==(const KeptSyncType&, const KeptSyncType&) = default;
 };
 
 // Nothing kept when the file is missing or no regular file (then `error`
 // says so); lines it does not know are ignored.
 KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error = nullptr);
 
-// Returns an error text, empty on success.
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
+// Reads the file afresh, lets `change` change what it keeps, and writes it
+// back, through the entry it was read from, only when something changed:
+// the lines of the values changed, every other line as it was. Run under the
+// lock of the user's folder (SyncLock), so that a synchronisation and a
+// configuration never write over each other's choice. Returns an error
+// text, empty on success.
+std::string ChangeKeptSyncType(const std::filesystem::path& user_dir,
+                               const std::function<void(KeptSyncType&)>& change);
 
 }  // namespace hotsync

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "safe_write/atomic_file.h"
+
 namespace hotsync {
 namespace {
 
@@ -41,28 +43,35 @@ int OpenRegularFile(const std::filesystem::path& path, std::string& error) {
   return KeepRegular(fd, path, error);
 }
 
-std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path, std::string& error) {
-  const int fd = OpenRegularFile(path, error);
-  if (fd < 0) return std::nullopt;
-  std::string content;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = Failure(path, errno);
-    } else if (content.size() + static_cast<std::size_t>(n) > kMaxSettingsFileSize) {
-      error = path.string() + " is larger than 1 MiB, too large for a settings file";
-    } else {
-      content.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    close(fd);
+std::optional<SettingsFile> ReadSettingsFile(const std::filesystem::path& path, std::string& error) {
+  error.clear();
+  SettingsFile file{safe_write::FileEntry(path), {}};
+  if (file.entry.not_a_file()) {
+    error = NotRegular(path);
     return std::nullopt;
   }
-  close(fd);
-  return content;
+  if (file.entry.failed()) {
+    error = file.entry.error();
+    return std::nullopt;
+  }
+  if (!file.entry.exists()) return file;
+  std::optional<std::string> content = file.entry.ReadAll(kMaxSettingsFileSize, "a settings file");
+  if (!content) {
+    error = file.entry.size() > kMaxSettingsFileSize
+                ? path.string() + " is larger than 1 MiB, too large for a settings file"
+                : file.entry.error();
+    return std::nullopt;
+  }
+  file.content = std::move(*content);
+  return file;
+}
+
+std::string WriteBack(const SettingsFile& file, std::string_view content, bool* parted_links) {
+  safe_write::AtomicFile written(file.entry);
+  written.Write(content);
+  std::string error = written.Commit();
+  if (parted_links != nullptr) *parted_links = error.empty() && written.parted_links();
+  return error;
 }
 
 std::FILE* AppendToRegularFile(const std::filesystem::path& path, std::string& error) {

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "safe_write/file_entry.h"
 
 namespace hotsync {
 
@@ -20,10 +23,23 @@ inline constexpr std::uint64_t kMaxSettingsFileSize = 1 << 20;
 // regular file or cannot be opened.
 int OpenRegularFile(const std::filesystem::path& path, std::string& error);
 
-// The content of a settings file. Nothing with `error` empty when it does
-// not exist; nothing with `error` set when it is no regular file, is larger
-// than kMaxSettingsFileSize or cannot be read.
-std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path, std::string& error);
+// A settings file read to be written back: what it holds (nothing when it
+// does not exist) and the directory entry it was read through, which the
+// write-back replaces.
+struct SettingsFile {
+  safe_write::FileEntry entry;
+  std::string content;
+};
+
+// Nothing, with `error` set, when `path` is no regular file, is larger than
+// kMaxSettingsFileSize or cannot be read; a missing file reads as empty.
+std::optional<SettingsFile> ReadSettingsFile(const std::filesystem::path& path, std::string& error);
+
+// Replaces the file read with `content`, through the entry it was read
+// through, unless that entry holds anything else now. Returns an error text,
+// empty on success; `parted_links`, when given, tells that the file had
+// other hard links, which keep the old content.
+std::string WriteBack(const SettingsFile& file, std::string_view content, bool* parted_links = nullptr);
 
 // `path` opened for appending, created when missing; null with `error` set
 // when it is no regular file or cannot be opened.

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
+#include "safe_write/atomic_file_faults.h"
 #include "testing/fixtures.h"
 
 namespace condmgr {
@@ -158,6 +162,58 @@ TEST(RegistryFile, RefusesBadInputAndLeavesADamagedRegistryAlone) {
   EXPECT_EQ(FileText(temp / kRegistryFileName), damaged);
 }
 
+// A registry is a few lines: a huge one (sparse, taking no room on disk) is
+// refused by its size, unread, and left as it is.
+TEST(RegistryFile, ARegistryOverOneMebibyteIsRefusedUnread) {
+  fixtures::TempFolder temp;
+  const std::filesystem::path file = temp / kRegistryFileName;
+  fixtures::WriteBytes(file, {});
+  std::filesystem::resize_file(file, std::uintmax_t{64} << 20);
+  std::vector<Conduit> conduits;
+  EXPECT_EQ(LoadRegistry(temp.path(), conduits), CM_ERR_REGISTRY_TOO_LARGE);
+  EXPECT_EQ(RegisterConduit(temp.path(), kRuv), CM_ERR_REGISTRY_TOO_LARGE);
+  EXPECT_EQ(RemoveConduit(temp.path(), "RUV2"), CM_ERR_REGISTRY_TOO_LARGE);
+  EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t{64} << 20);
+  EXPECT_STREQ(CmResultText(CM_ERR_REGISTRY_TOO_LARGE), "the conduit registry is larger than 1 MiB, too large to be one");
+}
+
+// A change writes the registry back to the entry it read: one swapped for a
+// FIFO (never waited for) or a link (never followed) is left as it is.
+TEST(RegistryFile, ARegistrySwappedWhileItIsChangedIsLeftAlone) {
+  namespace fs = std::filesystem;
+  fixtures::TempFolder temp;
+  const fs::path file = temp / kRegistryFileName;
+  const fs::path unrelated = temp / "unrelated.txt";
+  const struct {
+    const char* what;
+    std::function<void()> swap;
+    std::function<bool()> still_there;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { return fs::is_fifo(file); }},
+      {"a link", [&] { fs::create_symlink(unrelated, file); }, [&] { return fs::is_symlink(file); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    ASSERT_EQ(RegisterConduit(temp.path(), kOther), CM_OK);
+    fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
+    // Between the read and the write-back, once its folder is in hand.
+    bool swapped = false;
+    safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
+      if (step == safe_write::FileStep::kOpenFolder && !std::exchange(swapped, true)) {
+        fs::remove(file);
+        c.swap();
+      }
+      return 0;
+    });
+    EXPECT_EQ(RegisterConduit(temp.path(), kRuv), CM_ERR_REGISTRY_WRITE);
+    safe_write::SetFileFaultHook({});
+    EXPECT_TRUE(swapped);
+    EXPECT_TRUE(c.still_there());
+    EXPECT_EQ(FileText(unrelated), "mine");
+  }
+}
+
 TEST(RegistryFile, UnwritableCoreFolderIsAWriteError) {
   fixtures::TempFolder temp;
   fixtures::WriteBytes(temp / "file", {});
@@ -192,6 +248,10 @@ TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
   fixtures::WriteBytes(temp_ / kRegistryFileName, {'x', '\n'});
   EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+
+  std::filesystem::resize_file(temp_ / kRegistryFileName, (1 << 20) + 1);
+  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
+  EXPECT_EQ(error, (temp_ / kRegistryFileName).string() + ": Larger than 1 MiB, too large for a conduit registry");
 }
 
 }  // namespace
