@@ -838,62 +838,41 @@ TEST_F(DumpTest, ADumpIntoAFileTheSynchronisationWritesIsRefused) {
 // another file put in its place after the read stays as it is, and so do
 // the deleted records; the log says why.
 TEST_F(DumpTest, ADatabaseSwappedAfterItWasReadIsLeftAsItIs) {
-  namespace fs = std::filesystem;
   backup_.transactions = {EveryLookup(-10), Deleted()};
-  const fs::path db = handheld_ / "ruv_w_db.pdb";
-  const fs::path unrelated = user_ / "unrelated.txt";
-  int reader = -1;  // so that a purge that wrote into the FIFO would not wait for ever
-  const struct {
-    const char* what;
-    std::function<void()> swap;
-    std::function<bool()> still_there;
-    const char* reason;
-  } kinds[] = {
-      {"a FIFO",
-       [&] {
-         fs::remove(db);
-         mkfifo(db.c_str(), 0600);
-         reader = open(db.c_str(), O_RDONLY | O_NONBLOCK);
-       },
-       [&] { return fs::is_fifo(db); }, "Replaced by a FIFO (named pipe) since it was read"},
-      {"a link to an unrelated file",
-       [&] {
-         fs::remove(db);
-         fs::create_symlink(unrelated, db);
-       },
-       [&] { return fs::is_symlink(db); }, "Replaced by a symbolic link since it was read"},
-      {"another file",
-       [&] {
-         fixtures::WriteBytes(handheld_ / "new.pdb", {'n', 'e', 'w'});
-         fs::rename(handheld_ / "new.pdb", db);
-       },
-       [&] { return ReadBytes(db) == Bytes{'n', 'e', 'w'}; }, "Replaced by another file since it was read"},
-  };
+  const std::filesystem::path db = handheld_ / "ruv_w_db.pdb";
+  const std::filesystem::path unrelated = user_ / "unrelated.txt";
   // While the dump is written (before the purge looks), and during the
   // purge's own write, after it looked.
-  const std::pair<const char*, std::function<void(safe_write::FileFaultHook)>> moments[] = {
-      {"during the dump", [](safe_write::FileFaultHook hook) { safe_write::SetFileFaultHook(std::move(hook)); }},
-      {"during the purge", [](safe_write::FileFaultHook hook) { cdk::SetHandheldFileFaultHook(std::move(hook)); }},
+  const struct {
+    const char* moment;
+    safe_write::FileStep step;
+    void (*set_hook)(safe_write::FileFaultHook);
+  } moments[] = {
+      {"during the dump", safe_write::FileStep::kRename, &safe_write::SetFileFaultHook},
+      {"during the purge", safe_write::FileStep::kSync, &cdk::SetHandheldFileFaultHook},
   };
-  for (const auto& [moment, set_hook] : moments) {
-    for (const auto& kind : kinds) {
-      SCOPED_TRACE(std::string(kind.what) + " " + moment);
-      fs::remove(db);
+  for (const auto& m : moments) {
+    for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+      SCOPED_TRACE(std::string(swap.what) + " " + m.moment);
+      std::filesystem::remove(db);
       WriteHandheld();
       fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
+      int reader = -1;  // so that a purge writing into the FIFO would not wait for ever
       bool swapped = false;
-      const safe_write::FileStep at = moment == moments[0].first ? safe_write::FileStep::kRename
-                                                                  : safe_write::FileStep::kSync;
-      set_hook([&](safe_write::FileStep step) {
-        if (step == at && !std::exchange(swapped, true)) kind.swap();
-        return 0;
-      });
+      m.set_hook(fixtures::ChangeAt(
+          m.step,
+          [&] {
+            swap.put(db, unrelated);
+            if (std::filesystem::is_fifo(db)) reader = open(db.c_str(), O_RDONLY | O_NONBLOCK);
+          },
+          swapped));
       cdk::ClearLog();
       EXPECT_EQ(Dump(), sync_error::kWriteFailed);
-      set_hook({});
-      if (reader >= 0) close(std::exchange(reader, -1));
-      EXPECT_THAT(LogTexts(), ElementsAre(db.string() + ": " + kind.reason, "SyncPurgeDeletedRecs failed"));
-      EXPECT_TRUE(kind.still_there());
+      m.set_hook({});
+      EXPECT_TRUE(swapped);
+      if (reader >= 0) close(reader);
+      EXPECT_THAT(LogTexts(), ElementsAre(db.string() + ": " + swap.reason, "SyncPurgeDeletedRecs failed"));
+      EXPECT_TRUE(swap.still_there(db));
       EXPECT_EQ(ReadBytes(unrelated), (Bytes{'m', 'i', 'n', 'e'}));
       EXPECT_EQ(Lines()->size(), 4u) << "the dump is complete";
     }

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <functional>
 #include <set>
-#include <utility>
 
 #include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
@@ -178,38 +176,25 @@ TEST(RegistryFile, ARegistryOverOneMebibyteIsRefusedUnread) {
 }
 
 // A change writes the registry back to the entry it read: one swapped for a
-// FIFO (never waited for) or a link (never followed) is left as it is.
+// FIFO (never waited for), a link (never followed) or another file
+// meanwhile is left as it is.
 TEST(RegistryFile, ARegistrySwappedWhileItIsChangedIsLeftAlone) {
-  namespace fs = std::filesystem;
   fixtures::TempFolder temp;
-  const fs::path file = temp / kRegistryFileName;
-  const fs::path unrelated = temp / "unrelated.txt";
-  const struct {
-    const char* what;
-    std::function<void()> swap;
-    std::function<bool()> still_there;
-  } cases[] = {
-      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { return fs::is_fifo(file); }},
-      {"a link", [&] { fs::create_symlink(unrelated, file); }, [&] { return fs::is_symlink(file); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove(file);
+  const std::filesystem::path file = temp / kRegistryFileName;
+  const std::filesystem::path unrelated = temp / "unrelated.txt";
+  for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+    SCOPED_TRACE(swap.what);
+    std::filesystem::remove(file);
     ASSERT_EQ(RegisterConduit(temp.path(), kOther), CM_OK);
     fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
     // Between the read and the write-back, once its folder is in hand.
     bool swapped = false;
-    safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
-      if (step == safe_write::FileStep::kOpenFolder && !std::exchange(swapped, true)) {
-        fs::remove(file);
-        c.swap();
-      }
-      return 0;
-    });
+    safe_write::SetFileFaultHook(
+        fixtures::ChangeAt(safe_write::FileStep::kOpenFolder, [&] { swap.put(file, unrelated); }, swapped));
     EXPECT_EQ(RegisterConduit(temp.path(), kRuv), CM_ERR_REGISTRY_WRITE);
     safe_write::SetFileFaultHook({});
     EXPECT_TRUE(swapped);
-    EXPECT_TRUE(c.still_there());
+    EXPECT_TRUE(swap.still_there(file));
     EXPECT_EQ(FileText(unrelated), "mine");
   }
 }

@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 
 #include <QSettings>
-#include <functional>
 #include <map>
-#include <utility>
 
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file_faults.h"
@@ -94,44 +92,22 @@ TEST(PalmDesktopSettings, ASettingsFileSwappedAfterItWasReadIsLeftAsItIs) {
   const fixtures::TempFolder temp;
   const fs::path file = temp / "config" / "Pilot Desktop.conf";
   const fs::path unrelated = temp / "unrelated.txt";
-  const auto text = [](const fs::path& path) {
-    const auto bytes = pdb::ReadWholeFile(path);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
-  };
-  const struct {
-    const char* what;
-    std::function<void()> swap;
-    std::function<bool()> still_there;
-    const char* reason;
-  } cases[] = {
-      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { return fs::is_fifo(file); },
-       "Replaced by a FIFO (named pipe) since it was read"},
-      {"a link", [&] { fs::create_symlink(unrelated, file); }, [&] { return fs::is_symlink(file); },
-       "Replaced by a symbolic link since it was read"},
-      {"another file", [&] { fixtures::WriteBytes(file, {'n', 'e', 'w'}); }, [&] { return text(file) == "new"; },
-       "Replaced by another file since it was read"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(file.parent_path());
+  for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+    SCOPED_TRACE(swap.what);
     fs::create_directories(file.parent_path());
     fixtures::WriteBytes(file, {'[', 'x', ']', '\n'});
     fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
     // Between the read and the write-back, once its folder is in hand.
     bool swapped = false;
-    safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
-      if (step == safe_write::FileStep::kOpenFolder && !std::exchange(swapped, true)) {
-        fs::remove(file);
-        c.swap();
-      }
-      return 0;
-    });
+    safe_write::SetFileFaultHook(
+        fixtures::ChangeAt(safe_write::FileStep::kOpenFolder, [&] { swap.put(file, unrelated); }, swapped));
     const Outcome outcome = RecordLastUserDir(file, temp.path());
     safe_write::SetFileFaultHook({});
     ASSERT_TRUE(swapped);
-    EXPECT_EQ(outcome.failures, std::vector<std::string>{file.string() + ": " + c.reason});
-    EXPECT_TRUE(c.still_there());
-    EXPECT_EQ(text(unrelated), "mine");
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{file.string() + ": " + swap.reason});
+    EXPECT_TRUE(swap.still_there(file));
+    EXPECT_EQ(pdb::ReadWholeFile(unrelated), (fixtures::Bytes{'m', 'i', 'n', 'e'}));
+    fs::remove(file);
   }
 }
 
