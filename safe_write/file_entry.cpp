@@ -76,16 +76,19 @@ const char* NotAFile(std::uint32_t mode) {
   return "Is not a regular file";
 }
 
-std::string ChangeSince(int folder, const std::string& name, const EntryIdentity& read) {
+outcome::Result<> Unchanged(int folder, const std::string& name, const EntryIdentity& read) {
   struct stat now {};
   if (fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) return std::strerror(errno);
-    return read.exists ? "Removed since it was read" : std::string();
+    if (errno != ENOENT) return outcome::Failure{std::strerror(errno)};
+    if (read.exists) return outcome::Failure{"Removed since it was read"};
+    return {};
   }
-  if (!read.exists) return std::string("Created as ") + (S_ISREG(now.st_mode) ? "a file" : KindOf(now.st_mode)) +
-                           " since it was read";
+  if (!read.exists) {
+    return outcome::Failure{std::string("Created as ") + (S_ISREG(now.st_mode) ? "a file" : KindOf(now.st_mode)) +
+                            " since it was read"};
+  }
   if (S_ISREG(now.st_mode) && SameFile(now, read)) return {};
-  return std::string("Replaced by ") + KindOf(now.st_mode) + " since it was read";
+  return outcome::Failure{std::string("Replaced by ") + KindOf(now.st_mode) + " since it was read"};
 }
 
 FileEntry::FileEntry(std::filesystem::path path) : path_(std::move(path)) { Open(); }
@@ -104,6 +107,7 @@ FileEntry::FileEntry(FileEntry&& other) noexcept
       group_(other.group_),
       links_(other.links_),
       not_a_file_(other.not_a_file_),
+      status_(std::move(other.status_)),
       reason_(std::move(other.reason_)) {}
 
 FileEntry& FileEntry::operator=(FileEntry&& other) noexcept {
@@ -120,6 +124,7 @@ FileEntry& FileEntry::operator=(FileEntry&& other) noexcept {
     group_ = other.group_;
     links_ = other.links_;
     not_a_file_ = other.not_a_file_;
+    status_ = std::move(other.status_);
     reason_ = std::move(other.reason_);
   }
   return *this;
@@ -132,6 +137,7 @@ void FileEntry::Close() {
 
 void FileEntry::Refuse(std::string reason) {
   reason_ = std::move(reason);
+  status_ = outcome::Failure{path_.string() + ": " + reason_};
   if (file_ >= 0) close(std::exchange(file_, -1));
 }
 
@@ -173,13 +179,16 @@ void FileEntry::Open() {
   links_ = static_cast<std::uint64_t>(opened.st_nlink);
 }
 
-std::optional<std::string> FileEntry::ReadAll(std::uint64_t limit, std::string_view kind) {
-  if (file_ < 0) return std::nullopt;
+outcome::Result<std::string> FileEntry::ReadAll(std::uint64_t limit, std::string_view kind) {
+  if (file_ < 0) {
+    if (status_) Refuse(std::strerror(ENOENT));
+    return status_.failure();
+  }
   const auto too_large = [&] {
     const bool mebibytes = limit % (1 << 20) == 0;
     Refuse("Larger than " + std::to_string(mebibytes ? limit >> 20 : limit) + (mebibytes ? " MiB" : " bytes") +
            ", too large for " + std::string(kind));
-    return std::nullopt;
+    return status_.failure();
   };
   // A sparse file of gigabytes takes no room on disk and would take it all in memory.
   if (size_ > limit) return too_large();
@@ -191,17 +200,12 @@ std::optional<std::string> FileEntry::ReadAll(std::uint64_t limit, std::string_v
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       Refuse(std::strerror(errno));
-      return std::nullopt;
+      return status_.failure();
     }
     // It may have grown since it was opened.
     if (content.size() + static_cast<std::size_t>(n) > limit) return too_large();
     content.append(piece, static_cast<std::size_t>(n));
   }
-}
-
-std::string FileEntry::Changed() const {
-  if (folder_ < 0) return {};
-  return ChangeSince(folder_, name_, identity_);
 }
 
 std::optional<Landing> LandingOf(const std::filesystem::path& path) {

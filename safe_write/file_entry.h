@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome/outcome.h"
+
 namespace safe_write {
 
 // Follows the chain of symbolic links `path` starts, to the name it finally
@@ -23,10 +25,10 @@ struct EntryIdentity {
   std::uint64_t device = 0, inode = 0;
 };
 
-// Empty while the entry `name` of `folder` still holds what `read` says it
-// held: the same regular file, or still nothing; otherwise why not, such as
-// "Replaced by a FIFO (named pipe) since it was read".
-std::string ChangeSince(int folder, const std::string& name, const EntryIdentity& read);
+// Success while the entry `name` of `folder` still holds what `read` says
+// it held: the same regular file, or still nothing; otherwise fails with why
+// not, such as "Replaced by a FIFO (named pipe) since it was read".
+outcome::Result<> Unchanged(int folder, const std::string& name, const EntryIdentity& read);
 
 // What a path names instead of a regular file, as a sentence ("Is a folder").
 const char* NotAFile(std::uint32_t mode);
@@ -47,12 +49,13 @@ class FileEntry {
 
   // As the caller named it.
   const std::filesystem::path& path() const { return path_; }
-  bool failed() const { return !reason_.empty(); }
+  // A failure ("<path>: <reason>") when the entry could not be read: the
+  // file was refused or could not be opened. Success when it was opened or
+  // is missing.
+  const outcome::Result<>& status() const { return status_; }
   // The reason alone, such as "Is a FIFO (named pipe), not a file"; empty
-  // when the file was opened or is missing.
+  // while nothing failed.
   const std::string& reason() const { return reason_; }
-  // "<path>: <reason>".
-  std::string error() const { return path_.string() + ": " + reason_; }
   // The path named something other than a regular file.
   bool not_a_file() const { return not_a_file_; }
   bool exists() const { return identity_.exists; }
@@ -62,14 +65,12 @@ class FileEntry {
   int descriptor() const { return file_; }
   std::uint64_t size() const { return size_; }
 
-  // The whole file; nothing when it is missing (reason() empty), larger
-  // than `limit` bytes or unreadable (reason() says why; `kind` names the
-  // kind of file in the first case, "a settings file"). A file over the
-  // limit is refused by its size, before a byte of it is read.
-  std::optional<std::string> ReadAll(std::uint64_t limit, std::string_view kind);
+  // The whole file, which exists; fails, as status() then does, when it is
+  // larger than `limit` bytes ("<path>: Larger than 1 MiB, too large for
+  // <kind>") or cannot be read. A file over the limit is refused by its
+  // size, before a byte of it is read.
+  outcome::Result<std::string> ReadAll(std::uint64_t limit, std::string_view kind);
 
-  // Empty while the entry holds what was read; otherwise why not.
-  std::string Changed() const;
   // After a write through the entry: it holds `written` now, the file a
   // later write replaces.
   void Holds(const EntryIdentity& written) { identity_ = written; }
@@ -98,6 +99,7 @@ class FileEntry {
   std::uint32_t mode_ = 0, owner_ = 0, group_ = 0;
   std::uint64_t links_ = 0;
   bool not_a_file_ = false;
+  outcome::Result<> status_;
   std::string reason_;
 };
 

@@ -24,41 +24,31 @@ class DiskFile final : public SourceFile {
   explicit DiskFile(safe_write::FileEntry entry) : entry_(std::move(entry)) {}
 
   std::uint64_t size() const override { return entry_.size(); }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > size() || out.size() > size() - offset) return Fail(kPastTheEnd);
+  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > size() || out.size() > size() - offset) return outcome::Failure{kPastTheEnd};
     std::size_t done = 0;
     while (done < out.size()) {
       const ssize_t n =
           ::pread(entry_.descriptor(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fail(std::strerror(errno));
-      if (n == 0) return Fail(kPastTheEnd);
+      if (n < 0) return outcome::Failure{std::strerror(errno)};
+      if (n == 0) return outcome::Failure{kPastTheEnd};
       done += static_cast<std::size_t>(n);
     }
-    return true;
+    return {};
   }
 
-  Replaced Replace(std::span<const std::uint8_t> bytes) override {
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) override {
     safe_write::AtomicFile file(entry_);
-    file.Write(bytes);
-    std::string error = file.Commit();
-    if (error.empty()) entry_.Holds(file.landing().file);
-    return {std::move(error), file.parted_links()};
+    if (outcome::Result<> written = file.Write(bytes); !written) return written.failure();
+    if (outcome::Result<> committed = file.Commit(); !committed) return committed.failure();
+    entry_.Holds(file.landing().file);
+    return Replaced{file.parted_links()};
   }
 
  private:
-  bool Fail(const char* reason) {
-    failure_ = reason;
-    return false;
-  }
-
   safe_write::FileEntry entry_;
 };
-
-std::unique_ptr<SourceFile> Refuse(std::string* reason, const std::string& why) {
-  if (reason != nullptr) *reason = why;
-  return nullptr;
-}
 
 class DiskFiles final : public FileSource {
  public:
@@ -73,12 +63,12 @@ class DiskFiles final : public FileSource {
     return exact;
   }
 
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason) const override {
+  outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const override {
     // Only regular files: a folder, a pipe or a device of the same name is
     // no database, and opening a pipe or a device could wait or act.
     safe_write::FileEntry entry(path);
-    if (entry.failed()) return Refuse(reason, entry.reason());
-    if (!entry.exists()) return Refuse(reason, std::strerror(ENOENT));
+    if (!entry.status()) return outcome::Failure{entry.reason()};
+    if (!entry.exists()) return outcome::Failure{std::strerror(ENOENT)};
     return std::make_unique<DiskFile>(std::move(entry));
   }
 };
@@ -90,17 +80,14 @@ class MemoryFiles::File final : public SourceFile {
  public:
   explicit File(std::vector<std::uint8_t>& bytes) : bytes_(&bytes) {}
   std::uint64_t size() const override { return bytes_->size(); }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_->size() || out.size() > bytes_->size() - offset) {
-      failure_ = kPastTheEnd;
-      return false;
-    }
+  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_->size() || out.size() > bytes_->size() - offset) return outcome::Failure{kPastTheEnd};
     std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-    return true;
-  }
-  Replaced Replace(std::span<const std::uint8_t> bytes) override {
-    bytes_->assign(bytes.begin(), bytes.end());
     return {};
+  }
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) override {
+    bytes_->assign(bytes.begin(), bytes.end());
+    return Replaced{};
   }
 
  private:
@@ -142,16 +129,16 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
   return wanted;
 }
 
-std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path, std::string* reason) const {
+outcome::Result<std::unique_ptr<SourceFile>> MemoryFiles::Open(const std::filesystem::path& path) const {
   const auto it = files_.find(path.native());
-  if (it == files_.end()) return Refuse(reason, std::strerror(ENOENT));
+  if (it == files_.end()) return outcome::Failure{std::strerror(ENOENT)};
   return std::make_unique<File>(it->second);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {
+outcome::Result<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {
   if (file.size() > std::vector<std::uint8_t>().max_size()) throw std::bad_alloc();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-  if (!file.ReadAt(0, bytes)) return std::nullopt;
+  if (const outcome::Result<> read = file.ReadAt(0, bytes); !read) return read.failure();
   return bytes;
 }
 
@@ -159,15 +146,15 @@ std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std:
   return FileSystem().Find(folder, name);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-  const auto file = FileSystem().Open(path);
-  if (file == nullptr) return std::nullopt;
+outcome::Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+  const outcome::Result<std::unique_ptr<SourceFile>> file = FileSystem().Open(path);
+  if (!file) return file.failure();
   try {
-    return ReadAll(*file);
+    return ReadAll(**file);
   } catch (const std::bad_alloc&) {
-    return std::nullopt;  // too large to hold: as unreadable
+    return outcome::Failure{std::strerror(ENOMEM)};  // too large to hold: as unreadable
   } catch (const std::length_error&) {
-    return std::nullopt;
+    return outcome::Failure{std::strerror(ENOMEM)};
   }
 }
 

@@ -90,9 +90,9 @@ ReadRegistry Read(const std::filesystem::path& core_folder) {
     read.reason = read.entry.path().string() + ": " + std::move(reason);
     return std::move(read);
   };
-  if (read.entry.failed()) return refuse(CM_ERR_REGISTRY_DAMAGED, read.entry.reason());
+  if (!read.entry.status()) return refuse(CM_ERR_REGISTRY_DAMAGED, read.entry.reason());
   if (!read.entry.exists()) return read;
-  const std::optional<std::string> text = read.entry.ReadAll(kMaxRegistrySize, "a conduit registry");
+  const outcome::Result<std::string> text = read.entry.ReadAll(kMaxRegistrySize, "a conduit registry");
   if (!text) {
     const bool too_large = read.entry.size() > kMaxRegistrySize;
     return refuse(too_large ? CM_ERR_REGISTRY_TOO_LARGE : CM_ERR_REGISTRY_DAMAGED, read.entry.reason());
@@ -105,8 +105,7 @@ ReadRegistry Read(const std::filesystem::path& core_folder) {
 
 std::int32_t Store(const ReadRegistry& read) {
   safe_write::AtomicFile file(read.entry);
-  file.Write(FormatRegistry(read.conduits));
-  return file.Commit().empty() ? CM_OK : CM_ERR_REGISTRY_WRITE;
+  return file.Write(FormatRegistry(read.conduits)).ok() && file.Commit().ok() ? CM_OK : CM_ERR_REGISTRY_WRITE;
 }
 
 void EraseCreator(std::vector<Conduit>& conduits, std::string_view creator_id) {
@@ -191,19 +190,15 @@ std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string
   return Store(read);
 }
 
-std::optional<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::filesystem::path> {
-    if (error != nullptr) *error = std::move(why);
-    return std::nullopt;
-  };
+outcome::Result<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id) {
   const std::optional<std::filesystem::path> core = CoreFolder();
-  if (!core) return fail(CmResultText(CM_ERR_NO_CORE_PATH));
+  if (!core) return outcome::Failure{CmResultText(CM_ERR_NO_CORE_PATH)};
   const ReadRegistry read = Read(*core);
-  if (read.result != CM_OK) return fail(read.reason);
+  if (read.result != CM_OK) return outcome::Failure{read.reason};
   for (const Conduit& c : read.conduits)
     if (c.creator_id == creator_id) return std::filesystem::path(c.library);
-  return fail(std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
-              RegistryFile(*core).string());
+  return outcome::Failure{std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
+                          RegistryFile(*core).string()};
 }
 
 }  // namespace condmgr

@@ -62,17 +62,19 @@ std::string QuotedValue(std::string_view text) {
 }
 
 // Copies `from` over `to` piece by piece, so that a file of any size takes
-// no more memory than a piece. An error text, empty on success or when
-// `from` has gone; `parted_links` tells that `to` had other hard links.
-std::string CopyFile(const fs::path& from, const fs::path& to, bool& parted_links) {
-  std::string error;
-  const int source = OpenRegularFile(from, error);
-  if (source < 0) return error;
+// no more memory than a piece. Nothing to copy is no failure when `from`
+// has gone. The value tells whether `to` had other hard links.
+outcome::Result<WrittenBack> CopyFile(const fs::path& from, const fs::path& to) {
+  const outcome::Result<int> opened = OpenRegularFile(from);
+  if (!opened) return opened.failure();
+  const int source = *opened;
+  if (source < 0) return WrittenBack{};
   struct stat status {};
   if (fstat(source, &status) != 0) {
     close(source);
-    return from.string() + ": " + std::strerror(errno);
+    return outcome::Failure{from.string() + ": " + std::strerror(errno)};
   }
+  std::string error;
   // As cp -p: the handheld file's permissions, not those of the old copy.
   safe_write::AtomicFile copy(to, {.special = safe_write::AtomicFile::Special::kRefuse,
                                    .permissions = static_cast<std::uint32_t>(status.st_mode & 0777)});
@@ -88,10 +90,9 @@ std::string CopyFile(const fs::path& from, const fs::path& to, bool& parted_link
     if (!copy.Write(std::span(piece.data(), static_cast<std::size_t>(n)))) break;
   }
   close(source);
-  if (!error.empty()) return error;  // the copy is dropped and the old backup stays
-  error = copy.Commit();
-  parted_links = error.empty() && copy.parted_links();
-  return error;
+  if (!error.empty()) return outcome::Failure{error};  // the copy is dropped and the old backup stays
+  if (outcome::Result<> committed = copy.Commit(); !committed) return committed.failure();
+  return WrittenBack{copy.parted_links()};
 }
 
 bool Refused(const fs::path& file, const std::vector<fs::path>& refused) {
@@ -115,8 +116,9 @@ fs::path BackupFileOf(const fs::path& user_dir, const fs::path& database_file) {
   return pdb::FindDatabaseFile(user_dir / kBackupFolder, database_file.filename().string());
 }
 
-Outcome BackUpHandheld(const fs::path& handheld, const fs::path& user_dir, const std::vector<fs::path>& refused) {
-  Outcome outcome;
+BackupReport BackUpHandheld(const fs::path& handheld, const fs::path& user_dir,
+                            const std::vector<fs::path>& refused) {
+  BackupReport report;
   const fs::path backup = user_dir / kBackupFolder;
   std::error_code ec;
   fs::create_directories(backup, ec);
@@ -127,18 +129,17 @@ Outcome BackUpHandheld(const fs::path& handheld, const fs::path& user_dir, const
     const fs::path to = BackupFileOf(user_dir, file);
     // Such a file may be damaged or huge: its last good copy is worth more.
     if (Refused(file, refused)) {
-      outcome.notes.push_back(file.string() + ": not backed up, as the synchronisation refused it; " + to.string() +
-                              " stays as it was");
+      report.notes.push_back(file.string() + ": not backed up, as the synchronisation refused it; " + to.string() +
+                             " stays as it was");
       continue;
     }
-    bool parted_links = false;
-    if (std::string error = CopyFile(file, to, parted_links); !error.empty()) {
-      outcome.failures.push_back(std::move(error));
-    } else if (parted_links) {
-      outcome.notes.push_back(to.string() + ": its other hard links keep the previous backup");
+    if (const outcome::Result<WrittenBack> copied = CopyFile(file, to); !copied) {
+      report.failures.push_back(copied.failure().message);
+    } else if (copied->parted_links) {
+      report.notes.push_back(to.string() + ": its other hard links keep the previous backup");
     }
   }
-  return outcome;
+  return report;
 }
 
 std::optional<fs::path> PalmDesktopSettingsFile(const EnvironmentLookup& getenv) {
@@ -182,22 +183,16 @@ std::string WithLastUserDir(std::string_view ini, std::string_view folder) {
   return out + std::string(kGroup) + "\n" + entry;
 }
 
-Outcome RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
+outcome::Result<WrittenBack> RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
   std::error_code ec;
   const fs::path folder = fs::canonical(user_dir, ec);
-  if (ec) return {{user_dir.string() + ": " + ec.message()}, {}};
+  if (ec) return outcome::Failure{user_dir.string() + ": " + ec.message()};
   // Made first: the file is read through the folder it is written back to.
   fs::create_directories(settings_file.parent_path(), ec);
-  if (ec) return {{settings_file.parent_path().string() + ": " + ec.message()}, {}};
-  std::string error;
-  const std::optional<SettingsFile> ini = ReadSettingsFile(settings_file, error);
-  if (!ini) return {{error}, {}};  // a file that cannot be read is never replaced
-  bool parted_links = false;
-  if (error = WriteBack(*ini, WithLastUserDir(ini->content, folder.string()), &parted_links); !error.empty()) {
-    return {{error}, {}};
-  }
-  if (parted_links) return {{}, {settings_file.string() + ": its other hard links keep the previous settings"}};
-  return {};
+  if (ec) return outcome::Failure{settings_file.parent_path().string() + ": " + ec.message()};
+  const outcome::Result<SettingsFile> ini = ReadSettingsFile(settings_file);
+  if (!ini) return ini.failure();  // a file that cannot be read is never replaced
+  return WriteBack(*ini, WithLastUserDir(ini->content, folder.string()));
 }
 
 }  // namespace hotsync

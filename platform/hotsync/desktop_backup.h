@@ -12,15 +12,18 @@
 #include <system_error>
 #include <vector>
 
+#include "outcome/outcome.h"
+#include "platform/hotsync/regular_file.h"
+
 namespace hotsync {
 
 inline constexpr char kBackupFolder[] = "backup";
 
-// What a step of HotSync Manager's part did not do, and what the log is to
-// say besides: one text a file.
-struct Outcome {
+// What the backup did not copy, and what the log is to say besides: one
+// text a file.
+struct BackupReport {
   std::vector<std::string> failures;
-  std::vector<std::string> notes;
+  std::vector<std::string> notes;  // files not backed up, hard links parted
 };
 
 // The handheld folder's database files (.pdb, .prc), by name.
@@ -35,8 +38,8 @@ std::filesystem::path BackupFileOf(const std::filesystem::path& user_dir, const 
 // permissions of the handheld's file as far as the umask allows. The files
 // in `refused`, which the synchronisation could not take, are not copied
 // (their backup stays as it was), and the notes say so.
-Outcome BackUpHandheld(const std::filesystem::path& handheld, const std::filesystem::path& user_dir,
-                       const std::vector<std::filesystem::path>& refused);
+BackupReport BackUpHandheld(const std::filesystem::path& handheld, const std::filesystem::path& user_dir,
+                            const std::vector<std::filesystem::path>& refused);
 
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
@@ -50,6 +53,7 @@ std::string WithLastUserDir(std::string_view ini, std::string_view folder);
 
 // Records `user_dir` as LastUserDir in `settings_file`, which is replaced
 // as a whole through the entry it was read from.
-Outcome RecordLastUserDir(const std::filesystem::path& settings_file, const std::filesystem::path& user_dir);
+outcome::Result<WrittenBack> RecordLastUserDir(const std::filesystem::path& settings_file,
+                                               const std::filesystem::path& user_dir);
 
 }  // namespace hotsync

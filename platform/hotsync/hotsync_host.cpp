@@ -81,7 +81,7 @@ int Fail(const std::string& message, int code = kExitFailure) {
 }
 
 // Options, or the reason they are wrong.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+outcome::Result<Options> ParseOptions(int argc, char** argv) {
   enum { kHandheld = 1, kUserDir, kSyncType, kConduit, kConfigure, kHelp };
   static const option kLong[] = {{"handheld", required_argument, nullptr, kHandheld},
                                  {"user-dir", required_argument, nullptr, kUserDir},
@@ -104,22 +104,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         const char* end = optarg + std::strlen(optarg);
         const auto result = std::from_chars(optarg, end, type);
         if (result.ec != std::errc() || result.ptr != end) {
-          error = std::string("--sync-type needs a number, not \"") + optarg + "\"";
-          return std::nullopt;
+          return outcome::Failure{std::string("--sync-type needs a number, not \"") + optarg + "\""};
         }
         o.sync_type = type;
         break;
       }
       default:
-        error = std::string("unknown option or missing value: ") + argv[optind - 1];
-        return std::nullopt;
+        return outcome::Failure{std::string("unknown option or missing value: ") + argv[optind - 1]};
     }
   }
   if (o.help) return o;
-  if (optind < argc) error = std::string("unexpected argument \"") + argv[optind] + "\"";
-  else if (o.user_dir.empty()) error = "--user-dir is required";
-  else if (!o.configure && o.handheld.empty()) error = "--handheld is required";
-  if (!error.empty()) return std::nullopt;
+  if (optind < argc) return outcome::Failure{std::string("unexpected argument \"") + argv[optind] + "\""};
+  if (o.user_dir.empty()) return outcome::Failure{"--user-dir is required"};
+  if (!o.configure && o.handheld.empty()) return outcome::Failure{"--handheld is required"};
   return o;
 }
 
@@ -139,12 +136,12 @@ void PrintLog(std::FILE* out) {
 }
 
 bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t status) {
-  std::string error;
-  std::FILE* file = hotsync::AppendToRegularFile(user_dir / kLogFile, error);
-  if (file == nullptr) {
-    Fail("cannot append to the log: " + error);
+  const outcome::Result<std::FILE*> opened = hotsync::AppendToRegularFile(user_dir / kLogFile);
+  if (!opened) {
+    Fail("cannot append to the log: " + opened.failure().message);
     return false;
   }
+  std::FILE* file = *opened;
   char when[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -158,10 +155,9 @@ bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t st
 }
 
 hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
-  std::string error;
-  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(user_dir, &error);
-  if (!error.empty()) Fail("ignoring the kept sync type: " + error);
-  return kept;
+  const outcome::Result<hotsync::KeptSyncType> kept = hotsync::ReadKeptSyncType(user_dir);
+  if (!kept) Fail("ignoring the kept sync type: " + kept.failure().message);
+  return kept.value_or(hotsync::KeptSyncType{});
 }
 
 std::optional<fs::path> PalmDesktopFile() {
@@ -184,15 +180,19 @@ std::vector<fs::path> FilesTheSyncWrites(const Options& o) {
 // HotSync Manager's part after the conduits; false when some of it failed.
 // What the log is to say of it goes into the log.
 bool FinishAsHotSyncManager(const Options& o, const std::vector<fs::path>& refused) {
-  const hotsync::Outcome backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
+  const hotsync::BackupReport backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
   for (const std::string& failure : backup.failures) Fail("cannot back up: " + failure);
-  hotsync::Outcome recorded{{"neither XDG_CONFIG_HOME nor HOME is set"}, {}};
-  if (const auto settings = PalmDesktopFile()) recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
-  for (const std::string& failure : recorded.failures) Fail("cannot record LastUserDir: " + failure);
-  for (const auto& notes : {backup.notes, recorded.notes}) {
-    for (const std::string& note : notes) LogAddEntry(note.c_str(), log_activity::kText, 0);
+  for (const std::string& note : backup.notes) LogAddEntry(note.c_str(), log_activity::kText, 0);
+  outcome::Result<hotsync::WrittenBack> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
+  const std::optional<fs::path> settings = PalmDesktopFile();
+  if (settings) recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
+  if (!recorded) {
+    Fail("cannot record LastUserDir: " + recorded.failure().message);
+  } else if (recorded->parted_links) {
+    const std::string note = settings->string() + ": its other hard links keep the previous settings";
+    LogAddEntry(note.c_str(), log_activity::kText, 0);
   }
-  return backup.failures.empty() && recorded.failures.empty();
+  return backup.failures.empty() && recorded.ok();
 }
 
 // Said before waiting for the lock of a folder (on stderr, and by a run in
@@ -227,10 +227,10 @@ int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   cdk::DisconnectHandheld();
   if (!o.sync_type && kept.next) {
     // Only the choice this run used goes; anything else kept stays as it is now.
-    const std::string error = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& now) {
+    const outcome::Result<> changed = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& now) {
       if (now.next == kept.next) now.next.reset();
     });
-    if (!error.empty()) Fail(error);
+    if (!changed) Fail(changed.failure().message);
   }
   const bool finished = FinishAsHotSyncManager(o, refused);
   PrintLog(stdout);
@@ -251,7 +251,7 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
   // Not while a synchronisation runs: it writes back what it read.
   const hotsync::SyncLock lock({o.user_dir}, SayWaiting(false));
   SayUnlocked(lock);
-  const std::string error = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& kept) {
+  const outcome::Result<> changed = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& kept) {
     if (permanent) {
       kept.permanent = preference.sync_type;
       kept.next.reset();
@@ -259,7 +259,7 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
       kept.next = preference.sync_type;
     }
   });
-  if (!error.empty()) return Fail(error);
+  if (!changed) return Fail(changed.failure().message);
   std::printf("sync type %d %s\n", preference.sync_type,
               permanent ? "for every synchronisation" : "for the next synchronisation");
   return 0;
@@ -275,10 +275,9 @@ int main(int argc, char** argv) {
   // without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  std::string error;
-  std::optional<Options> options = ParseOptions(argc, argv, error);
+  outcome::Result<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    Fail(error);
+    Fail(options.failure().message);
     std::fprintf(stderr, "Try 'hotsync-host --help'.\n");
     return kExitUsage;
   }
@@ -298,11 +297,14 @@ int main(int argc, char** argv) {
   std::optional<fs::path> path = options->conduit;
   if (!path) {
     // As HotSync Manager: the conduit registered for the application, if any.
-    path = condmgr::FindRegisteredConduit(pdb::kCreatorId, &error);
-    if (!path) return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + error);
+    const outcome::Result<fs::path> registered = condmgr::FindRegisteredConduit(pdb::kCreatorId);
+    if (!registered) {
+      return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + registered.failure().message);
+    }
+    path = *registered;
   }
-  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
-  if (!conduit) return Fail(error);
+  const outcome::Result<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path);
+  if (!conduit) return Fail(conduit.failure().message);
   fs::create_directories(options->user_dir, ec);
   if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
   return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);

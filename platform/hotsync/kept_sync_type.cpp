@@ -71,23 +71,23 @@ std::int32_t KeptSyncType::Current() const {
   return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
 }
 
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error) {
-  std::string problem;
-  const std::optional<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile, problem);
-  if (error != nullptr) *error = problem;
-  return file ? Parse(file->content) : KeptSyncType{};
+outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir) {
+  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!file) return file.failure();
+  return Parse(file->content);
 }
 
-std::string ChangeKeptSyncType(const std::filesystem::path& user_dir,
-                               const std::function<void(KeptSyncType&)>& change) {
-  std::string error;
-  const std::optional<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile, error);
-  if (!file) return "cannot keep the sync type: " + error;
+outcome::Result<> ChangeKeptSyncType(const std::filesystem::path& user_dir,
+                                     const std::function<void(KeptSyncType&)>& change) {
+  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!file) return outcome::Failure{"cannot keep the sync type: " + file.failure().message};
   const KeptSyncType read = Parse(file->content);
   KeptSyncType changed = read;
   change(changed);
   if (changed == read) return {};
-  if (error = WriteBack(*file, WithKept(file->content, changed)); !error.empty()) return "cannot write " + error;
+  if (const outcome::Result<WrittenBack> written = WriteBack(*file, WithKept(file->content, changed)); !written) {
+    return outcome::Failure{"cannot write " + written.failure().message};
+  }
   return {};
 }
 

@@ -23,9 +23,9 @@ std::string Text(const fs::path& file) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
 
-std::string WriteBack(const FileEntry& entry, const std::string& text) {
+outcome::Result<> WriteBack(const FileEntry& entry, const std::string& text) {
   AtomicFile file(entry);
-  file.Write(text);
+  if (outcome::Result<> written = file.Write(text); !written) return written;
   return file.Commit();
 }
 
@@ -36,14 +36,14 @@ TEST(FileEntry, ALinkThereWhenReadIsFollowedOnce) {
   fixtures::WriteBytes(folder / "real", {'o', 'l', 'd'});
   fs::create_symlink("real", folder / "link");
   FileEntry entry(folder / "link");
-  ASSERT_FALSE(entry.failed()) << entry.error();
-  EXPECT_EQ(entry.ReadAll(1 << 20, "a settings file"), "old");
-  EXPECT_EQ(WriteBack(entry, "new"), "");
+  ASSERT_TRUE(entry.status()) << entry.status();
+  EXPECT_EQ(entry.ReadAll(1 << 20, "a settings file"), std::string("old"));
+  EXPECT_TRUE(WriteBack(entry, "new"));
   EXPECT_TRUE(fs::is_symlink(folder / "link"));
   EXPECT_EQ(Text(folder / "real"), "new");
   // The entry holds what was written now, which a second write replaces.
   entry.Holds(LandingOf(folder / "real")->file);
-  EXPECT_EQ(WriteBack(entry, "newer"), "");
+  EXPECT_TRUE(WriteBack(entry, "newer"));
   EXPECT_EQ(Text(folder / "real"), "newer");
 }
 
@@ -69,10 +69,10 @@ TEST(FileEntry, AWriteBackWantsTheEntryAsItWasRead) {
     const FileEntry entry(file);
     ASSERT_EQ(entry.exists(), c.there_when_read);
     c.meanwhile();
-    EXPECT_EQ(WriteBack(entry, "new"), file.string() + ": " + c.reason);
+    EXPECT_EQ(WriteBack(entry, "new"), outcome::Failure{file.string() + ": " + c.reason});
   }
   fs::remove_all(file);
-  EXPECT_EQ(WriteBack(FileEntry(file), "new"), "");
+  EXPECT_TRUE(WriteBack(FileEntry(file), "new"));
   EXPECT_EQ(Text(file), "new");
 }
 
@@ -95,9 +95,9 @@ TEST(AtomicFile, PermissionsAskedForAreNarrowedByTheUmask) {
       fs::permissions(file, fs::perms(0604));
     }
     const mode_t saved = umask(c.umask);
-    const std::string error = WriteFileAtomically(file, "new", {.permissions = c.asked});
+    const outcome::Result<> written = WriteFileAtomically(file, "new", {.permissions = c.asked});
     umask(saved);
-    EXPECT_EQ(error, "");
+    EXPECT_TRUE(written) << written;
     EXPECT_EQ(static_cast<int>(fs::status(file).permissions()), c.expected);
   }
 }

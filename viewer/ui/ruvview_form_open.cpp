@@ -37,14 +37,14 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
   List->clearSelection();
-  std::string message;
-  const std::int32_t result = data_->Load(viewer_view::PathOfText(folder).string(), generation, message);
-  NoteOpened({folder, generation}, result != kLoadFailed);
-  if (result == kLoadFailed) {
+  const outcome::Result<std::int32_t> loaded = data_->Load(viewer_view::PathOfText(folder).string(), generation);
+  const std::int32_t result = loaded.value_or(kLoadFailed);
+  NoteOpened({folder, generation}, loaded.ok());
+  if (!loaded) {
     // The message names the files by their bytes; shown as UTF-8, a byte
     // that is none shows as a replacement character.
-    host_.ShowMessage(this, QStringLiteral("Error!"), QString::fromStdString(message).replace("\r\n", "\n"),
-                      MessageKind::Error);
+    host_.ShowMessage(this, QStringLiteral("Error!"),
+                      QString::fromStdString(loaded.failure().message).replace("\r\n", "\n"), MessageKind::Error);
   }
   state.AccountId = -1;
 

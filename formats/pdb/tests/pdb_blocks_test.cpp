@@ -28,7 +28,7 @@ TEST(PdbBlocks, ApplicationAndSortBlocksSurviveARoundTrip) {
     const auto bytes = WritePdb(WithBlocks(resources));
     EXPECT_NE(ReadBE32(bytes.data() + 52), 0u);
     const auto db = ParsePdb(bytes);
-    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(db.ok());
     EXPECT_EQ(db->app_info, (std::vector<std::uint8_t>{'c', 'a', 't', 's'}));
     EXPECT_EQ(db->sort_info, (std::vector<std::uint8_t>{1, 2, 3}));
     if (resources) {
@@ -47,7 +47,7 @@ TEST(PdbBlocks, NoBlocksLeavesTheOffsetsZero) {
   EXPECT_EQ(ReadBE32(bytes.data() + 52), 0u);
   EXPECT_EQ(ReadBE32(bytes.data() + 56), 0u);
   const auto parsed = ParsePdb(bytes);
-  ASSERT_TRUE(parsed.has_value());
+  ASSERT_TRUE(parsed.ok());
   EXPECT_TRUE(parsed->app_info.empty());
   EXPECT_TRUE(parsed->sort_info.empty());
 }
@@ -56,7 +56,7 @@ TEST(PdbBlocks, ABlockOffsetPastTheEndIsIgnored) {
   auto bytes = WritePdb(WithBlocks(false));
   WriteBE32(bytes.data() + 52, 0xFFFFFF00u);
   const auto db = ParsePdb(bytes);
-  ASSERT_TRUE(db.has_value());
+  ASSERT_TRUE(db.ok());
   EXPECT_TRUE(db->app_info.empty());
 }
 
@@ -103,12 +103,13 @@ TEST(PdbBlocks, AFileIsRewritableOnlyWhenEveryByteBelongsToAPart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ContainerError error;
-    const auto list = ReadRecordList(c.file, &error);
-    ASSERT_TRUE(list) << error.reason;
-    EXPECT_EQ(AccountsForEveryByte(c.file, *list, &error), std::string(c.reason).empty());
-    if (*c.reason != '\0') {
-      EXPECT_EQ(error.reason, c.reason);
+    const outcome::Result<RecordList> list = ReadRecordList(c.file);
+    ASSERT_TRUE(list) << list;
+    const outcome::Result<> accounted = AccountsForEveryByte(c.file, *list);
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(accounted) << accounted;
+    } else {
+      EXPECT_EQ(accounted, outcome::Failure{c.reason});
     }
   }
 }

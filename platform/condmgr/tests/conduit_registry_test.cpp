@@ -221,9 +221,10 @@ class FindRegisteredConduitTest : public ::testing::Test {
 };
 
 TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
-  std::string error;
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_NE(error.find("no conduit is registered for RUV2"), std::string::npos) << error;
+  const auto unregistered = FindRegisteredConduit("RUV2");
+  ASSERT_FALSE(unregistered);
+  EXPECT_NE(unregistered.failure().message.find("no conduit is registered for RUV2"), std::string::npos)
+      << unregistered;
 
   ASSERT_EQ(RegisterConduit(temp_.path(), kOther), CM_OK);
   ASSERT_EQ(RegisterConduit(temp_.path(), kRuv), CM_OK);
@@ -231,12 +232,13 @@ TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
   EXPECT_EQ(FindRegisteredConduit("memo"), std::filesystem::path(kOther.library));
 
   fixtures::WriteBytes(temp_ / kRegistryFileName, {'x', '\n'});
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  const auto unreadable = FindRegisteredConduit("RUV2");
+  ASSERT_FALSE(unreadable);
+  EXPECT_NE(unreadable.failure().message.find("cannot be read"), std::string::npos) << unreadable;
 
   std::filesystem::resize_file(temp_ / kRegistryFileName, (1 << 20) + 1);
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_EQ(error, (temp_ / kRegistryFileName).string() + ": Larger than 1 MiB, too large for a conduit registry");
+  EXPECT_EQ(FindRegisteredConduit("RUV2"),
+            outcome::Failure{(temp_ / kRegistryFileName).string() + ": Larger than 1 MiB, too large for a conduit registry"});
 }
 
 }  // namespace

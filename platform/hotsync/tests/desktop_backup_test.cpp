@@ -101,10 +101,11 @@ TEST(PalmDesktopSettings, ASettingsFileSwappedAfterItWasReadIsLeftAsItIs) {
     bool swapped = false;
     safe_write::SetFileFaultHook(
         fixtures::ChangeAt(safe_write::FileStep::kOpenFolder, [&] { swap.put(file, unrelated); }, swapped));
-    const Outcome outcome = RecordLastUserDir(file, temp.path());
+    const outcome::Result<WrittenBack> recorded = RecordLastUserDir(file, temp.path());
     safe_write::SetFileFaultHook({});
     ASSERT_TRUE(swapped);
-    EXPECT_EQ(outcome.failures, std::vector<std::string>{file.string() + ": " + swap.reason});
+    ASSERT_FALSE(recorded);
+    EXPECT_EQ(recorded.failure().message, file.string() + ": " + swap.reason);
     EXPECT_TRUE(swap.still_there(file));
     EXPECT_EQ(pdb::ReadWholeFile(unrelated), (fixtures::Bytes{'m', 'i', 'n', 'e'}));
     fs::remove(file);

@@ -14,7 +14,7 @@ namespace {
 
 TEST(KeptSyncType, NothingKeptMeansHandheldOverwritesDesktop) {
   const fixtures::TempFolder user;
-  const KeptSyncType kept = ReadKeptSyncType(user.path());
+  const KeptSyncType kept = ReadKeptSyncType(user.path()).value();
   EXPECT_FALSE(kept.permanent);
   EXPECT_FALSE(kept.next);
   EXPECT_EQ(kept.Current(), 2);
@@ -22,8 +22,8 @@ TEST(KeptSyncType, NothingKeptMeansHandheldOverwritesDesktop) {
 
 TEST(KeptSyncType, TheNextSynchronisationsChoiceComesBeforeThePermanentOne) {
   const fixtures::TempFolder user;
-  ASSERT_EQ(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept = {6, 3}; }), "");
-  KeptSyncType kept = ReadKeptSyncType(user.path());
+  ASSERT_EQ(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept = {6, 3}; }), outcome::Result<>());
+  KeptSyncType kept = ReadKeptSyncType(user.path()).value();
   EXPECT_EQ(kept.permanent, 6);
   EXPECT_EQ(kept.next, 3);
   EXPECT_EQ(kept.Current(), 3);
@@ -36,7 +36,7 @@ TEST(KeptSyncType, LinesItDoesNotKnowAreIgnored) {
   fixtures::WriteBytes(user / kKeptSyncTypeFile,
                        {'x', '\n', 'n', 'e', 'x', 't', '=', 'z', '\n', 'p', 'e', 'r', 'm', 'a', 'n', 'e', 'n',
                         't', '=', '0', '\n'});
-  const KeptSyncType kept = ReadKeptSyncType(user.path());
+  const KeptSyncType kept = ReadKeptSyncType(user.path()).value();
   EXPECT_EQ(kept.permanent, 0);
   EXPECT_FALSE(kept.next);
 }
@@ -53,13 +53,13 @@ TEST(KeptSyncType, AChangeWritesOnlyTheLinesItChanges) {
     return s.st_ino;
   };
   const ino_t untouched = inode();
-  ASSERT_EQ(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept.permanent = 0; }), "");
+  ASSERT_TRUE(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept.permanent = 0; }));
   EXPECT_EQ(inode(), untouched) << "nothing changed, nothing written";
 
-  ASSERT_EQ(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept.next.reset(); }), "");
+  ASSERT_TRUE(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept.next.reset(); }));
   const auto bytes = pdb::ReadWholeFile(file);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "# mine\npermanent=0\nother=1\n");
-  ASSERT_EQ(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept = {6, 2}; }), "");
+  ASSERT_TRUE(ChangeKeptSyncType(user.path(), [](KeptSyncType& kept) { kept = {6, 2}; }));
   EXPECT_EQ(ReadKeptSyncType(user.path()), (KeptSyncType{6, 2}));
 }
 
