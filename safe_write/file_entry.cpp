@@ -91,12 +91,13 @@ outcome::Result<> Unchanged(int folder, const std::string& name, const EntryIden
   return outcome::Failure{std::string("Replaced by ") + KindOf(now.st_mode) + " since it was read"};
 }
 
-FileEntry::FileEntry(std::filesystem::path path) : path_(std::move(path)) { Open(); }
+FileEntry::FileEntry(std::filesystem::path path) : path_(std::move(path)), final_path_(path_) { Open(); }
 
 FileEntry::~FileEntry() { Close(); }
 
 FileEntry::FileEntry(FileEntry&& other) noexcept
     : path_(std::move(other.path_)),
+      final_path_(std::move(other.final_path_)),
       folder_(std::exchange(other.folder_, -1)),
       name_(std::move(other.name_)),
       file_(std::exchange(other.file_, -1)),
@@ -114,6 +115,7 @@ FileEntry& FileEntry::operator=(FileEntry&& other) noexcept {
   if (this != &other) {
     Close();
     path_ = std::move(other.path_);
+    final_path_ = std::move(other.final_path_);
     folder_ = std::exchange(other.folder_, -1);
     name_ = std::move(other.name_);
     file_ = std::exchange(other.file_, -1);
@@ -142,11 +144,10 @@ void FileEntry::Refuse(std::string reason) {
 }
 
 void FileEntry::Open() {
-  std::filesystem::path file = path_;
-  if (int error_number = 0; !FollowLinks(file, error_number)) return Refuse(std::strerror(error_number));
-  name_ = file.filename().string();
+  if (int error_number = 0; !FollowLinks(final_path_, error_number)) return Refuse(std::strerror(error_number));
+  name_ = final_path_.filename().string();
   if (name_.empty() || name_ == "." || name_ == "..") return Refuse(NotAFile(S_IFDIR));
-  folder_ = OpenFolderOf(file);
+  folder_ = OpenFolderOf(final_path_);
   if (folder_ < 0) {
     // Nothing there, and nothing can be put there until the folder is made.
     if (errno != ENOENT) Refuse(std::strerror(errno));

@@ -47,8 +47,9 @@ class FileEntry {
   FileEntry(const FileEntry&) = delete;
   FileEntry& operator=(const FileEntry&) = delete;
 
-  // As the caller named it.
+  // As the caller named it, and the entry its links lead to.
   const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& final_path() const { return final_path_; }
   // A failure ("<path>: <reason>") when the entry could not be read: the
   // file was refused or could not be opened. Success when it was opened or
   // is missing.
@@ -91,6 +92,7 @@ class FileEntry {
   void Close();
 
   std::filesystem::path path_;
+  std::filesystem::path final_path_;
   int folder_ = -1;
   std::string name_;
   int file_ = -1;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "platform/cdk/action_dialog.h"
 #include "platform/cdk/handheld.h"
@@ -165,12 +166,14 @@ std::optional<fs::path> PalmDesktopFile() {
 }
 
 // What this run writes besides the conduit's files, which must be none of
-// them: the handheld's files (purged, backed up), their backups, the log,
-// the kept sync type and the Palm Desktop settings.
+// them: the handheld's files (purged, backed up), their backups and the
+// readers' lock file beside them, the log, the kept sync type and the Palm
+// Desktop settings.
 std::vector<fs::path> FilesTheSyncWrites(const Options& o) {
   std::error_code ec;
   std::vector<fs::path> files = hotsync::HandheldDatabaseFiles(o.handheld, ec);
   for (std::size_t i = 0, n = files.size(); i < n; ++i) files.push_back(hotsync::BackupFileOf(o.user_dir, files[i]));
+  files.push_back(o.user_dir / backup::kBackupLockFile);
   files.push_back(o.user_dir / kLogFile);
   files.push_back(o.user_dir / hotsync::kKeptSyncTypeFile);
   if (const auto settings = PalmDesktopFile()) files.push_back(*settings);
@@ -180,7 +183,16 @@ std::vector<fs::path> FilesTheSyncWrites(const Options& o) {
 // HotSync Manager's part after the conduits; false when some of it failed.
 // What the log is to say of it goes into the log.
 bool FinishAsHotSyncManager(const Options& o, const std::vector<fs::path>& refused) {
-  const hotsync::BackupReport backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
+  hotsync::BackupReport backup;
+  {
+    // Readers (the viewer, ruvexport) wait while the backup is rewritten
+    // file by file, and the backup waits for their loads.
+    const backup::BackupLock readers_wait = backup::BackupLock::Writing(o.user_dir, [&] {
+      Fail("waiting for a program that is reading " + (o.user_dir / hotsync::kBackupFolder).string());
+    });
+    if (!readers_wait.status()) Fail("backing up without a lock: " + readers_wait.status().failure().message);
+    backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
+  }
   for (const std::string& failure : backup.failures) Fail("cannot back up: " + failure);
   for (const std::string& note : backup.notes) LogAddEntry(note.c_str(), log_activity::kText, 0);
   outcome::Result<hotsync::WrittenBack> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTextCursor>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/cell_delegate.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/ui/viewer_font.h"
@@ -74,6 +75,7 @@ TMVForm::TMVForm(UiHost& host, FormOptions options, QWidget* parent)
   state.filter.FilterDateStart = 0;
   state.filter.FilterDateEnd = 0;
   ShowDetailsFlag = 1;
+  backup_wait_ = std::make_unique<BackupWait>(*this, host_, options_.sync_patience);
   // The four column lists start empty (their members are made so).
   try {
     FormCreate();

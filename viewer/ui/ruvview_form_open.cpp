@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTableView>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -36,8 +37,16 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 }  // namespace
 
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
+  // Loaded once no synchronisation writes the folder.
+  backup_wait_->WhenReadable(folder, [this, folder, generation](backup::BackupLock& lock) {
+    ShowDataFolder(folder, generation, lock);
+  });
+}
+
+void TMVForm::ShowDataFolder(const QString& folder, std::int32_t generation, backup::BackupLock& lock) {
   List->clearSelection();
   const outcome::Result<std::int32_t> loaded = data_->Load(viewer_view::PathOfText(folder).string(), generation);
+  lock.Release();  // before anything waits for the user
   const std::int32_t result = loaded.value_or(kLoadFailed);
   NoteOpened({folder, generation}, loaded.ok());
   if (!loaded) {
