@@ -21,6 +21,11 @@ void SetHeight(QWidget* w, int height) { w->resize(w->width(), height); }
 
 }  // namespace
 
+void TMVForm::PlaceBalanceRow() {
+  SetLeft(Balance, List->x() + List->width() - Balance->width());
+  SetLeft(Currency, Balance->x() - Currency->width() - 4);
+}
+
 void TMVForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FormResize();
@@ -59,8 +64,7 @@ void TMVForm::FormResize() {
   SetHeight(DNotes, DCleared->y() - DNotes->y() - 4);
   SetLeft(Account, ShowDetailsFlag != 0 ? List->x() + List->width() - Account->width()
                                         : ShowDetails->x() - Account->width() - 12);
-  SetLeft(Balance, List->x() + List->width() - Balance->width());
-  SetLeft(Currency, Balance->x() - Currency->width() - 4);
+  PlaceBalanceRow();
   ApplyColumns(false);
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
     NormalWidth = width();
