@@ -9,6 +9,7 @@
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/pdb.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_files.h"
 
 namespace conduit {
 namespace {
@@ -44,6 +45,16 @@ std::string OutputPath(const SyncProperties& properties, std::optional<dump::Out
 }
 
 }  // namespace
+
+std::int32_t RefuseAFileTheSyncWrites(const safe_write::AtomicFile& file, const std::string& path) {
+  const std::optional<std::filesystem::path> shared = cdk::FileTheSyncAlsoWrites(file.landing());
+  if (!shared) return 0;
+  LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
+  LogAddFormattedEntry(log_activity::kFailure, 0,
+                       "%s: leads to %s, which the synchronisation writes too: nothing is written, nothing purged",
+                       path.c_str(), shared->c_str());
+  return dump_status::kFileWrittenByTheSync;
+}
 
 TransactionDump::TransactionDump() : buffer_(pdb::kMaxRecordSize) {
   for (const std::string_view name : kDatabaseNames) copies_.emplace_back(name);
@@ -89,6 +100,10 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     LogReason(file->status());
     file.reset();
     return dump_status::kFileNotCreated;
+  }
+  if (const std::int32_t status = RefuseAFileTheSyncWrites(*file, path)) {
+    file.reset();
+    return status;
   }
   if (const outcome::Result<> header = dump::WriteHeader(*file, *form); !header) {
     LogReason(header);

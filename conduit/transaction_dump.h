@@ -30,6 +30,7 @@ inline constexpr std::int32_t kFileNotCreated = -2;
 inline constexpr std::int32_t kHeaderNotWritten = -3;
 inline constexpr std::int32_t kFileNotClosed = -4;
 inline constexpr std::int32_t kShortRecord = -5;  // shorter than its layout's fixed fields
+inline constexpr std::int32_t kFileWrittenByTheSync = -6;  // the dump leads to a file another step writes
 inline constexpr std::int32_t kHistoryNotKept = -7;  // an earlier dump or this sync's databases not in the history
 }  // namespace dump_status
 
@@ -131,6 +132,12 @@ inline SyncRecordRequest TransactionDump::RecordRequest(Database db) {
 inline pdb::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
   return {buffer_.data(), std::min<std::size_t>(request.record_size, buffer_.size())};
 }
+
+// Before a single byte of a file of the conduit's is written: 0 when `file`
+// (opened for `path`) is free, else a dump_status, having logged that the
+// file leads to one the synchronisation writes in another step, which would
+// replace it or be replaced by it.
+std::int32_t RefuseAFileTheSyncWrites(const safe_write::AtomicFile& file, const std::string& path);
 
 // The library's one dump: the conduit is not re-entrant.
 std::int32_t DumpTransactions(const SyncProperties& properties);

@@ -8,6 +8,7 @@ namespace safe_write {
 
 enum class FileStep {
   kOpenFolder,     // the folder of the file replaced
+  kCheckEntry,     // the entry a file was read through looked at again
   kCreateUnnamed,  // an unnamed temporary file (O_TMPFILE)
   kCreateNamed,    // a named temporary file (O_EXCL)
   kOpenTarget,     // the file itself, written straight

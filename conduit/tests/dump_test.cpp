@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conduit/transaction_dump.h"
@@ -23,6 +24,7 @@
 #include "platform/cdk/call_control.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_files.h"
 #include "platform/cdk/sync_manager.h"
 #include "safe_write/atomic_file_faults.h"
 #include "conduit/tests/sync_fixture.h"
@@ -68,6 +70,7 @@ class DumpTest : public ::testing::Test {
     cdk::ClearRecordedCalls();
     safe_write::SetFileFaultHook({});
     cdk::SetHandheldFileFaultHook({});
+    cdk::SetFilesTheSyncWrites({});
   }
 
   // Tests that damage a file write the handheld first, then replace the file.
@@ -732,6 +735,154 @@ TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
   EXPECT_THAT(LogTexts(), ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + std::strerror(EIO),
                                       "SyncPurgeDeletedRecs failed"));
   EXPECT_EQ(HandheldRecordCount(), 2u);
+}
+
+// Another step of the synchronisation would replace the dump after the
+// purge, or the dump that file: whatever path leads there (a link, another
+// case of a name to be, a hard link), nothing is written and nothing purged.
+TEST_F(DumpTest, ADumpIntoAFileTheSynchronisationWritesIsRefused) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  WriteHandheld();
+  std::filesystem::create_directory(user_ / "backup");
+  fixtures::WriteBytes(user_ / "backup" / "ruv_w_db.pdb", {'b', 'a', 'c', 'k'});
+  const std::filesystem::path handheld_db = handheld_ / "ruv_w_db.pdb";
+  const std::filesystem::path backup_db = user_ / "backup" / "ruv_w_db.pdb";
+  const std::filesystem::path preferences = user_ / "backup" / "Saved_Preferences.prc";  // not there yet
+  cdk::SetFilesTheSyncWrites({handheld_db, backup_db, preferences});
+  const std::filesystem::path dump = user_ / "Transactions.tsv";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::filesystem::path named;
+  } cases[] = {
+      {"a link to the handheld's file", [&] { std::filesystem::create_symlink(handheld_db, dump); }, handheld_db},
+      {"a hard link of a backup file", [&] { std::filesystem::create_hard_link(backup_db, dump); }, backup_db},
+      {"a link to a backup to be, in another case",
+       [&] { std::filesystem::create_symlink(user_ / "backup" / "SAVED_PREFERENCES.PRC", dump); }, preferences},
+  };
+  cdk::RecordCalls(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cdk::ClearLog();
+    std::filesystem::remove(dump);
+    c.make();
+    EXPECT_EQ(Dump(), dump_status::kFileWrittenByTheSync);
+    EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + dump.string() + ") failed",
+                                        dump.string() + ": leads to " + c.named.string() +
+                                            ", which the synchronisation writes too: nothing is written, nothing purged"));
+    EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+    EXPECT_EQ(HandheldRecordCount(), 2u);
+    EXPECT_EQ(ReadBytes(backup_db), (Bytes{'b', 'a', 'c', 'k'}));
+    EXPECT_FALSE(std::filesystem::exists(preferences));
+  }
+  // A link to any other file is the user's to make: it is followed.
+  std::filesystem::remove(dump);
+  std::filesystem::create_symlink(user_ / "elsewhere.tsv", dump);
+  cdk::ClearLog();
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_EQ(Lines("elsewhere.tsv")->size(), 4u);
+  EXPECT_EQ(HandheldRecordCount(), 1u);
+}
+
+// The purge replaces the directory entry the database was read from, and
+// nothing else: a FIFO (never waited for), a link (never followed) or
+// another file put in its place after the read stays as it is, and so do
+// the deleted records; the log says why.
+TEST_F(DumpTest, ADatabaseSwappedAfterItWasReadIsLeftAsItIs) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  const std::filesystem::path db = handheld_ / "ruv_w_db.pdb";
+  const std::filesystem::path unrelated = user_ / "unrelated.txt";
+  // While the dump is written (before the purge looks), and during the
+  // purge's own write, after it looked.
+  const struct {
+    const char* moment;
+    safe_write::FileStep step;
+    void (*set_hook)(safe_write::FileFaultHook);
+  } moments[] = {
+      {"during the dump", safe_write::FileStep::kRename, &safe_write::SetFileFaultHook},
+      {"during the purge", safe_write::FileStep::kSync, &cdk::SetHandheldFileFaultHook},
+  };
+  for (const auto& m : moments) {
+    for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+      SCOPED_TRACE(std::string(swap.what) + " " + m.moment);
+      std::filesystem::remove(db);
+      WriteHandheld();
+      fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
+      int reader = -1;  // so that a purge writing into the FIFO would not wait for ever
+      bool swapped = false;
+      m.set_hook(fixtures::ChangeAt(
+          m.step,
+          [&] {
+            swap.put(db, unrelated);
+            if (std::filesystem::is_fifo(db)) reader = open(db.c_str(), O_RDONLY | O_NONBLOCK);
+          },
+          swapped));
+      cdk::ClearLog();
+      EXPECT_EQ(Dump(), sync_error::kWriteFailed);
+      m.set_hook({});
+      EXPECT_TRUE(swapped);
+      if (reader >= 0) close(reader);
+      EXPECT_THAT(LogTexts(), ElementsAre(db.string() + ": " + swap.reason, "SyncPurgeDeletedRecs failed"));
+      EXPECT_TRUE(swap.still_there(db));
+      EXPECT_EQ(ReadBytes(unrelated), (Bytes{'m', 'i', 'n', 'e'}));
+      EXPECT_EQ(Lines()->size(), 4u) << "the dump is complete";
+    }
+  }
+}
+
+// A database whose bytes are not all part of it is dumped as far as its
+// count goes, and never rewritten: what lies outside its parts would be
+// lost by the purge, or folded into a record.
+TEST_F(DumpTest, ADatabaseWithBytesOutsideItsPartsIsDumpedButNotRewritten) {
+  backup_.transactions = {EveryLookup(-10), Deleted(), EveryLookup(-20), EveryLookup(-30), Deleted()};
+  const Bytes file = pdb::WritePdb(backup_.TransactionDatabase());
+  const auto entry_offset = [&](int i) { return pdb::ReadBE32(file.data() + 78 + 8 * i); };
+  const struct {
+    const char* what;
+    std::function<Bytes()> damaged;
+    std::string reason;
+    std::size_t lines;  // header included
+  } cases[] = {
+      {"a count lower than its record list",
+       [&] {
+         Bytes b = file;
+         b[76] = 0, b[77] = 3;  // the 16-bit count at 76
+         return b;
+       },
+       "The header's count is 3, but its record list holds 2 more entries.", 6},
+      {"bytes between the record list and the first record",
+       [&] {
+         Bytes b = file;
+         const std::size_t first = entry_offset(0);
+         b.insert(b.begin() + static_cast<std::ptrdiff_t>(first), {0xFF, 0xFF, 0xFF});
+         for (int i = 0; i < 5; ++i) pdb::WriteBE32(b.data() + 78 + 8 * i, entry_offset(i) + 3);
+         return b;
+       },
+       "5 bytes after its record list belong to no record or block.", 9},
+      {"an application block inside a record",
+       [&] {
+         Bytes b = file;
+         pdb::WriteBE32(b.data() + 52, entry_offset(2) + 4);  // the application block's offset at 52
+         return b;
+       },
+       "Its application block starts at " + std::to_string(entry_offset(2) + 4) +
+           ", outside the space between its record list and its first record.",
+       9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHandheld();
+    const Bytes damaged = c.damaged();
+    fixtures::WriteBytes(handheld_ / "ruv_w_db.pdb", damaged);
+    cdk::ClearLog();
+    EXPECT_EQ(Dump(), sync_error::kDamagedDatabase);
+    EXPECT_THAT(LogTexts(),
+                ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + c.reason +
+                                " It is not rewritten: its deleted records stay.",
+                            "SyncPurgeDeletedRecs failed"));
+    EXPECT_EQ(ReadBytes(handheld_ / "ruv_w_db.pdb"), damaged);
+    EXPECT_EQ(Lines()->size(), c.lines);
+  }
 }
 
 }  // namespace

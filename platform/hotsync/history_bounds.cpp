@@ -29,9 +29,9 @@ bool YesNo(std::string_view text, std::int32_t& into) {
 
 std::vector<std::string> ReadHistoryBounds(const std::filesystem::path& user_dir, SyncProperties& properties) {
   std::vector<std::string> problems;
-  const outcome::Result<std::optional<std::string>> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
-  if (!text) problems.push_back("ignoring the history's bounds: " + text.failure().message);
-  std::istringstream in(text ? text->value_or(std::string()) : std::string());
+  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!file) problems.push_back("ignoring the history's bounds: " + file.failure().message);
+  std::istringstream in(file ? file->content : std::string());
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
