@@ -33,6 +33,8 @@ class MoneyData {
   std::int32_t Load(const pdb::FileSource& files, const std::string& folder, std::int32_t generation,
                     std::string& message);
   void Clear();
+  // Exchanges the two data sets' contents, notes included; nothing is copied.
+  void Swap(MoneyData& other) noexcept;
 
   // Appends a copy of `record` with the next serial and its own copy of
   // `note` (none when empty), and `origin` beside it; returns its index.

@@ -16,7 +16,9 @@
 
 #include "viewer/ui/cell_delegate.h"
 #include "viewer/ui/transaction_model.h"
-#include "viewer/ui/viewer_font.h"
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/view/column_widths.h"
 #include "viewer/view/text_encoding.h"
 #include "viewer/view/transaction_details.h"
@@ -33,7 +35,7 @@ template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
   auto* control = new Control(parent);
   control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(left, top, width, height);
+  viewer_ui::Place(control, {left, top, width, height});
   return control;
 }
 
@@ -48,6 +50,17 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, int left, int top, in
   auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
   edit->setReadOnly(true);
   return edit;
+}
+
+// A drop-down list's name. Qt on Unix names a drop-down list by its value
+// and its label, never by the name set on it; this label is there for the
+// screen reader only.
+void NameSelector(QComboBox& selector, const QString& name) {
+  selector.setAccessibleName(name);
+  auto* label = new QLabel(name, selector.parentWidget());
+  label->setObjectName(selector.objectName() + QStringLiteral("Name"));
+  label->setBuddy(&selector);
+  label->hide();
 }
 
 // A label as wide as its caption, its left edge kept.
@@ -94,12 +107,10 @@ TMVForm::~TMVForm() {
 
 void TMVForm::BuildControls() {
   setObjectName(QStringLiteral("MVForm"));
-  // The program's windows share one font; this one was made before it was
-  // the application's.
-  UseViewerFont();
-  setFont(ViewerFont());
-  resize(kDesignClientWidth, kDesignClientHeight);
-  setMinimumSize(kMinClientWidth, kMinClientHeight);
+  // The program's windows share one font, at the user's size.
+  FollowUserFont();
+  resize(DesignToPixels(QSize(kDesignClientWidth, kDesignClientHeight)));
+  setMinimumSize(MinimumClientSize());
 
   List = Place<QTableView>(this, "List", 16, 40, 417, 377);
   model_ = new TransactionModel(List);
@@ -117,7 +128,7 @@ void TMVForm::BuildControls() {
   List->verticalHeader()->hide();
   // Uniform rows: the view never measures a row, whatever the count.
   List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
+  SetRowHeight();
   List->horizontalHeader()->setSectionsClickable(false);
   List->horizontalHeader()->setSectionsMovable(false);
   List->horizontalHeader()->setHighlightSections(false);
@@ -173,19 +184,48 @@ void TMVForm::BuildControls() {
   FilterBtn = Place<QPushButton>(this, "FilterBtn", QStringLiteral("&Filter..."), 40, 432, 75, 25);
   FilterActive = Place<QCheckBox>(this, "FilterActive", 16, 432, 15, 17);
   FilterActive->setChecked(true);
-  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("&Columns..."), 176, 8, 75, 25);
+  // C is Configure..., before it in the tab order.
+  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("Co&lumns..."), 176, 8, 75, 25);
   AboutBtn = Place<QPushButton>(this, "AboutBtn", QStringLiteral("?"), 688, 8, 25, 25);
   CfgBtn = Place<QPushButton>(this, "CfgBtn", QStringLiteral("&Configure..."), 584, 8, 90, 25);
   ShowRepeat = Place<QCheckBox>(this, "ShowRepeat", QStringLiteral("Show repeating"), 128, 432, 121, 17);
   Currency = Place<QComboBox>(this, "Currency", 256, 428, 73, 24);
   ShowDetails = Place<QCheckBox>(this, "ShowDetails", QStringLiteral("&Show details"), 472, 12, 97, 17);
 
-  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
+  FitLabels();
+  NameControls();
+  MarkFocusPlainly(*List);
+  MarkFocusPlainly(*DNotes);
 
   SetTabOrder();
   ConnectHandlers();
   BuildCommands();
   AddReportsCommand();
+  built_ = true;
+}
+
+void TMVForm::NameControls() {
+  // What a screen reader says of each control: its label's text, else a name
+  // of its own.
+  DDateLabel->setBuddy(DDate);
+  Label3->setBuddy(DDescr);
+  Label6->setBuddy(DCat);
+  Label7->setBuddy(DTrip);
+  Label9->setBuddy(DProject);
+  Label10->setBuddy(DTransfer);
+  Label8->setBuddy(DNotes);
+  List->setAccessibleName(QStringLiteral("Transactions"));
+  DAmount->setAccessibleName(QStringLiteral("Amount"));
+  DRate->setAccessibleName(QStringLiteral("Rate"));  // its label is "@"
+  Balance->setAccessibleName(QStringLiteral("Balance"));
+  FilterActive->setAccessibleName(QStringLiteral("Apply the filter"));
+  AboutBtn->setAccessibleName(QStringLiteral("About"));
+  NameSelector(*Account, QStringLiteral("Account"));
+  NameSelector(*Currency, QStringLiteral("Balance currency"));
+}
+
+void TMVForm::FitLabels() {
+  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
 }
 
 void TMVForm::SetTabOrder() {
@@ -231,8 +271,10 @@ viewer_view::ViewState TMVForm::DisplayState() const {
 
 // ---- start and end ---------------------------------------------------------
 
+QString ViewerCaption() { return QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion)); }
+
 void TMVForm::FormCreate() {
-  const QString caption = QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion));
+  const QString caption = ViewerCaption();
   AboutBtn->setToolTip(caption);
   setWindowTitle(caption);
   state.RepeatMode = false;
@@ -260,8 +302,8 @@ void TMVForm::FormCreate() {
   ApplyColumns(true);
   if (options_.start_path) {
     OpenStartPath(*options_.start_path);
-  } else {
-    DiscoverDataFolder();
+  } else if (!DiscoverDataFolder()) {
+    OpenLastFolder();
   }
 }
 
@@ -271,6 +313,10 @@ void TMVForm::showEvent(QShowEvent* event) {
 }
 
 void TMVForm::FormShow() {
+  ShowFocusFromTheStart(*this);
+  // Its frame is known once it shows: the whole window on the screen.
+  if (!shown_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) KeepWithinScreen(*this);
+  shown_ = true;
   LastClientHeight = -1;
   FormResize();
 }
@@ -291,7 +337,9 @@ void TMVForm::FormClose() {
 
 void TMVForm::ApplyColumns(bool rebuild) {
   const viewer_view::ColumnList& list = ActiveViewColumns();
-  const std::vector<viewer_view::ListViewColumn> view_columns = viewer_view::ListViewColumns(list, List->width());
+  // The list's columns are designed in design pixels.
+  const std::vector<viewer_view::ListViewColumn> view_columns =
+      viewer_view::ListViewColumns(list, PixelsToDesign(List->width()));
   List->setUpdatesEnabled(false);
   if (rebuild) {
     std::vector<TransactionModel::Column> headers;
@@ -302,14 +350,17 @@ void TMVForm::ApplyColumns(bool rebuild) {
     model_->SetColumns(std::move(headers));
   }
   const int count = std::min(model_->columnCount(), static_cast<int>(view_columns.size()));
-  for (int i = 0; i < count; ++i) List->setColumnWidth(i, view_columns[static_cast<std::size_t>(i)].width);
+  for (int i = 0; i < count; ++i) {
+    List->setColumnWidth(i, DesignToPixels(view_columns[static_cast<std::size_t>(i)].width));
+  }
   if (rebuild) FillList();
   List->setUpdatesEnabled(true);
 }
 
 void TMVForm::CaptureColumnWidths(viewer_view::ColumnList& list) const {
   std::vector<std::int32_t> widths;
-  for (int i = 0; i < model_->columnCount(); ++i) widths.push_back(List->columnWidth(i));
+  // Stored in design pixels, so that they keep their size whatever the font.
+  for (int i = 0; i < model_->columnCount(); ++i) widths.push_back(PixelsToDesign(List->columnWidth(i)));
   viewer_view::CaptureColumnWidths(list, widths);
 }
 
@@ -359,7 +410,7 @@ void TMVForm::ShowTransactionDetails(std::optional<std::int32_t> serial) {
   if (details.date_label) {
     DDateLabel->setText(Decoded(*details.date_label));
     FitLabel(DDateLabel);
-    DDateLabel->move(DDate->x() - DDateLabel->width() - 4, DDateLabel->y());
+    DDateLabel->move(DDate->x() - DDateLabel->width() - DesignToPixels(4), DDateLabel->y());
   }
   DDate->setText(Decoded(details.date));
   DDate->setToolTip(Decoded(details.date));
@@ -367,7 +418,7 @@ void TMVForm::ShowTransactionDetails(std::optional<std::int32_t> serial) {
   DCur->setText(Decoded(details.currency));
   if (details.date_label) {
     FitLabel(DCur);
-    DCur->move(DAmount->x() + DAmount->width() + 8, DCur->y());
+    DCur->move(DAmount->x() + DAmount->width() + DesignToPixels(8), DCur->y());
   }
   DRate->setText(Decoded(details.rate));
   DDescr->setText(Decoded(details.description));

@@ -47,8 +47,13 @@ class TColumnsSetupForm;
 class TReportsForm;
 class TFindForm;
 
+// The key of the Reports window.
+inline constexpr QKeyCombination kReportsKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_R;
+
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
+// "RUV Viewer v2.50"; the window's title adds the folder shown.
+QString ViewerCaption();
 
 // Where the window keeps its settings and what it opens at start.
 struct FormOptions {
@@ -67,7 +72,8 @@ struct FormOptions {
 inline constexpr char kAllName[] = "   ";
 inline constexpr char kNoneName[] = "    ";
 
-// Client size below which the layout pass enlarges the window.
+// Client size, in design pixels, below which the layout pass enlarges the
+// window (where the screen has room for it).
 inline constexpr int kMinClientWidth = 720;
 inline constexpr int kMinClientHeight = 460;
 
@@ -120,7 +126,10 @@ class TMVForm final : public QWidget {
   void UpdateBalance();
   void ShowTransactionDetails(std::optional<std::int32_t> serial);
   void OpenDataFolder(const QString& folder, std::int32_t generation);
-  void DiscoverDataFolder();
+  // Whether it found a backup set to open (and opened it).
+  bool DiscoverDataFolder();
+  // The folder the last run showed, when it still holds a backup set.
+  void OpenLastFolder();
   // The serial of the selected row of List, if any.
   std::optional<std::int32_t> SelectedSerial() const;
 
@@ -128,6 +137,7 @@ class TMVForm final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -156,6 +166,16 @@ class TMVForm final : public QWidget {
   void ShowReports();
 
   void BuildControls();
+  // The design's minimum client size at the current scale, as far as the
+  // screen has room for it.
+  QSize MinimumClientSize() const;
+  void SetRowHeight();
+  // Every control's name for screen readers.
+  void NameControls();
+  // The details panel's labels as wide as their captions.
+  void FitLabels();
+  // Every control at the scale of a new font, and the layout pass.
+  void PlaceForFont();
   void CreateDialogs();
   void ConnectHandlers();
   void SetTabOrder();
@@ -244,7 +264,7 @@ class TMVForm final : public QWidget {
   QAction* FindAction = nullptr;
   QAction* ReopenAction = nullptr;
   QAction* ReportsAction = nullptr;
-  // The folder of the last open in this run, loaded or not.
+  // The folder shown: the last open of this run that loaded.
   std::optional<FolderToOpen> opened_;
   RecentFolders recent_folders_;
   // The folder opened last, as the settings keep it between runs.
@@ -255,6 +275,8 @@ class TMVForm final : public QWidget {
   std::unique_ptr<MoneyData> data_;
   TransactionModel* model_;
   bool settings_written_ = false;
+  bool built_ = false;  // the controls exist
+  bool shown_ = false;
 };
 
 }  // namespace viewer_ui

@@ -7,13 +7,12 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
 
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/little_endian.h"
 #include "viewer/ui/qsettings_key.h"
+#include "viewer/ui/screen_fit.h"
 
 namespace viewer_ui {
 namespace {
@@ -136,10 +135,10 @@ void TMVForm::ReadSettings() {
 void TMVForm::PlaceForFirstShow(bool maximised) {
   // Centred on the screen whatever "Position" said; a stored maximised state
   // shows maximised, and restoring gives this centred window.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  // No larger than the screen, whatever size was stored.
+  const QRect area = AvailableArea(*this);
+  resize(size().boundedTo(area.size()));
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -91,9 +91,10 @@ TEST_F(DesktopTest, ADroppedFolderOrDatabaseFileOpensAsOpenWouldOpenIt) {
   ASSERT_EQ(host.messages.size(), 1U);
   EXPECT_EQ(host.messages[0].caption, "Error!");
   EXPECT_TRUE(host.messages[0].text.contains("ruv_w_db.pdb")) << host.messages[0].text.toStdString();
+  EXPECT_EQ(Folder(), current.string());  // the folder shown stays
   // What is not a file here is refused, and opens nothing.
   EXPECT_FALSE(Drop(QUrl("https://example.org/ruv_w_db.pdb")));
-  EXPECT_EQ(Folder(), empty.string());
+  EXPECT_EQ(Folder(), current.string());
 }
 
 TEST_F(DesktopTest, TheDesktopsKeysRunTheButtonsCommands) {

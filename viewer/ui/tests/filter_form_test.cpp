@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QPushButton>
@@ -211,15 +211,15 @@ TEST_F(FilterFormTest, MinimisingKeepsWhatTheUserChose) {
 }
 
 // The keyboard over the dialog: Tab reaches each date's box just before its
-// date, the mnemonics lead to the dates, and Space in a date ticks its box.
+// date, the mnemonics lead to the dates, and Space ticks a box.
 TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
   ShowActive();
   viewer_ui::DatePicker* start = Picker("StartDate");
   viewer_ui::DatePicker* end = Picker("EndDate");
   const std::vector<QWidget*> order = {Selector("Project"), Selector("Category"), Selector("Trip"),
                                        Selector("Cleared"), Selector("Receipt"),  Selector("Billable"),
-                                       start->CheckBox(),   start->DateEdit(),    end->CheckBox(),
-                                       end->DateEdit(),     Button("Apply"),      Button("Cancel"),
+                                       start->CheckBox(),   start->Field(),       end->CheckBox(),
+                                       end->Field(),        Button("Apply"),      Button("Cancel"),
                                        Button("ResetBtn")};
   order.front()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> forward = {QApplication::focusWidget()};
@@ -236,12 +236,13 @@ TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
   EXPECT_EQ(back, std::vector<QWidget*>(order.rbegin(), order.rend()));
 
   QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), start->DateEdit());
+  EXPECT_EQ(QApplication::focusWidget(), start->Field());
   QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), end->DateEdit());
-  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), end->Field());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(end->CheckBox(), Qt::Key_Space);
   EXPECT_TRUE(end->isChecked());
-  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  QTest::keyClick(end->CheckBox(), Qt::Key_Space);
   EXPECT_FALSE(end->isChecked());
   EXPECT_FALSE(start->isChecked());
 }
@@ -253,21 +254,25 @@ TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
   viewer_ui::DatePicker* start = Picker("StartDate");
   viewer_ui::DatePicker* end = Picker("EndDate");
 
-  // Typed: the month of "M/d/yyyy" replaced.
-  start->DateEdit()->setFocus(Qt::TabFocusReason);
-  start->DateEdit()->setSelectedSection(QDateTimeEdit::MonthSection);
-  QTest::keyClicks(start->DateEdit(), "3");
-  EXPECT_EQ(start->date().month(), 3);
+  // Typed over the date shown.
+  start->Field()->setFocus(Qt::TabFocusReason);
+  start->Field()->selectAll();
+  QTest::keyClicks(start->Field(), "3/1/1999");
+  QTest::keyClick(start->Field(), Qt::Key_Tab);  // leaving the field takes its text
+  EXPECT_EQ(QApplication::focusWidget(), end->CheckBox());
+  EXPECT_EQ(start->date(), QDate(1999, 3, 1));
   EXPECT_TRUE(start->isChecked());
 
   // Chosen in the calendar, opened by its arrow: the next day.
-  QDateEdit* field = end->DateEdit();
-  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
-  QCalendarWidget* calendar = field->calendarWidget();
+  auto* arrow = end->Field()->findChild<QToolButton*>();
+  ASSERT_NE(arrow, nullptr);
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  QCalendarWidget* calendar = end->Field()->Calendar();
   ASSERT_TRUE(calendar->isVisible());
   QWidget* days = calendar->findChild<QAbstractItemView*>();
   QTest::keyClick(days, Qt::Key_Right);
   QTest::keyClick(days, Qt::Key_Return);
+  EXPECT_FALSE(calendar->isVisible());
   EXPECT_EQ(end->date(), QDate::currentDate().addDays(1));
   EXPECT_TRUE(end->isChecked());
 
@@ -295,8 +300,7 @@ TEST(DesktopDays, CountFromTheLastDaysOf1899) {
 TEST(DatePicker, ShowsTheShortFormatWithFourDigitYears) {
   viewer_ui::DatePicker picker;
   picker.setDate(QDate(2026, 12, 22));
-  EXPECT_EQ(picker.DateEdit()->text(), "12/22/2026");
-  EXPECT_TRUE(picker.DateEdit()->calendarPopup());
+  EXPECT_EQ(picker.Field()->text(), "12/22/2026");
 }
 
 }  // namespace
