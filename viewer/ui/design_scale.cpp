@@ -95,7 +95,15 @@ QRect Placed(const QWidget& control, const QRect& design) {
 
 double DesignScale() { return current_scale; }
 
-double DesignScaleFor(const QFont& font) { return std::max(1.0, PointSize(font) / kDesignPointSize); }
+double DesignScaleFor(const QFont& font) {
+  double scale = PointSize(font) / kDesignPointSize;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize room = screen->availableGeometry().size();
+    scale = std::min({scale, static_cast<double>(room.width()) / kLargestDesign.width(),
+                      static_cast<double>(room.height()) / kLargestDesign.height()});
+  }
+  return std::max(1.0, scale);
+}
 
 int DesignToPixels(int design) { return static_cast<int>(std::lround(design * current_scale)); }
 

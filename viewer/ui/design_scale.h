@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -18,9 +19,16 @@ namespace viewer_ui {
 // exactly as designed.
 inline constexpr double kDesignPointSize = 9.0;
 
+// The largest of the designed forms, the main window's minimum client area.
+// The scale grows no further than this fits the screen: a window the screen
+// cannot hold would lay its controls over each other.
+inline constexpr QSize kLargestDesign{720, 460};
+
 // The factor now in force, 1 before FollowUserFont.
 double DesignScale();
-// The factor for a user's font of `font`.
+// The factor for a user's font of `font` on the primary screen: the user's
+// size over 9 points, as far as kLargestDesign fits the screen's available
+// area, and never below 1.
 double DesignScaleFor(const QFont& font);
 
 // Design pixels to the screen's at the current scale, and back (rounded, so

@@ -151,11 +151,11 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
 }
 
 void TReportsForm::showEvent(QShowEvent* event) {
+  if (stale_) Refresh();
   if (!event->spontaneous()) {
     ShowFocusFromTheStart(*this);
-    KeepWithinScreen(*this);
+    KeepWithinScreen(*this);  // with the report's heading, which sets its height
   }
-  if (stale_) Refresh();
   QWidget::showEvent(event);
 }
 

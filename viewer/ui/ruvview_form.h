@@ -15,6 +15,7 @@
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/data_folder.h"
+#include "viewer/ui/design_scale.h"
 #include "viewer/ui/list_rows.h"
 #include "viewer/ui/recent_folders.h"
 #include "viewer/ui/ui_host.h"
@@ -74,8 +75,8 @@ inline constexpr char kNoneName[] = "    ";
 
 // Client size, in design pixels, below which the layout pass enlarges the
 // window (where the screen has room for it).
-inline constexpr int kMinClientWidth = 720;
-inline constexpr int kMinClientHeight = 460;
+inline constexpr int kMinClientWidth = kLargestDesign.width();
+inline constexpr int kMinClientHeight = kLargestDesign.height();
 
 class TMVForm final : public QWidget {
  public:

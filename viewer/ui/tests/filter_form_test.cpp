@@ -8,9 +8,13 @@
 #include <QToolButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
+#include <memory>
 
 #include "viewer/ui/date_picker.h"
 #include "viewer/ui/filter_form.h"
@@ -289,6 +293,110 @@ TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
   Button("ResetBtn")->click();
   EXPECT_FALSE(start->isChecked());
   EXPECT_FALSE(end->isChecked());
+}
+
+// The filter dialog in `locale`, shown as the active window, the keyboard
+// on its start date (Alt+S, as a user gets there).
+class TypedDateTest : public testing::Test {
+ protected:
+  ~TypedDateTest() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  QWidget* OpenOnTheStartDate(const QLocale& locale) {
+    QLocale::setDefault(locale);
+    form = std::make_unique<TFilterForm>();
+    form->Prepare({}, {});
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    return QApplication::focusWidget();
+  }
+  // Types `text` over the start date and presses Enter.
+  QWidget* Type(const QLocale& locale, const QString& text) {
+    QWidget* field = OpenOnTheStartDate(locale);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    typed = FieldText(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    return field;
+  }
+  static QString FieldText(QWidget* field) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text();
+    return field->findChild<QLineEdit*>() != nullptr ? field->findChild<QLineEdit*>()->text() : QString();
+  }
+
+  std::unique_ptr<TFilterForm> form;
+  QString typed;
+};
+
+TEST_F(TypedDateTest, ADateIsTakenAsTyped) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const QLocale american(QLocale::English, QLocale::UnitedStates);
+  struct Case {
+    QLocale locale;
+    QString typed;
+    QDate date;
+  };
+  const Case cases[] = {
+      {german, "01.02.1999", {1999, 2, 1}},
+      {german, "1.2.99", {1999, 2, 1}},  // a two-digit year in 1950-2049
+      {german, "1.2.49", {2049, 2, 1}},
+      {german, "1. Februar 1999", {1999, 2, 1}},  // the long form, without its weekday
+      {german, "1999-02-01", {1999, 2, 1}},
+      {QLocale::c(), "1 Feb 1999", {1999, 2, 1}},  // Space types, month names count
+      {QLocale::c(), "1 february 1999", {1999, 2, 1}},
+      {QLocale::c(), "Monday, 1 February 1999", {1999, 2, 1}},
+      {QLocale::c(), "1999-02-01", {1999, 2, 1}},
+      {american, "2/1/1999", {1999, 2, 1}},
+      {american, "2/1/50", {1950, 2, 1}},
+      {american, "February 1, 1999", {1999, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.locale.name().toStdString() + " \"" + c.typed.toStdString() + "\"";
+    Type(c.locale, c.typed);
+    EXPECT_EQ(typed, c.typed) << what;  // every key typed, none taken for another purpose
+    EXPECT_FALSE(form->isVisible()) << what;  // Enter applied the filter
+    EXPECT_EQ(viewer_ui::DesktopDate(form->Settings().FilterDateStart), c.date) << what;
+    EXPECT_EQ(form->Settings().FilterDateState, viewer_view::kDateStartBit) << what;
+  }
+}
+
+// A text that is no date leaves the field on the date it had, says so, and
+// keeps the dialog open.
+TEST_F(TypedDateTest, ATextThatIsNoDateLeavesTheFieldAsItWasAndSaysSo) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  for (const auto& [locale, text] : std::vector<std::pair<QLocale, QString>>{
+           {german, "31.02.1999"}, {german, "1.13.1999"}, {QLocale::c(), "soon"}}) {
+    const QString before = FieldText(OpenOnTheStartDate(locale));
+    QWidget* field = Type(locale, text);
+    EXPECT_TRUE(form->isVisible()) << text.toStdString();
+    EXPECT_EQ(FieldText(field), before) << text.toStdString();
+    EXPECT_TRUE(QToolTip::isVisible()) << text.toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(text)) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+  }
+}
+
+// F4 and Alt+Down open the calendar on the date shown; Enter there takes
+// the day chosen with the arrows.
+TEST_F(TypedDateTest, F4AndAltDownOpenTheCalendar) {
+  for (const QKeyCombination keys : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
+    QWidget* field = OpenOnTheStartDate(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto* calendar = qobject_cast<QCalendarWidget*>(popup);
+    if (calendar == nullptr) calendar = popup->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(viewer_ui::DesktopDate(form->Settings().FilterDateStart), QDate::currentDate().addDays(-1));
+    EXPECT_EQ(form->Settings().FilterDateState, viewer_view::kDateStartBit);
+  }
 }
 
 TEST(DesktopDays, CountFromTheLastDaysOf1899) {
