@@ -85,7 +85,8 @@ TEST_F(DiscoveryTest, NothingToFindOpensNothingAndSaysNothing) {
 
 // With no synchronised user to open, the folder the last run showed opens
 // again, in the generation it was shown in, and F5 reads it again; the
-// title names it. The user Palm Desktop names comes first.
+// title names it. A folder that is gone opens nothing, silently. The user
+// Palm Desktop names comes first.
 TEST_F(DiscoveryTest, WithoutAUserToOpenTheFolderShownLastOpensAgain) {
   fixtures::SecondGenerationBackup backup = SmallBackup();
   const auto last = WriteBackup("last", backup);
@@ -112,20 +113,12 @@ TEST_F(DiscoveryTest, WithoutAUserToOpenTheFolderShownLastOpensAgain) {
   Open(std::nullopt);
   EXPECT_EQ(Column(1), (std::vector<QString>{"Bread"}));
 
-  WriteBackup("user/backup", SmallBackup());
-  WritePalmDesktop("LastUserDir=" + (folder / "user").string());
-  Close();
-  Open(std::nullopt);
-  EXPECT_EQ(form->Data().folder, (folder / "user" / "backup").string());
-}
-
-// The folder shown last is gone, or holds no backup any more: the window
-// opens empty and says nothing.
-TEST_F(DiscoveryTest, AFolderShownLastThatIsGoneOpensNothingAndSaysNothing) {
-  const auto last = WriteBackup("last", SmallBackup());
+  // Gone, or holding no backup any more: the window opens empty and says
+  // nothing.
   for (const auto& remove : std::vector<std::function<void()>>{
            [&] { std::filesystem::remove(last / "ruv_w_db.pdb"); }, [&] { std::filesystem::remove_all(last); }}) {
     WriteBackup("last", SmallBackup());
+    Close();
     Open(last);
     Close();
     remove();
@@ -134,8 +127,13 @@ TEST_F(DiscoveryTest, AFolderShownLastThatIsGoneOpensNothingAndSaysNothing) {
     EXPECT_EQ(List()->model()->rowCount(), 0);
     EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50");
     EXPECT_TRUE(host.messages.empty());
-    Close();
   }
+
+  WriteBackup("user/backup", SmallBackup());
+  WritePalmDesktop("LastUserDir=" + (folder / "user").string());
+  Close();
+  Open(std::nullopt);
+  EXPECT_EQ(form->Data().folder, (folder / "user" / "backup").string());
 }
 
 // A folder name in another encoding than UTF-8 is the folder of those bytes:

@@ -40,7 +40,7 @@ class ScreenFitTest : public testing::Test, public WindowTest {
   }
 };
 
-TEST_F(ScreenFitTest, TheMainWindowAndItsControlsFit) {
+TEST_F(ScreenFitTest, TheMainWindowItsControlsAndItsDialogsFit) {
   ASSERT_LT(Available().height(), 460);  // smaller than the design
   const std::uint8_t large[20] = {0, 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x04, 0, 0, 0x84, 0x03, 0, 0, 0, 0, 0, 0};  // 1200 x 900
   for (const bool stored : {false, true}) {
@@ -49,6 +49,16 @@ TEST_F(ScreenFitTest, TheMainWindowAndItsControlsFit) {
     ShowActive();
     ExpectWithinScreen(*form);
     for (const char* name : {"FilterBtn", "Balance", "AboutBtn", "DBillable"}) ExpectInSight(*Control<QWidget>(name));
+    // And the dialogs it opens.
+    std::vector<std::string> checked;
+    for (const char* button : {"FilterBtn", "ColumnsBtn", "CfgBtn", "AboutBtn"}) {
+      host.modal_answers.push_back([&checked](QDialog& dialog) {
+        ExpectWithinScreen(dialog);
+        checked.push_back(dialog.objectName().toStdString());
+      });
+      Button(button)->click();
+    }
+    EXPECT_EQ(checked.size(), 4u);
     Close();
   }
 }
@@ -80,20 +90,6 @@ TEST_F(ScreenFitTest, TheReportsWindowAndItsButtonsFit) {
   QApplication::processEvents();
   ExpectWithinScreen(*reports);
   for (const char* name : {"SaveCsvBtn", "SavePdfBtn"}) ExpectInSight(*ui_testing::Find<QWidget>(*reports, name));
-}
-
-TEST_F(ScreenFitTest, TheDialogsFit) {
-  OpenSmall();
-  ShowActive();
-  std::vector<std::string> checked;
-  for (const char* button : {"FilterBtn", "ColumnsBtn", "CfgBtn", "AboutBtn"}) {
-    host.modal_answers.push_back([&checked](QDialog& dialog) {
-      ExpectWithinScreen(dialog);
-      checked.push_back(dialog.objectName().toStdString());
-    });
-    Button(button)->click();
-  }
-  EXPECT_EQ(checked.size(), 4u);
 }
 
 }  // namespace
