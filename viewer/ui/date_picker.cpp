@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -72,6 +75,19 @@ QDate DateAsTyped(const QString& text, const QLocale& locale) {
   return {};
 }
 
+// The arrow of a drop-down list, as the style draws it.
+QIcon DropDownArrow(const QWidget& field) {
+  const int size = field.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &field);
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QStyleOption option;
+  option.initFrom(&field);
+  option.rect = pixmap.rect();
+  QPainter painter(&pixmap);
+  field.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &field);
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 DateField::DateField(QWidget* parent)
@@ -85,7 +101,7 @@ DateField::DateField(QWidget* parent)
   connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) { SetByUser(date); });
   connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) { SetByUser(date); });
 
-  QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  QAction* open = addAction(DropDownArrow(*this), QLineEdit::TrailingPosition);
   open->setObjectName(QStringLiteral("OpenCalendar"));
   open->setText(QStringLiteral("Calendar"));
   open->setToolTip(QStringLiteral("Calendar (F4)"));

@@ -1,9 +1,10 @@
 // grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N]
-// [--fit]: renders the main window on FOLDER into a PNG, for the README's
-// pictures (run it with QT_QPA_PLATFORM=offscreen). Settings are left
-// alone: the window starts as on a first run, with N decimals when given;
-// --fit fits the columns of numbers and dates to their texts, as a double
-// click on their header dividers does.
+// [--fit] [--font-size PT]: renders the main window on FOLDER into a PNG,
+// for the README's pictures (run it with QT_QPA_PLATFORM=offscreen).
+// Settings are left alone: the window starts as on a first run, with N
+// decimals when given; --fit fits the columns of numbers and dates to their
+// texts, as a double click on their header dividers does; --font-size gives
+// the desktop's font PT points.
 #include <cstdio>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 
+#include "viewer/ui/grab_options.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/view/settings_key.h"
@@ -24,8 +26,11 @@ int main(int argc, char** argv) {
     args.remove(option, 2);
   }
   const bool fit = args.removeAll(QStringLiteral("--fit")) > 0;
+  viewer_ui::TakeFontSizeOption(args);
   if (args.size() < 3 || args.size() > 4) {
-    std::fprintf(stderr, "usage: grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N] [--fit]\n");
+    std::fprintf(stderr,
+                 "usage: grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N] [--fit] "
+                 "[--font-size PT]\n");
     return 2;
   }
   viewer_ui::UnattendedHost host("grab-window");

@@ -337,9 +337,7 @@ void TMVForm::FormClose() {
 
 void TMVForm::ApplyColumns(bool rebuild) {
   const viewer_view::ColumnList& list = ActiveViewColumns();
-  // The list's columns are designed in design pixels.
-  const std::vector<viewer_view::ListViewColumn> view_columns =
-      viewer_view::ListViewColumns(list, PixelsToDesign(List->width()));
+  const std::vector<viewer_view::ListViewColumn> view_columns = viewer_view::ListViewColumns(list, List->width());
   List->setUpdatesEnabled(false);
   if (rebuild) {
     std::vector<TransactionModel::Column> headers;
@@ -351,7 +349,10 @@ void TMVForm::ApplyColumns(bool rebuild) {
   }
   const int count = std::min(model_->columnCount(), static_cast<int>(view_columns.size()));
   for (int i = 0; i < count; ++i) {
-    List->setColumnWidth(i, DesignToPixels(view_columns[static_cast<std::size_t>(i)].width));
+    // A width in pixels is the design's (or the user's, kept in design
+    // pixels); shares are of the list as it is.
+    const std::int32_t stored = list[i].width;
+    List->setColumnWidth(i, stored > 0 ? DesignToPixels(stored) : view_columns[static_cast<std::size_t>(i)].width);
   }
   if (rebuild) FillList();
   List->setUpdatesEnabled(true);

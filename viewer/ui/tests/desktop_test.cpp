@@ -122,13 +122,8 @@ TEST_F(DesktopTest, F5ReadsTheFolderAgainOnTheSameAccountAndFilter) {
   const fs::path path = WriteBackup("small", backup);
   Open(path);
   ShowActive();
-  ComboBox("Account")->setCurrentIndex(2);
-  emit ComboBox("Account")->activated(2);
-  host.modal_answers.push_back([](QDialog& dialog) {
-    ui_testing::Find<QComboBox>(dialog, "Category")->setCurrentIndex(1);  // None
-    ui_testing::Find<QPushButton>(dialog, "Apply")->click();
-  });
-  Button("FilterBtn")->click();
+  PickAccount(2);
+  FilterByCategory(1);  // None
   ASSERT_EQ(Column(1), (std::vector<QString>{"Transfer", QString::fromUtf8("Intérêts")}));
 
   // A new synchronisation brings a transaction of the account.

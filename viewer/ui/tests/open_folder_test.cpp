@@ -118,13 +118,8 @@ TEST_F(OpenFolderTest, AFolderThatCannotBeLoadedLeavesTheFolderShownAsItWas) {
   const auto damaged = WriteBackup("damaged", SmallBackup());
   std::ofstream(damaged / "ruv_w_db.pdb", std::ios::binary | std::ios::trunc) << "not a database";
   Open(shown);
-  ComboBox("Account")->setCurrentIndex(2);
-  emit ComboBox("Account")->activated(2);
-  host.modal_answers.push_back([](QDialog& dialog) {
-    ui_testing::Find<QComboBox>(dialog, "Category")->setCurrentIndex(1);  // None
-    ui_testing::Find<QPushButton>(dialog, "Apply")->click();
-  });
-  Button("FilterBtn")->click();
+  PickAccount(2);
+  FilterByCategory(1);  // None
   List()->selectRow(1);
   const std::vector<QString> rows = Column(1);
   ASSERT_EQ(rows, (std::vector<QString>{"Transfer", QString::fromUtf8("Intérêts")}));
