@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -38,8 +39,10 @@ struct Fixture {
     form = std::make_unique<viewer_ui::TMVForm>(host, viewer_ui::FormOptions{.settings = &settings,
                                                                              .palm_desktop_file = {}});
     form->show();
-    std::string message;
-    data.Load(folder.path().string(), 0, message);
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder.path().string(), 0); !loaded) {
+      std::fprintf(stderr, "%s\n", loaded.failure().message.c_str());
+      std::abort();
+    }
     viewer_view::AppendDefaultColumns(columns, viewer_view::KindBit(viewer_view::ListKind::View));
   }
   QString Folder() const { return QString::fromStdString(folder.path().string()); }
@@ -98,8 +101,9 @@ void BM_LoadAndFillList(benchmark::State& s) {
   MoneyData data;
   const std::string folder = f.folder.path().string();
   for (auto _ : s) {
-    std::string message;
-    data.Load(folder, 0, message);
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder, 0); !loaded) {
+      s.SkipWithError(loaded.failure().message.c_str());
+    }
     benchmark::DoNotOptimize(viewer_view::FillList(data, state, f.columns));
   }
 }

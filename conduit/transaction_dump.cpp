@@ -17,7 +17,7 @@ constexpr std::uint16_t kPreferenceId = 0;
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
 // After the line that says what failed, the file and the system's reason.
-void LogReason(const safe_write::AtomicFile& file) { Log(file.error().c_str()); }
+void LogReason(const outcome::Result<>& failed) { Log(failed.failure().message.c_str()); }
 
 // The dump never waits for a FIFO that nobody reads, nor forever for one
 // whose reader takes nothing.
@@ -76,14 +76,14 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   }
   // The previous dump stays until this one is complete.
   file.emplace(path, kDumpFile);
-  if (file->failed()) {
+  if (!file->status()) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
-    LogReason(*file);
+    LogReason(file->status());
     file.reset();
     return dump_status::kFileNotCreated;
   }
-  if (!dump::WriteHeader(*file, *form)) {
-    LogReason(*file);
+  if (const outcome::Result<> header = dump::WriteHeader(*file, *form); !header) {
+    LogReason(header);
     return dump_status::kHeaderNotWritten;
   }
   std::uint16_t count = 0;
@@ -97,9 +97,9 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
   }
   // The purge drops records that then live only in the dump: it must be a
   // regular file in place, every line on disk, before.
-  if (!file->Commit().empty()) {
+  if (const outcome::Result<> committed = file->Commit(); !committed) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
-    LogReason(*file);
+    LogReason(committed);
     file.reset();
     return dump_status::kFileNotClosed;
   }
@@ -136,7 +136,7 @@ std::int32_t TransactionDump::DumpRecord(safe_write::AtomicFile& file, std::uint
   if (row == nullptr) return status;
   if (const int written = dump::WriteTransactionToFile(file, *row, format); written != 0) {
     Log("WriteTransactionToFile failed");
-    LogReason(file);
+    LogReason(file.status());
     return written;
   }
   // Decoding closed it for the lookups.
@@ -151,10 +151,12 @@ std::int32_t TransactionDump::CleanUp(std::optional<safe_write::AtomicFile>& fil
                                       std::int32_t status) {
   // A dump that ended early keeps the lines written so far, unless writing
   // itself failed: then the previous dump stays whole.
-  if (file && !file->failed() && !file->Commit().empty()) {
-    LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
-    LogReason(*file);
-    if (status == 0) status = dump_status::kFileNotClosed;
+  if (file && file->status()) {
+    if (const outcome::Result<> committed = file->Commit(); !committed) {
+      LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
+      LogReason(committed);
+      if (status == 0) status = dump_status::kFileNotClosed;
+    }
   }
   file.reset();
   for (int db = kTransactions; db < kDatabaseCount; ++db) {

@@ -249,23 +249,31 @@ bool AtomicFile::KeepOwnerAndPermissions() {
   return true;
 }
 
-bool AtomicFile::Write(std::span<const std::uint8_t> bytes) {
-  if (failed() || committed_ || file_ < 0) return false;
+outcome::Result<> AtomicFile::Closed() const {
+  if (!status_) return status_;
+  return outcome::Failure{path_.string() + ": Written after it was put in place"};
+}
+
+outcome::Result<> AtomicFile::Write(std::span<const std::uint8_t> bytes) {
+  if (!status_ || committed_ || file_ < 0) return Closed();
   if (kind_ != Kind::kInPlace) {
-    if (buffered_ + bytes.size() > kBufferSize && !Flush()) return false;
-    if (bytes.size() >= kBufferSize) return WriteOut(bytes.data(), bytes.size());
+    if (buffered_ + bytes.size() > kBufferSize && !Flush()) return status_;
+    if (bytes.size() >= kBufferSize) {
+      WriteOut(bytes.data(), bytes.size());
+      return status_;
+    }
   }
   if (!bytes.empty()) std::memcpy(Grow(bytes.size()), bytes.data(), bytes.size());
   buffered_ += bytes.size();
-  return true;
+  return status_;
 }
 
-bool AtomicFile::Write(std::string_view bytes) {
+outcome::Result<> AtomicFile::Write(std::string_view bytes) {
   return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 char* AtomicFile::Room(std::size_t size) {
-  if (failed() || committed_ || file_ < 0) return nullptr;
+  if (!status_ || committed_ || file_ < 0) return nullptr;
   if (kind_ != Kind::kInPlace && buffered_ + size > kBufferSize && !Flush()) return nullptr;
   return reinterpret_cast<char*>(Grow(size));
 }
@@ -288,12 +296,12 @@ std::uint8_t* AtomicFile::Grow(std::size_t size) {
   return buffer_.get() + buffered_;
 }
 
-bool AtomicFile::Flush() {
-  if (failed() || committed_ || file_ < 0) return false;
-  if (kind_ == Kind::kInPlace || buffered_ == 0) return true;
-  const bool written = WriteOut(buffer_.get(), buffered_);
+outcome::Result<> AtomicFile::Flush() {
+  if (!status_ || committed_ || file_ < 0) return Closed();
+  if (kind_ == Kind::kInPlace || buffered_ == 0) return status_;
+  WriteOut(buffer_.get(), buffered_);
   buffered_ = 0;
-  return written;
+  return status_;
 }
 
 bool AtomicFile::WriteOut(const std::uint8_t* bytes, std::size_t size) {
@@ -322,15 +330,16 @@ bool AtomicFile::AwaitRoom() {
   }
 }
 
-std::string AtomicFile::Commit() {
-  if (failed() || committed_ || file_ < 0) return error_;
+outcome::Result<> AtomicFile::Commit() {
+  if (!status_ || committed_ || file_ < 0) return status_;
   bool done = false;
   switch (kind_) {
     case Kind::kStraight:
-      done = Flush() && (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno));
+      done = Flush().ok() &&
+             (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno));
       break;
     case Kind::kReplaced:
-      done = Flush() && CommitReplace();
+      done = Flush().ok() && CommitReplace();
       break;
     case Kind::kInPlace:
       done = CommitInPlace();
@@ -338,7 +347,7 @@ std::string AtomicFile::Commit() {
   }
   committed_ = true;
   if (done) Discard();  // closes the folder; nothing else is left
-  return error_;
+  return status_;
 }
 
 // An unnamed file gets a name of its own before it is renamed over the target.
@@ -420,9 +429,9 @@ bool AtomicFile::CommitInPlace() {
 bool AtomicFile::Fail(int error_number) { return Fail(std::strerror(error_number)); }
 
 bool AtomicFile::Fail(const std::string& reason) {
-  if (error_.empty()) {
+  if (status_) {
     reason_ = reason;
-    error_ = path_.string() + ": " + reason_;
+    status_ = outcome::Failure{path_.string() + ": " + reason_};
   }
   Discard();
   return false;
@@ -440,17 +449,17 @@ void AtomicFile::Discard() {
   buffered_ = 0;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                AtomicFile::Options options) {
+outcome::Result<> WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                                      AtomicFile::Options options) {
   AtomicFile file(path, options);
-  file.Write(std::span(bytes));
+  if (outcome::Result<> written = file.Write(std::span(bytes)); !written) return written;
   return file.Commit();
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                AtomicFile::Options options) {
+outcome::Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                      AtomicFile::Options options) {
   AtomicFile file(path, options);
-  file.Write(bytes);
+  if (outcome::Result<> written = file.Write(bytes); !written) return written;
   return file.Commit();
 }
 

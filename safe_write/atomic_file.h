@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace safe_write {
 
 // What happens to `path` depends on what is there:
@@ -54,31 +56,32 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // False once anything failed; later writes are skipped.
-  bool Write(std::span<const std::uint8_t> bytes);
-  bool Write(std::string_view bytes);
+  // Fails once anything failed (as Commit would); later writes are skipped.
+  outcome::Result<> Write(std::span<const std::uint8_t> bytes);
+  outcome::Result<> Write(std::string_view bytes);
   // For a caller that builds its bytes piece by piece: room for `size` more
   // bytes, to be filled in place and kept by Filled, which saves a copy.
-  // Null when the file failed (as Write would return false).
+  // Null when the file failed (as Write would fail).
   char* Room(std::size_t size);
   // Keeps the first `size` bytes of the last Room.
   void Filled(std::size_t size);
   // Hands the buffered bytes to the system, so that a target that cannot be
   // written shows early. Content held for an in-place rewrite stays held.
-  bool Flush();
-  // Puts the file in place. Returns an error text, empty on success.
-  std::string Commit();
+  outcome::Result<> Flush();
+  // Puts the file in place. A failure's message is "<path>: <reason>".
+  outcome::Result<> Commit();
 
   // How the target is written: only kReplaced puts a synced regular file in
   // place by a rename.
   Kind kind() const { return kind_; }
   // The replaced file had other hard links, which keep the old content.
   bool parted_links() const { return parted_links_; }
-  // "<path>: <reason>", empty while nothing failed.
-  const std::string& error() const { return error_; }
-  // The reason alone, such as the system's "No space left on device".
+  // The first failure so far, as Commit would report it; success while
+  // nothing has failed.
+  const outcome::Result<>& status() const { return status_; }
+  // The reason alone, such as the system's "No space left on device", for a
+  // program that words its own message; empty while nothing failed.
   const std::string& reason() const { return reason_; }
-  bool failed() const { return !error_.empty(); }
 
  private:
   struct Target;  // what the path named when the file was opened
@@ -94,6 +97,7 @@ class AtomicFile {
   bool CommitReplace();
   bool CommitInPlace();
   bool LinkUnnamed();
+  outcome::Result<> Closed() const;  // what a write after the commit or a failure gives
   bool Fail(int error_number);
   bool Fail(const std::string& reason);
   void Discard();
@@ -113,15 +117,14 @@ class AtomicFile {
   bool keep_owner_and_permissions_ = false;
   std::uint32_t kept_mode_ = 0, kept_owner_ = 0, kept_group_ = 0;
   bool committed_ = false;
-  std::string error_;
+  outcome::Result<> status_;
   std::string reason_;
 };
 
-// Writes `bytes` to `path` through an AtomicFile. Returns an error text,
-// empty on success.
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                AtomicFile::Options options = {});
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                AtomicFile::Options options = {});
+// Writes `bytes` to `path` through an AtomicFile, failing as its Commit does.
+outcome::Result<> WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                                      AtomicFile::Options options = {});
+outcome::Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                      AtomicFile::Options options = {});
 
 }  // namespace safe_write

@@ -70,19 +70,18 @@ struct Database {
 
   // Reads the database's file from `files`.
   std::int32_t Read(const pdb::FileSource& files) {
-    std::string reason;
-    const auto source = files.Open(file, &reason);
-    if (source == nullptr) return FileFailure(file, sync_error::kNotFound, reason);
+    const outcome::Result<std::unique_ptr<pdb::SourceFile>> source = files.Open(file);
+    if (!source) return FileFailure(file, sync_error::kNotFound, source.failure().message);
     pdb::RecordFile read;
-    pdb::ContainerError error;
+    std::string reason;
     try {
-      switch (pdb::ReadRecordFile(*source, read, &error)) {
+      switch (pdb::ReadRecordFile(**source, read, &reason)) {
         case pdb::ReadStatus::kRead:
           return Take(std::move(read));
         case pdb::ReadStatus::kUnreadable:
           return FileFailure(file, sync_error::kNotFound, "Could not be read to its end");
         case pdb::ReadStatus::kDamaged:
-          return FileFailure(file, sync_error::kDamagedDatabase, error.reason);
+          return FileFailure(file, sync_error::kDamagedDatabase, reason);
       }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
@@ -127,18 +126,16 @@ Session& TheSession() { return session; }
 Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
   const Session& s = TheSession();
   const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
-  std::string reason;
-  const auto source = s.files->Open(file, &reason);
-  if (source == nullptr) return {FileFailure(file, sync_error::kNotFound, reason), {}};
-  if (source->size() > kMaxPreferenceFileSize) {
+  const outcome::Result<std::unique_ptr<pdb::SourceFile>> source = s.files->Open(file);
+  if (!source) return {FileFailure(file, sync_error::kNotFound, source.failure().message), {}};
+  if ((*source)->size() > kMaxPreferenceFileSize) {
     return {FileFailure(file, sync_error::kDamagedDatabase, "Larger than 1 MiB, too large for preferences"), {}};
   }
-  const std::optional<std::vector<std::uint8_t>> bytes = pdb::ReadAll(*source);
+  const outcome::Result<std::vector<std::uint8_t>> bytes = pdb::ReadAll(**source);
   if (!bytes) return {FileFailure(file, sync_error::kNotFound, "Could not be read to its end"), {}};
-  pdb::ContainerError error;
-  auto db = pdb::ParsePdb(*bytes, &error);
-  if (!db) return {FileFailure(file, sync_error::kDamagedDatabase, error.reason), {}};
-  return {sync_error::kNone, std::move(*db)};
+  outcome::Result<pdb::PdbDatabase> db = pdb::ParsePdb(*bytes);
+  if (!db) return {FileFailure(file, sync_error::kDamagedDatabase, db.failure().message), {}};
+  return {sync_error::kNone, *std::move(db)};
 }
 
 Loaded<Database>& FindOrReadDatabase(std::string_view name) {
@@ -288,12 +285,12 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     std::vector<std::uint8_t> content = pdb::WritePdb(kept);
     // The file is replaced, never rewritten in place, so a failed or cut
     // write leaves it as it was.
-    const pdb::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
-    if (!replaced.error.empty()) {
-      LogAddEntry(replaced.error.c_str(), log_activity::kFailure, 0);
+    const outcome::Result<pdb::FileSource::Replaced> replaced = TheSession().files->Replace(db->file, content);
+    if (!replaced) {
+      LogAddEntry(replaced.failure().message.c_str(), log_activity::kFailure, 0);
       return sync_error::kWriteFailed;
     }
-    if (replaced.parted_links) {
+    if (replaced->parted_links) {
       LogAddEntry((db->file.string() + ": its other hard links keep the records before the purge").c_str(),
                   log_activity::kText, 0);
     }

@@ -74,7 +74,7 @@ class RegistryLock {
 };
 
 std::int32_t Store(const std::filesystem::path& core_folder, const std::vector<Conduit>& conduits) {
-  return safe_write::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).empty()
+  return safe_write::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).ok()
              ? CM_OK
              : CM_ERR_REGISTRY_WRITE;
 }
@@ -171,20 +171,16 @@ std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string
   return Store(core_folder, conduits);
 }
 
-std::optional<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::filesystem::path> {
-    if (error != nullptr) *error = std::move(why);
-    return std::nullopt;
-  };
+outcome::Result<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id) {
   const std::optional<std::filesystem::path> core = CoreFolder();
-  if (!core) return fail(CmResultText(CM_ERR_NO_CORE_PATH));
+  if (!core) return outcome::Failure{CmResultText(CM_ERR_NO_CORE_PATH)};
   std::vector<Conduit> conduits;
   if (const std::int32_t loaded = LoadRegistry(*core, conduits); loaded != CM_OK)
-    return fail(RegistryFile(*core).string() + ": " + CmResultText(loaded));
+    return outcome::Failure{RegistryFile(*core).string() + ": " + CmResultText(loaded)};
   for (const Conduit& c : conduits)
     if (c.creator_id == creator_id) return std::filesystem::path(c.library);
-  return fail(std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
-              RegistryFile(*core).string());
+  return outcome::Failure{std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
+                          RegistryFile(*core).string()};
 }
 
 }  // namespace condmgr

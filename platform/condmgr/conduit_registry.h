@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace condmgr {
 
 inline constexpr char kCorePathVariable[] = "CONDMGR_CORE_PATH";
@@ -53,9 +55,8 @@ std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Con
 std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id);
 
 // The library registered for `creator_id` in the core folder of this
-// environment; nothing when there is none, and then `error`, when given,
-// says why (no core folder, an unreadable registry, no registration).
-std::optional<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id,
-                                                           std::string* error = nullptr);
+// environment; fails, saying why, when there is none (no core folder, an
+// unreadable registry, no registration).
+outcome::Result<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id);
 
 }  // namespace condmgr

@@ -61,12 +61,14 @@ std::string QuotedValue(std::string_view text) {
 }
 
 // Copies `from` over `to` piece by piece, so that a file of any size takes
-// no more memory than a piece. An error text, empty on success or when
-// `from` has gone.
-std::string CopyFile(const fs::path& from, const fs::path& to) {
+// no more memory than a piece. Nothing to copy is no failure when `from`
+// has gone.
+outcome::Result<> CopyFile(const fs::path& from, const fs::path& to) {
+  const outcome::Result<int> opened = OpenRegularFile(from);
+  if (!opened) return opened.failure();
+  const int source = *opened;
+  if (source < 0) return {};
   std::string error;
-  const int source = OpenRegularFile(from, error);
-  if (source < 0) return error;
   safe_write::AtomicFile copy(to, {.special = safe_write::AtomicFile::Special::kRefuse});
   std::vector<std::uint8_t> piece(kCopyPiece);
   for (;;) {
@@ -80,7 +82,7 @@ std::string CopyFile(const fs::path& from, const fs::path& to) {
     if (!copy.Write(std::span(piece.data(), static_cast<std::size_t>(n)))) break;
   }
   close(source);
-  if (!error.empty()) return error;  // the copy is dropped and the old backup stays
+  if (!error.empty()) return outcome::Failure{error};  // the copy is dropped and the old backup stays
   return copy.Commit();
 }
 
@@ -100,8 +102,9 @@ std::vector<std::string> BackUpHandheld(const fs::path& handheld, const fs::path
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     // One backup file per database, whatever the case its name had before.
-    if (std::string error = CopyFile(file, pdb::FindDatabaseFile(backup, file.filename().string())); !error.empty()) {
-      failures.push_back(std::move(error));
+    if (const outcome::Result<> copied = CopyFile(file, pdb::FindDatabaseFile(backup, file.filename().string()));
+        !copied) {
+      failures.push_back(copied.failure().message);
     }
   }
   return failures;
@@ -148,18 +151,16 @@ std::string WithLastUserDir(std::string_view ini, std::string_view folder) {
   return out + std::string(kGroup) + "\n" + entry;
 }
 
-std::string RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
+outcome::Result<> RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
   std::error_code ec;
   const fs::path folder = fs::canonical(user_dir, ec);
-  if (ec) return user_dir.string() + ": " + ec.message();
-  std::string error;
-  const std::optional<std::string> ini = ReadSettingsFile(settings_file, error);
-  if (!error.empty()) return error;  // a file that cannot be read is never replaced
+  if (ec) return outcome::Failure{user_dir.string() + ": " + ec.message()};
+  const outcome::Result<std::optional<std::string>> ini = ReadSettingsFile(settings_file);
+  if (!ini) return ini.failure();  // a file that cannot be read is never replaced
   fs::create_directories(settings_file.parent_path(), ec);
-  if (ec) return settings_file.parent_path().string() + ": " + ec.message();
-  safe_write::AtomicFile file(settings_file, {.special = safe_write::AtomicFile::Special::kRefuse});
-  file.Write(WithLastUserDir(ini.value_or(std::string()), folder.string()));
-  return file.Commit();
+  if (ec) return outcome::Failure{settings_file.parent_path().string() + ": " + ec.message()};
+  return safe_write::WriteFileAtomically(settings_file, WithLastUserDir(ini->value_or(std::string()), folder.string()),
+                                         {.special = safe_write::AtomicFile::Special::kRefuse});
 }
 
 }  // namespace hotsync

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace hotsync {
 
 inline constexpr char kBackupFolder[] = "backup";
@@ -32,7 +34,7 @@ std::optional<std::filesystem::path> PalmDesktopSettingsFile(const EnvironmentLo
 std::string WithLastUserDir(std::string_view ini, std::string_view folder);
 
 // Records `user_dir` as LastUserDir in `settings_file`, which is rewritten
-// as a whole. Returns an error text, empty on success.
-std::string RecordLastUserDir(const std::filesystem::path& settings_file, const std::filesystem::path& user_dir);
+// as a whole.
+outcome::Result<> RecordLastUserDir(const std::filesystem::path& settings_file, const std::filesystem::path& user_dir);
 
 }  // namespace hotsync

@@ -79,7 +79,7 @@ int Fail(const std::string& message, int code = kExitFailure) {
 }
 
 // Options, or the reason they are wrong.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+outcome::Result<Options> ParseOptions(int argc, char** argv) {
   enum { kHandheld = 1, kUserDir, kSyncType, kConduit, kConfigure, kHelp };
   static const option kLong[] = {{"handheld", required_argument, nullptr, kHandheld},
                                  {"user-dir", required_argument, nullptr, kUserDir},
@@ -102,22 +102,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         const char* end = optarg + std::strlen(optarg);
         const auto result = std::from_chars(optarg, end, type);
         if (result.ec != std::errc() || result.ptr != end) {
-          error = std::string("--sync-type needs a number, not \"") + optarg + "\"";
-          return std::nullopt;
+          return outcome::Failure{std::string("--sync-type needs a number, not \"") + optarg + "\""};
         }
         o.sync_type = type;
         break;
       }
       default:
-        error = std::string("unknown option or missing value: ") + argv[optind - 1];
-        return std::nullopt;
+        return outcome::Failure{std::string("unknown option or missing value: ") + argv[optind - 1]};
     }
   }
   if (o.help) return o;
-  if (optind < argc) error = std::string("unexpected argument \"") + argv[optind] + "\"";
-  else if (o.user_dir.empty()) error = "--user-dir is required";
-  else if (!o.configure && o.handheld.empty()) error = "--handheld is required";
-  if (!error.empty()) return std::nullopt;
+  if (optind < argc) return outcome::Failure{std::string("unexpected argument \"") + argv[optind] + "\""};
+  if (o.user_dir.empty()) return outcome::Failure{"--user-dir is required"};
+  if (!o.configure && o.handheld.empty()) return outcome::Failure{"--handheld is required"};
   return o;
 }
 
@@ -137,12 +134,12 @@ void PrintLog(std::FILE* out) {
 }
 
 bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t status) {
-  std::string error;
-  std::FILE* file = hotsync::AppendToRegularFile(user_dir / kLogFile, error);
-  if (file == nullptr) {
-    Fail("cannot append to the log: " + error);
+  const outcome::Result<std::FILE*> opened = hotsync::AppendToRegularFile(user_dir / kLogFile);
+  if (!opened) {
+    Fail("cannot append to the log: " + opened.failure().message);
     return false;
   }
+  std::FILE* file = *opened;
   char when[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -156,22 +153,21 @@ bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t st
 }
 
 hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
-  std::string error;
-  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(user_dir, &error);
-  if (!error.empty()) Fail("ignoring the kept sync type: " + error);
-  return kept;
+  const outcome::Result<hotsync::KeptSyncType> kept = hotsync::ReadKeptSyncType(user_dir);
+  if (!kept) Fail("ignoring the kept sync type: " + kept.failure().message);
+  return kept.value_or(hotsync::KeptSyncType{});
 }
 
 // HotSync Manager's part after the conduits; false when some of it failed.
 bool FinishAsHotSyncManager(const Options& o) {
   const std::vector<std::string> failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
   for (const std::string& failure : failures) Fail("cannot back up: " + failure);
-  std::string error = "neither XDG_CONFIG_HOME nor HOME is set";
+  outcome::Result<> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
   if (const auto settings = hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); })) {
-    error = hotsync::RecordLastUserDir(*settings, o.user_dir);
+    recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
   }
-  if (!error.empty()) Fail("cannot record LastUserDir: " + error);
-  return failures.empty() && error.empty();
+  if (!recorded) Fail("cannot record LastUserDir: " + recorded.failure().message);
+  return failures.empty() && recorded.ok();
 }
 
 int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
@@ -193,7 +189,9 @@ int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   cdk::DisconnectHandheld();
   if (!o.sync_type && kept.next) {
     kept.next.reset();
-    if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) Fail(error);
+    if (const outcome::Result<> written = hotsync::WriteKeptSyncType(o.user_dir, kept); !written) {
+      Fail(written.failure().message);
+    }
   }
   PrintLog(stdout);
   AppendLog(o.user_dir, properties.sync_type, status);
@@ -218,8 +216,8 @@ int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
   } else {
     kept.next = preference.sync_type;
   }
-  if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) {
-    return Fail(error);
+  if (const outcome::Result<> written = hotsync::WriteKeptSyncType(o.user_dir, kept); !written) {
+    return Fail(written.failure().message);
   }
   std::printf("sync type %d %s\n", preference.sync_type,
               permanent ? "for every synchronisation" : "for the next synchronisation");
@@ -236,10 +234,9 @@ int main(int argc, char** argv) {
   // without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  std::string error;
-  std::optional<Options> options = ParseOptions(argc, argv, error);
+  outcome::Result<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    Fail(error);
+    Fail(options.failure().message);
     std::fprintf(stderr, "Try 'hotsync-host --help'.\n");
     return kExitUsage;
   }
@@ -259,11 +256,14 @@ int main(int argc, char** argv) {
   std::optional<fs::path> path = options->conduit;
   if (!path) {
     // As HotSync Manager: the conduit registered for the application, if any.
-    path = condmgr::FindRegisteredConduit(pdb::kCreatorId, &error);
-    if (!path) return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + error);
+    const outcome::Result<fs::path> registered = condmgr::FindRegisteredConduit(pdb::kCreatorId);
+    if (!registered) {
+      return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + registered.failure().message);
+    }
+    path = *registered;
   }
-  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
-  if (!conduit) return Fail(error);
+  const outcome::Result<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path);
+  if (!conduit) return Fail(conduit.failure().message);
   fs::create_directories(options->user_dir, ec);
   if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
   return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);

@@ -24,12 +24,11 @@ std::int32_t KeptSyncType::Current() const {
   return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
 }
 
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error) {
+outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir) {
   KeptSyncType kept;
-  std::string problem;
-  const std::optional<std::string> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile, problem);
-  if (error != nullptr) *error = problem;
-  std::istringstream in(text.value_or(std::string()));
+  const outcome::Result<std::optional<std::string>> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!text) return text.failure();
+  std::istringstream in(text->value_or(std::string()));
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
@@ -41,15 +40,15 @@ KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string
   return kept;
 }
 
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
+outcome::Result<> WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
   const std::filesystem::path path = user_dir / kKeptSyncTypeFile;
   std::string text;
   if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
   if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
-  if (const std::string error =
+  if (const outcome::Result<> written =
           safe_write::WriteFileAtomically(path, text, {.special = safe_write::AtomicFile::Special::kRefuse});
-      !error.empty()) {
-    return "cannot write " + error;
+      !written) {
+    return outcome::Failure{"cannot write " + written.failure().message};
   }
   return {};
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "outcome/outcome.h"
+
 namespace hotsync {
 
 inline constexpr char kKeptSyncTypeFile[] = "hotsync-host.conf";
@@ -19,11 +21,10 @@ struct KeptSyncType {
   std::int32_t Current() const;
 };
 
-// Nothing kept when the file is missing or no regular file (then `error`
-// says so); lines it does not know are ignored.
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error = nullptr);
+// Nothing kept when the file is missing; lines it does not know are
+// ignored. Fails when it is no regular file or cannot be read.
+outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir);
 
-// Returns an error text, empty on success.
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
+outcome::Result<> WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
 
 }  // namespace hotsync

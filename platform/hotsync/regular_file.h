@@ -10,23 +10,25 @@
 #include <optional>
 #include <string>
 
+#include "outcome/outcome.h"
+
 namespace hotsync {
 
 // Far more than any settings file the host reads ever holds.
 inline constexpr std::uint64_t kMaxSettingsFileSize = 1 << 20;
 
-// `path` opened for reading: the descriptor, in blocking mode again; -1 with
-// `error` empty when it does not exist, with `error` set when it is no
+// `path` opened for reading: the descriptor, in blocking mode again, or -1
+// when it does not exist. Fails when it is no regular file or cannot be
+// opened.
+outcome::Result<int> OpenRegularFile(const std::filesystem::path& path);
+
+// The content of a settings file, or nothing when it does not exist. Fails
+// when it is no regular file, is larger than kMaxSettingsFileSize or cannot
+// be read.
+outcome::Result<std::optional<std::string>> ReadSettingsFile(const std::filesystem::path& path);
+
+// `path` opened for appending, created when missing. Fails when it is no
 // regular file or cannot be opened.
-int OpenRegularFile(const std::filesystem::path& path, std::string& error);
-
-// The content of a settings file. Nothing with `error` empty when it does
-// not exist; nothing with `error` set when it is no regular file, is larger
-// than kMaxSettingsFileSize or cannot be read.
-std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path, std::string& error);
-
-// `path` opened for appending, created when missing; null with `error` set
-// when it is no regular file or cannot be opened.
-std::FILE* AppendToRegularFile(const std::filesystem::path& path, std::string& error);
+outcome::Result<std::FILE*> AppendToRegularFile(const std::filesystem::path& path);
 
 }  // namespace hotsync

@@ -72,7 +72,7 @@ TEST(AtomicFile, ReplacesARegularFileWithNothingLeftBeside) {
   for (const FileFaultHook& hook : {FileFaultHook{}, FileFaultHook{NoUnnamedFiles}}) {
     const FaultHook faults(hook);
     WriteText(folder / "db.pdb", "old bytes");
-    EXPECT_EQ(WriteFileAtomically(folder / "db.pdb", {1, 2}), "");
+    EXPECT_EQ(WriteFileAtomically(folder / "db.pdb", {1, 2}), outcome::Result<>());
     EXPECT_EQ(pdb::ReadWholeFile(folder / "db.pdb"), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_THAT(Entries(folder.path()), ElementsAre("db.pdb"));
   }
@@ -87,7 +87,7 @@ TEST(AtomicFile, WritesInPiecesLargerAndSmallerThanItsBuffer) {
     expected += piece;
     EXPECT_TRUE(file.Write(piece));
   }
-  EXPECT_EQ(file.Commit(), "");
+  EXPECT_EQ(file.Commit(), outcome::Result<>());
   EXPECT_EQ(Text(folder / "big.txt"), expected);
 }
 
@@ -111,7 +111,7 @@ TEST(AtomicFile, PiecesBuiltInItsRoomKeepTheirOrderAroundWrites) {
       EXPECT_TRUE(file.Write("|"));
       expected += '|';
     }
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
     EXPECT_EQ(Text(folder / name), expected) << name;
     EXPECT_EQ(file.Room(1), nullptr);  // committed
   }
@@ -130,7 +130,7 @@ TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
       WriteText(folder / "kept", "old");
       ASSERT_EQ(chmod((folder / "kept").c_str(), mode), 0);
       if (linked) fs::create_hard_link(folder / "kept", folder / "link");
-      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = linked}), "") << std::oct << mode;
+      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = linked}), outcome::Result<>()) << std::oct << mode;
       EXPECT_EQ(Text(folder / "kept"), "new");
       EXPECT_EQ(Permissions(folder / "kept"), mode) << std::oct << mode << (linked ? " linked" : "");
     }
@@ -139,7 +139,7 @@ TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
   for (const mode_t mask : {022, 077, 0}) {
     const mode_t saved = umask(mask);
     fs::remove(folder / "new");
-    EXPECT_EQ(WriteFileAtomically(folder / "new", "new"), "");
+    EXPECT_EQ(WriteFileAtomically(folder / "new", "new"), outcome::Result<>());
     umask(saved);
     EXPECT_EQ(Permissions(folder / "new"), 0666 & ~mask) << std::oct << mask;
   }
@@ -150,7 +150,7 @@ TEST(AtomicFile, KeepsTheReplacedFilesOwnerWhereItMay) {
   fixtures::TempFolder folder;
   WriteText(folder / "theirs", "old");
   ASSERT_EQ(chown((folder / "theirs").c_str(), 65534, 65534), 0);
-  EXPECT_EQ(WriteFileAtomically(folder / "theirs", "new"), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "theirs", "new"), outcome::Result<>());
   struct stat s {};
   ASSERT_EQ(stat((folder / "theirs").c_str(), &s), 0);
   EXPECT_EQ(s.st_uid, 65534u);
@@ -163,7 +163,7 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
   // A chain: an absolute link to a relative one.
   fs::create_symlink("real.txt", there / "relative");
   fs::create_symlink(there / "relative", here / "link.txt");
-  EXPECT_EQ(WriteFileAtomically(here / "link.txt", "new"), "");
+  EXPECT_EQ(WriteFileAtomically(here / "link.txt", "new"), outcome::Result<>());
   EXPECT_TRUE(fs::is_symlink(here / "link.txt"));
   EXPECT_TRUE(fs::is_symlink(there / "relative"));
   EXPECT_EQ(Text(there / "real.txt"), "new");
@@ -172,7 +172,7 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
 
   // A link to nothing yet: the file it names is created.
   fs::create_symlink("later.txt", here / "dangling");
-  EXPECT_EQ(WriteFileAtomically(here / "dangling", "made"), "");
+  EXPECT_EQ(WriteFileAtomically(here / "dangling", "made"), outcome::Result<>());
   EXPECT_TRUE(fs::is_symlink(here / "dangling"));
   EXPECT_EQ(Text(here / "later.txt"), "made");
 
@@ -180,7 +180,7 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
   fs::create_symlink("loop-b", here / "loop-a");
   fs::create_symlink("loop-a", here / "loop-b");
   AtomicFile loop(here / "loop-a");
-  EXPECT_EQ(loop.Commit(), (here / "loop-a").string() + ": " + std::strerror(ELOOP));
+  EXPECT_EQ(loop.Commit(), outcome::Failure{(here / "loop-a").string() + ": " + std::strerror(ELOOP)});
   EXPECT_THAT(Entries(here.path()), ElementsAre("dangling", "later.txt", "link.txt", "loop-a", "loop-b"));
 }
 
@@ -192,8 +192,8 @@ TEST(AtomicFile, AFileWithOtherHardLinksIsReplacedOrRewrittenInPlaceWhenAsked) {
   fs::create_hard_link(folder / "a", folder / "b");
   {
     AtomicFile file(folder / "a");
-    file.Write("new");
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_TRUE(file.Write("new"));
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
     EXPECT_EQ(file.kind(), AtomicFile::Kind::kReplaced);
     EXPECT_TRUE(file.parted_links());
   }
@@ -205,8 +205,8 @@ TEST(AtomicFile, AFileWithOtherHardLinksIsReplacedOrRewrittenInPlaceWhenAsked) {
   fs::create_hard_link(folder / "a", folder / "b");
   {
     AtomicFile file(folder / "b", {.rewrite_in_place = true});
-    file.Write(std::string(100000, 'x'));
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_TRUE(file.Write(std::string(100000, 'x')));
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
     EXPECT_EQ(file.kind(), AtomicFile::Kind::kInPlace);
     EXPECT_FALSE(file.parted_links());
   }
@@ -223,14 +223,14 @@ TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsRewrittenInPlaceOnly
   const FaultHook read_only([](FileStep step) {
     return step == FileStep::kCreateUnnamed || step == FileStep::kCreateNamed ? EACCES : 0;
   });
-  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), (folder / "kept").string() + ": " + std::strerror(EACCES));
+  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), outcome::Failure{(folder / "kept").string() + ": " + std::strerror(EACCES)});
   EXPECT_EQ(Text(folder / "kept"), "old");
-  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = true}), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = true}), outcome::Result<>());
   EXPECT_EQ(Text(folder / "kept"), "new");
   EXPECT_EQ(Permissions(folder / "kept"), 0640u);
   // A new file cannot be made there at all.
   AtomicFile fresh(folder / "fresh", {.rewrite_in_place = true});
-  EXPECT_EQ(fresh.Commit(), (folder / "fresh").string() + ": " + std::strerror(EACCES));
+  EXPECT_EQ(fresh.Commit(), outcome::Failure{(folder / "fresh").string() + ": " + std::strerror(EACCES)});
   EXPECT_THAT(Entries(folder.path()), ElementsAre("kept"));
 }
 
@@ -240,8 +240,8 @@ TEST(AtomicFile, ALongNameFitsItsTemporaryName) {
     for (const FileFaultHook& hook : {FileFaultHook{}, FileFaultHook{NoUnnamedFiles}}) {
       const FaultHook faults(hook);
       const std::string name(length, 'n');
-      EXPECT_EQ(WriteFileAtomically(folder / name, "first"), "") << length;
-      EXPECT_EQ(WriteFileAtomically(folder / name, "second"), "") << length;
+      EXPECT_EQ(WriteFileAtomically(folder / name, "first"), outcome::Result<>()) << length;
+      EXPECT_EQ(WriteFileAtomically(folder / name, "second"), outcome::Result<>()) << length;
       EXPECT_EQ(Text(folder / name), "second");
       EXPECT_THAT(Entries(folder.path()), ElementsAre(name));
       fs::remove(folder / name);
@@ -254,14 +254,14 @@ TEST(AtomicFile, DevicesAndFifosAreWrittenStraightAndTheirFailuresReported) {
   const fs::path null = fixtures::DeviceNode(devices, "null");
   const fs::path full = fixtures::DeviceNode(devices, "full");
   if (null.empty() || full.empty()) GTEST_SKIP() << "no device to write to";
-  EXPECT_EQ(WriteFileAtomically(null, "gone"), "");
+  EXPECT_EQ(WriteFileAtomically(null, "gone"), outcome::Result<>());
   EXPECT_TRUE(fs::is_character_file(null));
 
   AtomicFile to_full(full);
   EXPECT_TRUE(to_full.Write("never"));  // buffered
   EXPECT_FALSE(to_full.Flush());
   EXPECT_EQ(to_full.reason(), std::strerror(ENOSPC));
-  EXPECT_EQ(to_full.Commit(), full.string() + ": " + std::strerror(ENOSPC));
+  EXPECT_EQ(to_full.Commit(), outcome::Failure{full.string() + ": " + std::strerror(ENOSPC)});
   EXPECT_TRUE(fs::is_character_file(full));
 
   fixtures::TempFolder folder;
@@ -271,7 +271,7 @@ TEST(AtomicFile, DevicesAndFifosAreWrittenStraightAndTheirFailuresReported) {
   const int reader = open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   fs::create_symlink("pipe", folder / "to-pipe");
-  EXPECT_EQ(WriteFileAtomically(folder / "to-pipe", std::string(10000, 'p')), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "to-pipe", std::string(10000, 'p')), outcome::Result<>());
   std::string received(20000, '\0');
   const ssize_t n = read(reader, received.data(), received.size());
   close(reader);
@@ -288,12 +288,12 @@ TEST(AtomicFile, AFolderIsRefusedAndLeftAlone) {
   for (const fs::path& target : {folder / "taken", folder / "to-folder", folder / "taken" / "", fs::path(".")}) {
     AtomicFile file(target);
     EXPECT_FALSE(file.Write("x"));
-    EXPECT_EQ(file.Commit(), target.string() + ": Is a folder");
+    EXPECT_EQ(file.Commit(), outcome::Failure{target.string() + ": Is a folder"});
     EXPECT_EQ(file.reason(), "Is a folder");
   }
   EXPECT_TRUE(fs::is_directory(folder / "taken" / "child"));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("taken", "to-folder"));
-  EXPECT_NE(WriteFileAtomically(folder / "missing" / "db.pdb", {1}), "");
+  EXPECT_FALSE(WriteFileAtomically(folder / "missing" / "db.pdb", {1}));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("taken", "to-folder"));
 }
 
@@ -340,7 +340,7 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
       });
       AtomicFile file(folder / "target", s.options);
       EXPECT_TRUE(file.Write(kNew));
-      ASSERT_EQ(file.Commit(), "");
+      ASSERT_EQ(file.Commit(), outcome::Result<>());
       EXPECT_EQ(Text(folder / "target"), kNew);
     }
     ASSERT_FALSE(steps.empty());
@@ -356,8 +356,8 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
           return step == failing ? ENOSPC : 0;
         });
         AtomicFile file(folder / "target", s.options);
-        file.Write(kNew);
-        EXPECT_EQ(file.Commit(), (folder / "target").string() + ": " + std::strerror(ENOSPC));
+        (void)file.Write(kNew);  // a failure shows again at the commit
+        EXPECT_EQ(file.Commit(), outcome::Failure{(folder / "target").string() + ": " + std::strerror(ENOSPC)});
         EXPECT_EQ(file.reason(), std::strerror(ENOSPC));
       }
       std::vector<std::string> after = Entries(folder.path());
@@ -376,7 +376,7 @@ TEST(AtomicFile, FailuresWritingStraightAreReported) {
   if (null.empty()) GTEST_SKIP() << "no device to write to";
   for (const FileStep failing : {FileStep::kOpenTarget, FileStep::kWrite, FileStep::kClose}) {
     const FaultHook fail([&](FileStep step) { return step == failing ? EIO : 0; });
-    EXPECT_EQ(WriteFileAtomically(null, "x"), null.string() + ": " + std::strerror(EIO));
+    EXPECT_EQ(WriteFileAtomically(null, "x"), outcome::Failure{null.string() + ": " + std::strerror(EIO)});
     EXPECT_TRUE(fs::is_character_file(null));
   }
 }
@@ -399,7 +399,7 @@ TEST(AtomicFile, AnUnnamedTemporaryFileLeavesNothingWhateverEndsTheProcess) {
   WriteText(folder / "target", "old");
   EXPECT_EQ(SignalEndingChild([&] {
               AtomicFile file(folder / "target");
-              file.Write(std::string(100000, 'n'));
+              (void)file.Write(std::string(100000, 'n'));
               kill(getpid(), SIGKILL);
             }),
             SIGKILL);
@@ -440,8 +440,8 @@ TEST(AtomicFile, EndingSignalsWaitForTheStepsTheyWouldCut) {
                     return 0;
                   });
                   AtomicFile file(folder / "target", c.options);
-                  file.Write(kNew);
-                  file.Commit();
+                  (void)file.Write(kNew);
+                  (void)file.Commit();
                 }),
                 signal_number);
       EXPECT_EQ(Text(folder / "target"), kNew);
@@ -465,8 +465,8 @@ TEST(AtomicFile, AnInPlaceRewriteEndedBySigtermIsNeverCut) {
     const pid_t child = fork();
     if (child == 0) {
       AtomicFile file(folder / "target", {.rewrite_in_place = true});
-      file.Write(kNew);
-      file.Commit();
+      (void)file.Write(kNew);
+      (void)file.Commit();
       _exit(0);
     }
     usleep(static_cast<useconds_t>(delay_ms * 1000));
@@ -502,7 +502,7 @@ TEST(AtomicFile, LeavesTheProcessSignalHandlingAlone) {
     EXPECT_EQ(now.sa_handler, before_int.sa_handler);
     raise(SIGTERM);
     EXPECT_EQ(terminations, 1);
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
   }
   EXPECT_EQ(Text(folder / "target"), "bytes");
   EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
@@ -516,12 +516,12 @@ TEST(AtomicFile, AFifoWrittenWithoutWaitingNeverHangs) {
   const fs::path fifo = folder / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const AtomicFile::Options no_wait = {.special = AtomicFile::Special::kWriteWithoutWaiting, .patience_ms = 100};
-  EXPECT_EQ(WriteFileAtomically(fifo, "x", no_wait), fifo.string() + ": No process reads from it");
+  EXPECT_EQ(WriteFileAtomically(fifo, "x", no_wait), outcome::Failure{fifo.string() + ": No process reads from it"});
 
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   EXPECT_EQ(WriteFileAtomically(fifo, std::string(1 << 20, 'p'), no_wait),
-            fifo.string() + ": It took nothing for 100 ms");
+            outcome::Failure{fifo.string() + ": It took nothing for 100 ms"});
   std::string drained(1 << 20, '\0');
   while (read(reader, drained.data(), drained.size()) > 0) {
   }
@@ -532,8 +532,8 @@ TEST(AtomicFile, AFifoWrittenWithoutWaitingNeverHangs) {
   const pid_t child = fork();
   if (child == 0) {
     AtomicFile file(fifo, {.special = AtomicFile::Special::kWriteWithoutWaiting, .patience_ms = 5000});
-    file.Write(content);
-    _exit(file.Commit().empty() && file.kind() == AtomicFile::Kind::kStraight ? 0 : 1);
+    (void)file.Write(content);
+    _exit(file.Commit().ok() && file.kind() == AtomicFile::Kind::kStraight ? 0 : 1);
   }
   // Four kilobytes at a time, with pauses: the writer waits for room again and again.
   for (int pauses = 0; received.size() < content.size() && pauses < 50000; ++pauses) {
@@ -559,11 +559,11 @@ TEST(AtomicFile, SpecialFilesAreRefusedWhenAskedAndLeftAlone) {
   for (const fs::path& target : targets) {
     AtomicFile file(target, {.special = AtomicFile::Special::kRefuse});
     EXPECT_FALSE(file.Write("x"));
-    EXPECT_EQ(file.Commit(), target.string() + ": Not a regular file");
+    EXPECT_EQ(file.Commit(), outcome::Failure{target.string() + ": Not a regular file"});
   }
   EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("pipe", "to-pipe"));
-  EXPECT_EQ(WriteFileAtomically(folder / "file", "x", {.special = AtomicFile::Special::kRefuse}), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "file", "x", {.special = AtomicFile::Special::kRefuse}), outcome::Result<>());
 }
 
 TEST(AtomicFile, AnUncommittedFileChangesNothing) {

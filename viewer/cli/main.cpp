@@ -143,8 +143,7 @@ int WriteText(const Output& output, const std::string& text) {
     return writer.Finish();
   }
   safe_write::AtomicFile file(output.file, {.rewrite_in_place = true});
-  file.Write(text);
-  if (file.Commit().empty()) return kSuccess;
+  if (file.Write(text) && file.Commit()) return kSuccess;
   return CouldNotWrite(output, TextKeepingBytes(file.reason()));
 }
 
@@ -215,8 +214,8 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
   const Output output = OutputOf(o);
   int code = kSuccess;
   if (!output.descriptor) {
-    const viewer_export::WriteResult failure = viewer_export::ExportToFile(output.file, write);
-    code = failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write);
+    code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
   } else {
     DescriptorWriter writer(output);
     write([&](std::string_view bytes) { return writer.Write(bytes); });
@@ -261,10 +260,9 @@ int Run(const Options& o) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
   }
   MoneyData data;
-  std::string message;
   const std::int32_t generation = Generation(o);
-  if (data.Load(folder.string(), generation, message) == kLoadFailed) {
-    return Fail(kFailed, TextKeepingBytes(message));
+  if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
+    return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
   }
   if (!o.output.isEmpty()) {
     if (const QString problem = OutputProblem(OutputOf(o), folder, generation); !problem.isEmpty()) {

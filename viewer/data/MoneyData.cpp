@@ -114,18 +114,17 @@ void MoneyData::Clear() {
   base_currency = 0;
 }
 
-std::int32_t MoneyData::Load(const std::string& folder_path, std::int32_t generation,
-                             std::string& message) {
-  return Load(pdb::FileSystem(), folder_path, generation, message);
+outcome::Result<std::int32_t> MoneyData::Load(const std::string& folder_path, std::int32_t generation) {
+  return Load(pdb::FileSystem(), folder_path, generation);
 }
 
-std::int32_t MoneyData::Load(const pdb::FileSource& files, const std::string& folder_path, std::int32_t generation,
-                             std::string& message) {
+outcome::Result<std::int32_t> MoneyData::Load(const pdb::FileSource& files, const std::string& folder_path,
+                                              std::int32_t generation) {
   Clear();
   folder = folder_path;
   MoneyDataTarget target(*this);
-  return generation == 1 ? backup::ReadFirstGeneration(files, folder_path, target, message)
-                         : backup::ReadSecondGeneration(files, folder_path, target, message);
+  return generation == 1 ? backup::ReadFirstGeneration(files, folder_path, target)
+                         : backup::ReadSecondGeneration(files, folder_path, target);
 }
 
 std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note, const RecordOrigin& origin) {

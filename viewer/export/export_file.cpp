@@ -21,13 +21,14 @@ void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text) {
   out.append(text);
 }
 
-WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
+outcome::Result<> ExportToFile(const std::filesystem::path& path,
+                               const std::function<bool(const ExportSink&)>& write) {
   // An export can be made again from its backup: a file that cannot be
   // replaced is rewritten in place rather than refused.
   safe_write::AtomicFile file(path, {.rewrite_in_place = true});
-  write([&](std::string_view bytes) { return file.Write(bytes); });
-  if (file.Commit().empty()) return std::nullopt;
-  return WriteFailure{path, file.reason()};
+  write([&](std::string_view bytes) { return file.Write(bytes).ok(); });
+  if (file.Commit()) return {};
+  return outcome::Failure{file.reason()};
 }
 
 }  // namespace viewer_export

@@ -44,19 +44,20 @@ bool Exists(const std::filesystem::path& path) {
 // The settings file's bytes; nothing, with the reason, when it is no
 // regular file (a FIFO is never waited for), too large or unreadable.
 std::optional<std::string> SettingsFileBytes(const std::filesystem::path& path, QString& problem) {
-  std::string reason;
-  const std::unique_ptr<pdb::SourceFile> file = pdb::FileSystem().Open(path, &reason);
-  if (file == nullptr) {
-    problem = QString::fromLocal8Bit(reason);
+  const outcome::Result<std::unique_ptr<pdb::SourceFile>> file = pdb::FileSystem().Open(path);
+  if (!file) {
+    problem = QString::fromLocal8Bit(file.failure().message);
     return std::nullopt;
   }
-  if (file->size() > kMaxSettingsFileSize) {
+  if ((*file)->size() > kMaxSettingsFileSize) {
     problem = QStringLiteral("larger than a settings file can be (%1 bytes at most)").arg(kMaxSettingsFileSize);
     return std::nullopt;
   }
-  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
-  if (!file->ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()))) {
-    problem = QString::fromLocal8Bit(file->failure());
+  std::string bytes(static_cast<std::size_t>((*file)->size()), '\0');
+  if (const outcome::Result<> read =
+          (*file)->ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+      !read) {
+    problem = QString::fromLocal8Bit(read.failure().message);
     return std::nullopt;
   }
   return bytes;

@@ -200,13 +200,14 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
   const QFileInfo chosen(*path);
   choice.initial_folder = chosen.absolutePath();
   choice.initial_name = chosen.fileName();
-  const QString error = save(*path);
-  if (!error.isEmpty()) host_.ShowMessage(this, QStringLiteral("Error!"), error, MessageKind::Error);
+  if (const outcome::Result<> saved = save(*path); !saved) {
+    host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, saved.failure()), MessageKind::Error);
+  }
 }
 
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
-    return WriteFailureText(path, viewer_export::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table()));
+    return viewer_export::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table());
   });
 }
 

@@ -51,8 +51,8 @@ class TReportsForm final : public QWidget {
   void SavePdfBtnClick();
   void Refresh();
   void ShowChart();
-  // Asks for a file through the host and writes it with `save` (which
-  // returns the failure's text); a failure is shown in a message box.
+  // Asks for a file through the host and writes it with `save`, which fails
+  // as the exports do; a failure is shown in a message box.
   template <typename Save>
   void SaveAs(FileChoice& choice, Save save);
 

@@ -83,9 +83,11 @@ void TMVForm::ExportBtnClick() {
   const QFileInfo chosen(*path);
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
-  const viewer_export::WriteResult failure =
+  const outcome::Result<> exported =
       viewer_export::ExportList(viewer_view::PathOfText(*path), *data_, CurrentState(), list);
-  if (failure) host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, failure), MessageKind::Error);
+  if (!exported) {
+    host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, exported.failure()), MessageKind::Error);
+  }
 }
 
 }  // namespace viewer_ui

@@ -40,15 +40,14 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
   // Loaded beside the data set shown, which a folder that cannot be loaded
   // leaves as it is, with its list, selection and filter.
-  MoneyData loaded;
-  std::string message;
-  const std::int32_t result = loaded.Load(viewer_view::PathOfText(folder).string(), generation, message);
-  NoteOpened({folder, generation}, result != kLoadFailed);
-  if (result == kLoadFailed) {
+  MoneyData fresh;
+  const outcome::Result<std::int32_t> loaded = fresh.Load(viewer_view::PathOfText(folder).string(), generation);
+  NoteOpened({folder, generation}, loaded.ok());
+  if (!loaded) {
     // The message names the files by their bytes; shown as UTF-8, a byte
     // that is none shows as a replacement character.
-    host_.ShowMessage(this, QStringLiteral("Error!"), QString::fromStdString(message).replace("\r\n", "\n"),
-                      MessageKind::Error);
+    host_.ShowMessage(this, QStringLiteral("Error!"),
+                      QString::fromStdString(loaded.failure().message).replace("\r\n", "\n"), MessageKind::Error);
     // The names kept from the last run were for the first open, whatever became of it.
     PendingAccount.clear();
     PendingProject.clear();
@@ -56,8 +55,9 @@ void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
     PendingTrip.clear();
     return;
   }
+  const std::int32_t result = *loaded;
   List->clearSelection();
-  data_->Swap(loaded);
+  data_->Swap(fresh);
   setWindowTitle(ViewerCaption() + QStringLiteral(" - ") + QDir::toNativeSeparators(folder));
   state.AccountId = -1;
 

@@ -27,7 +27,7 @@ TEST(PdbBlocks, ApplicationAndSortBlocksSurviveARoundTrip) {
     const auto bytes = WritePdb(WithBlocks(resources));
     EXPECT_NE(ReadBE32(bytes.data() + 52), 0u);
     const auto db = ParsePdb(bytes);
-    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(db.ok());
     EXPECT_EQ(db->app_info, (std::vector<std::uint8_t>{'c', 'a', 't', 's'}));
     EXPECT_EQ(db->sort_info, (std::vector<std::uint8_t>{1, 2, 3}));
     if (resources) {
@@ -46,7 +46,7 @@ TEST(PdbBlocks, NoBlocksLeavesTheOffsetsZero) {
   EXPECT_EQ(ReadBE32(bytes.data() + 52), 0u);
   EXPECT_EQ(ReadBE32(bytes.data() + 56), 0u);
   const auto parsed = ParsePdb(bytes);
-  ASSERT_TRUE(parsed.has_value());
+  ASSERT_TRUE(parsed.ok());
   EXPECT_TRUE(parsed->app_info.empty());
   EXPECT_TRUE(parsed->sort_info.empty());
 }
@@ -55,7 +55,7 @@ TEST(PdbBlocks, ABlockOffsetPastTheEndIsIgnored) {
   auto bytes = WritePdb(WithBlocks(false));
   WriteBE32(bytes.data() + 52, 0xFFFFFF00u);
   const auto db = ParsePdb(bytes);
-  ASSERT_TRUE(db.has_value());
+  ASSERT_TRUE(db.ok());
   EXPECT_TRUE(db->app_info.empty());
 }
 

@@ -180,9 +180,10 @@ class FindRegisteredConduitTest : public ::testing::Test {
 };
 
 TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
-  std::string error;
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_NE(error.find("no conduit is registered for RUV2"), std::string::npos) << error;
+  const auto unregistered = FindRegisteredConduit("RUV2");
+  ASSERT_FALSE(unregistered);
+  EXPECT_NE(unregistered.failure().message.find("no conduit is registered for RUV2"), std::string::npos)
+      << unregistered;
 
   ASSERT_EQ(RegisterConduit(temp_.path(), kOther), CM_OK);
   ASSERT_EQ(RegisterConduit(temp_.path(), kRuv), CM_OK);
@@ -190,8 +191,9 @@ TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
   EXPECT_EQ(FindRegisteredConduit("memo"), std::filesystem::path(kOther.library));
 
   fixtures::WriteBytes(temp_ / kRegistryFileName, {'x', '\n'});
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  const auto unreadable = FindRegisteredConduit("RUV2");
+  ASSERT_FALSE(unreadable);
+  EXPECT_NE(unreadable.failure().message.find("cannot be read"), std::string::npos) << unreadable;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 TEST(KeptSyncType, NothingKeptMeansHandheldOverwritesDesktop) {
   const fixtures::TempFolder user;
-  const KeptSyncType kept = ReadKeptSyncType(user.path());
+  const KeptSyncType kept = ReadKeptSyncType(user.path()).value();
   EXPECT_FALSE(kept.permanent);
   EXPECT_FALSE(kept.next);
   EXPECT_EQ(kept.Current(), 2);
@@ -16,8 +16,8 @@ TEST(KeptSyncType, NothingKeptMeansHandheldOverwritesDesktop) {
 
 TEST(KeptSyncType, TheNextSynchronisationsChoiceComesBeforeThePermanentOne) {
   const fixtures::TempFolder user;
-  ASSERT_EQ(WriteKeptSyncType(user.path(), {6, 3}), "");
-  KeptSyncType kept = ReadKeptSyncType(user.path());
+  ASSERT_EQ(WriteKeptSyncType(user.path(), {6, 3}), outcome::Result<>());
+  KeptSyncType kept = ReadKeptSyncType(user.path()).value();
   EXPECT_EQ(kept.permanent, 6);
   EXPECT_EQ(kept.next, 3);
   EXPECT_EQ(kept.Current(), 3);
@@ -30,7 +30,7 @@ TEST(KeptSyncType, LinesItDoesNotKnowAreIgnored) {
   fixtures::WriteBytes(user / kKeptSyncTypeFile,
                        {'x', '\n', 'n', 'e', 'x', 't', '=', 'z', '\n', 'p', 'e', 'r', 'm', 'a', 'n', 'e', 'n',
                         't', '=', '0', '\n'});
-  const KeptSyncType kept = ReadKeptSyncType(user.path());
+  const KeptSyncType kept = ReadKeptSyncType(user.path()).value();
   EXPECT_EQ(kept.permanent, 0);
   EXPECT_FALSE(kept.next);
 }

@@ -589,8 +589,8 @@ TEST(Ruvexport, SampleExportIsTheViewersExport) {
   const Result r = RunRuvexport({"--locale", "en_US", Path(kSample)});
   ASSERT_EQ(r.code, 0) << r.err;
   MoneyData data;
-  std::string message;
-  ASSERT_NE(data.Load(kSample.string(), 2, message), kLoadFailed) << message;
+  const outcome::Result<std::int32_t> loaded = data.Load(kSample.string(), 2);
+  ASSERT_TRUE(loaded) << loaded.failure().message;
   viewer_view::ViewState state;
   state.locale = QLocale(QLocale::English, QLocale::UnitedStates);
   viewer_view::ColumnList columns;
