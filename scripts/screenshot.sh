@@ -2,7 +2,8 @@
 # Renders the real main window on the bundled sample backup into docs/:
 # ruvview2.png at the size of a first start, ruvview2-narrow.png at the
 # narrowest width, ruvview2-maximised.png maximised, ruvview2-c-locale.png in
-# the C locale at three decimals; the four dialogs, filter-dialog.png,
+# the C locale at three decimals, ruvview2-large-font.png at a desktop font
+# of 14 points in German; the four dialogs, filter-dialog.png,
 # columns-dialog.png, config-dialog.png, about-dialog.png; and the Reports
 # window, report.png (totals by category) and report-balance.png.
 # Offscreen: no display needed.
@@ -30,7 +31,10 @@ grab "$root/docs/ruvview2-maximised.png" maximised
 # The C locale's long dates, three decimals and a five-digit balance, the
 # columns of figures fitted to their texts as a double click does.
 env LC_ALL=C LANG=C "$grab" "$sample" "$root/docs/ruvview2-c-locale.png" --precision 3 --fit
-echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png, ruvview2-c-locale.png"
+# A desktop font of 14 points: every window scaled alike.
+env LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "$grab" "$sample" "$root/docs/ruvview2-large-font.png" --font-size 14
+echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png, ruvview2-c-locale.png," \
+  "ruvview2-large-font.png"
 env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample" "$root/docs"
 echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"
 reports() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-reports" "$sample" "$@"; }
