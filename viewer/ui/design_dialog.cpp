@@ -28,6 +28,7 @@ void DesignDialog::changeEvent(QEvent* event) {
 void DesignDialog::showEvent(QShowEvent* event) {
   // A restore from minimised is the window system's, not a new opening.
   if (!event->spontaneous()) {
+    PlaceAgain(*this);  // with all its controls made, each beside its neighbours
     FormShow();
     const QWidget& opener = parentWidget() != nullptr ? *parentWidget() : *this;
     const QRect area = AvailableArea(opener);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -78,16 +79,54 @@ bool TakesTheStylesHeight(const QWidget& control) {
          qobject_cast<const QAbstractScrollArea*>(&control) == nullptr;
 }
 
-QRect Placed(const QWidget& control, const QRect& design) {
-  QRect place = DesignToPixels(design);
-  if (TakesTheStylesHeight(control)) {
-    const int needed = control.minimumSizeHint().height();
-    if (needed > place.height()) {
-      const int centre = place.center().y();
-      place.setHeight(needed);
-      place.moveTop(centre - (needed - 1) / 2);
+// The room, in design pixels, between `design` and the nearest control
+// above it and below it that shares columns with it; to the parent's edge
+// above when there is none (below, the parent may grow: no limit).
+struct Room {
+  int above;
+  std::optional<int> below;
+  bool shared_above = false;
+};
+
+Room RoomAround(const QWidget& control, const QRect& design) {
+  Room room{design.top(), std::nullopt};
+  const QWidget* parent = control.parentWidget();
+  if (parent == nullptr) return room;
+  for (const QObject* child : parent->children()) {
+    const auto* sibling = qobject_cast<const QWidget*>(child);
+    if (sibling == nullptr || sibling == &control) continue;
+    const QVariant other = sibling->property(kDesignRectProperty);
+    if (!other.isValid()) continue;
+    const QRect r = other.toRect();
+    if (r.right() < design.left() || r.left() > design.right()) continue;
+    if (r.bottom() < design.top() && design.top() - r.bottom() - 1 <= room.above) {
+      room.above = design.top() - r.bottom() - 1;
+      room.shared_above = true;
+    }
+    if (r.top() > design.bottom()) {
+      const int gap = r.top() - design.bottom() - 1;
+      room.below = room.below ? std::min(*room.below, gap) : gap;
     }
   }
+  return room;
+}
+
+// A field whose style needs more height than the design gives it grows,
+// centred on its place, into half the room that it shares with a control
+// above or below (the other half is that control's), and into all the room
+// up to its parent's edge.
+QRect Placed(const QWidget& control, const QRect& design) {
+  QRect place = DesignToPixels(design);
+  const int extra = TakesTheStylesHeight(control) ? control.minimumSizeHint().height() - place.height() : 0;
+  if (extra <= 0) return place;
+  const Room room = RoomAround(control, design);
+  const int up_limit = DesignToPixels(room.above) / (room.shared_above ? 2 : 1);
+  const int down_limit = room.below ? DesignToPixels(*room.below) / 2 : extra;
+  int up = std::min(extra / 2, up_limit);
+  const int down = std::min(extra - up, down_limit);
+  up = std::min(extra - down, up_limit);
+  place.setTop(place.top() - up);
+  place.setBottom(place.bottom() + down);
   return place;
 }
 

@@ -55,7 +55,8 @@ void FollowUserFont();
 
 // Places `control` at `design` (relative to its parent) at the current
 // scale. A field or button whose style needs more height than that gets it,
-// centred on its place.
+// centred on its place, as far as it does not reach into another control:
+// a form places its controls again (PlaceAgain) once all exist.
 void Place(QWidget* control, const QRect& design);
 // Places every control below `root` that Place placed, at the current scale.
 void PlaceAgain(QWidget& root);

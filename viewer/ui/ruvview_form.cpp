@@ -192,6 +192,7 @@ void TMVForm::BuildControls() {
   Currency = Place<QComboBox>(this, "Currency", 256, 428, 73, 24);
   ShowDetails = Place<QCheckBox>(this, "ShowDetails", QStringLiteral("&Show details"), 472, 12, 97, 17);
 
+  PlaceAgain(*this);  // now that each control's neighbours exist
   FitLabels();
   NameControls();
   MarkFocusPlainly(*List);

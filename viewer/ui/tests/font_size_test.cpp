@@ -91,16 +91,22 @@ class TallFieldsStyle final : public QProxyStyle {
   }
 };
 
-TEST(TallFields, GetTheHeightTheirStyleNeeds) {
+// As far as there is room: into the space it shares with its neighbours
+// above and below half way, never into them.
+TEST(TallFields, GetTheHeightTheirStyleNeedsAsFarAsThereIsRoom) {
   QApplication::setStyle(new TallFieldsStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   {
     viewer_ui::TFilterForm form;
     form.show();
+    const auto find = [&form](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); };
+    EXPECT_GE(find("Project")->height(), 42);  // 16 pixels from the top, 16 from Category
+    EXPECT_FALSE(find("Project")->geometry().intersects(find("Category")->geometry()));
     const auto* start = form.findChild<viewer_ui::DatePicker*>(QStringLiteral("StartDate"));
-    EXPECT_GE(start->height(), 42);
-    EXPECT_GE(start->Field()->height(), 42);
-    EXPECT_EQ(start->geometry().center().y(), QRect(16, 48, 186, 24).center().y());  // centred on its place
-    EXPECT_GE(form.findChild<QWidget*>(QStringLiteral("Project"))->height(), 42);
+    EXPECT_GT(start->height(), 24);
+    EXPECT_EQ(start->Field()->height(), start->height());
+    for (const char* label : {"Label7", "Label8"}) {
+      EXPECT_FALSE(start->geometry().intersects(find(label)->geometry())) << label;
+    }
   }
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
