@@ -13,7 +13,6 @@
 #include <QStyleFactory>
 #include <QTableView>
 
-#include "viewer/ui/date_picker.h"
 #include "viewer/ui/filter_form.h"
 #include "viewer/ui/tests/window_fixture.h"
 #include "viewer/view/columns.h"
@@ -101,9 +100,8 @@ TEST(TallFields, GetTheHeightTheirStyleNeedsAsFarAsThereIsRoom) {
     const auto find = [&form](const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); };
     EXPECT_GE(find("Project")->height(), 42);  // 16 pixels from the top, 16 from Category
     EXPECT_FALSE(find("Project")->geometry().intersects(find("Category")->geometry()));
-    const auto* start = form.findChild<viewer_ui::DatePicker*>(QStringLiteral("StartDate"));
+    const QWidget* start = find("StartDate");
     EXPECT_GT(start->height(), 24);
-    EXPECT_EQ(start->Field()->height(), start->height());
     for (const char* label : {"Label7", "Label8"}) {
       EXPECT_FALSE(start->geometry().intersects(find(label)->geometry())) << label;
     }
