@@ -15,6 +15,7 @@ DesignDialog::DesignDialog(const char* name, QSize client_size, QWidget* parent)
   FollowUserFont();
   setObjectName(QString::fromLatin1(name));
   setFixedSize(DesignToPixels(client_size_));
+  ShowFocusFromTheStart(*this);
 }
 
 void DesignDialog::changeEvent(QEvent* event) {
@@ -37,7 +38,6 @@ void DesignDialog::showEvent(QShowEvent* event) {
     // Where the screen is smaller, its top left corner stays in sight.
     place.moveTo(std::max(place.x(), area.x()), std::max(place.y(), area.y()));
     setGeometry(place);
-    ShowFocusFromTheStart(*this);
     // Qt would return to the field used last.
     QWidget* first = nextInFocusChain();
     while (first != this &&

@@ -42,6 +42,7 @@ TFindForm::TFindForm(std::function<bool(const QString&, FindStep)> find, QWidget
   layout->addWidget(FindStatus);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
+  ShowFocusFromTheStart(*this);
   connect(FindText, &QLineEdit::textEdited, this, [this] { Find(FindStep::FromCurrent); });
   connect(FindNext, &QPushButton::clicked, this, [this] { Find(FindStep::Next); });
   connect(FindPrevious, &QPushButton::clicked, this, [this] { Find(FindStep::Previous); });
@@ -59,7 +60,6 @@ void TFindForm::hideEvent(QHideEvent* event) {
 void TFindForm::Open() {
   // Where it was left: the window manager's frame would move it otherwise.
   if (place_) setGeometry(QRect(*place_, size()));
-  ShowFocusFromTheStart(*this);
   show();
   KeepWithinScreen(*this);
   raise();

@@ -87,7 +87,26 @@ class FocusRing final : public QWidget {
 
 }  // namespace
 
-void ShowFocusFromTheStart(QWidget& window) { window.setAttribute(Qt::WA_KeyboardFocusChange); }
+void ShowFocusFromTheStart(QWidget& window) {
+  // Qt clears the mark as a window shows; it is set again then.
+  class OnEveryShow final : public QObject {
+   public:
+    using QObject::QObject;
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show) static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+      return false;
+    }
+  };
+  const QString name = QStringLiteral("ShowFocusFromTheStart");
+  if (window.findChild<QObject*>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+    auto* filter = new OnEveryShow(&window);
+    filter->setObjectName(name);
+    window.installEventFilter(filter);
+  }
+  window.setAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 void MarkFocusPlainly(QWidget& control) { new FocusRing(control); }
 

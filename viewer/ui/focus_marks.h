@@ -9,8 +9,8 @@ class QWidget;
 
 namespace viewer_ui {
 
-// The style marks `window`'s focused control from now on, as it does after
-// the keyboard moved the focus. For a window's show handler.
+// The style marks `window`'s focused control from now on, at every showing,
+// as it does after the keyboard moved the focus.
 void ShowFocusFromTheStart(QWidget& window);
 
 // `control` (a list or text area) shows a ring two pixels wide along its

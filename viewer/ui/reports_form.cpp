@@ -129,6 +129,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   resize(DesignToPixels(QSize(1100, 640)));
   Table->setAccessibleName(QStringLiteral("Totals"));
   Chart->setAccessibleName(QStringLiteral("Chart"));
+  ShowFocusFromTheStart(*this);
 
   if (parent != nullptr) parent->installEventFilter(this);
   connect(Grouping, &QComboBox::activated, this, [this] { GroupingChange(); });
@@ -152,10 +153,7 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
 
 void TReportsForm::showEvent(QShowEvent* event) {
   if (stale_) Refresh();
-  if (!event->spontaneous()) {
-    ShowFocusFromTheStart(*this);
-    KeepWithinScreen(*this);  // with the report's heading, which sets its height
-  }
+  if (!event->spontaneous()) KeepWithinScreen(*this);  // with the report's heading, which sets its height
   QWidget::showEvent(event);
 }
 

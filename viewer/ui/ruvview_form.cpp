@@ -195,6 +195,7 @@ void TMVForm::BuildControls() {
   PlaceAgain(*this);  // now that each control's neighbours exist
   FitLabels();
   NameControls();
+  ShowFocusFromTheStart(*this);
   MarkFocusPlainly(*List);
   MarkFocusPlainly(*DNotes);
 
@@ -314,7 +315,6 @@ void TMVForm::showEvent(QShowEvent* event) {
 }
 
 void TMVForm::FormShow() {
-  ShowFocusFromTheStart(*this);
   // Its frame is known once it shows: the whole window on the screen.
   if (!shown_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) KeepWithinScreen(*this);
   shown_ = true;
