@@ -46,7 +46,7 @@ auto Step(FileStep step, Call call) -> decltype(call()) {
 }
 
 // SIGINT, SIGTERM and SIGHUP held back in this thread for a scope that they
-// must not cut: the moment a temporary file has a name, an in-place copy.
+// must not cut: the moment a temporary file has a name.
 // One that arrives meanwhile takes effect at the scope's end.
 class EndingSignalsHeld {
  public:
@@ -97,6 +97,12 @@ bool FollowLinks(std::filesystem::path& path, int& error_number) {
     }
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
+}
+
+// What creating a file answers in a folder the process may not add to, or
+// on a file system mounted read-only.
+bool IsFolderClosed(int error_number) {
+  return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
 bool IsUnnamedFileUnsupported(int error_number) {
@@ -173,11 +179,8 @@ void AtomicFile::Open() {
     kept_owner_ = target.status.st_uid;
     kept_group_ = target.status.st_gid;
   }
-  if (target.exists && target.status.st_nlink > 1) {
-    if (options_.rewrite_in_place) return OpenInPlace();
-    parted_links_ = true;
-  }
-  OpenTemporary(target);
+  parted_links_ = target.exists && target.status.st_nlink > 1;
+  OpenTemporary(target, folder);
 }
 
 void AtomicFile::OpenStraight(bool truncate, bool fifo) {
@@ -194,14 +197,7 @@ void AtomicFile::OpenStraight(bool truncate, bool fifo) {
   }
 }
 
-void AtomicFile::OpenInPlace() {
-  kind_ = Kind::kInPlace;
-  file_ = Step(FileStep::kOpenTarget,
-               [&] { return openat(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW); });
-  if (file_ < 0) Fail(errno);
-}
-
-void AtomicFile::OpenTemporary(const Target& target) {
+void AtomicFile::OpenTemporary(const Target& target, const std::filesystem::path& folder) {
   kind_ = Kind::kReplaced;
   // A replaced file's permissions are given to it at the commit; until then it is ours alone.
   const mode_t mode = target.exists ? 0600 : 0666;
@@ -225,9 +221,14 @@ void AtomicFile::OpenTemporary(const Target& target) {
     }
   }
   if (file_ >= 0) return;
-  // A writable file in a folder that takes no new files.
-  if ((error_number == EACCES || error_number == EPERM) && target.exists && options_.rewrite_in_place) {
-    return OpenInPlace();
+  if (IsFolderClosed(error_number)) {
+    // A writable file there too: rewritten in place, it could be cut.
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, ec).lexically_normal();
+    Fail("The folder " + (ec ? folder : shown).string() + " takes no new file (" + std::strerror(error_number) +
+         "), and a file is only ever replaced by a complete new one beside it: allow writing in the folder, "
+         "or write elsewhere");
+    return;
   }
   Fail(error_number);
 }
@@ -256,12 +257,10 @@ outcome::Result<> AtomicFile::Closed() const {
 
 outcome::Result<> AtomicFile::Write(std::span<const std::uint8_t> bytes) {
   if (!status_ || committed_ || file_ < 0) return Closed();
-  if (kind_ != Kind::kInPlace) {
-    if (buffered_ + bytes.size() > kBufferSize && !Flush()) return status_;
-    if (bytes.size() >= kBufferSize) {
-      WriteOut(bytes.data(), bytes.size());
-      return status_;
-    }
+  if (buffered_ + bytes.size() > kBufferSize && !Flush()) return status_;
+  if (bytes.size() >= kBufferSize) {
+    WriteOut(bytes.data(), bytes.size());
+    return status_;
   }
   if (!bytes.empty()) std::memcpy(Grow(bytes.size()), bytes.data(), bytes.size());
   buffered_ += bytes.size();
@@ -274,7 +273,7 @@ outcome::Result<> AtomicFile::Write(std::string_view bytes) {
 
 char* AtomicFile::Room(std::size_t size) {
   if (!status_ || committed_ || file_ < 0) return nullptr;
-  if (kind_ != Kind::kInPlace && buffered_ + size > kBufferSize && !Flush()) return nullptr;
+  if (buffered_ + size > kBufferSize && !Flush()) return nullptr;
   return reinterpret_cast<char*>(Grow(size));
 }
 
@@ -284,10 +283,9 @@ void AtomicFile::Filled(std::size_t size) {
 
 std::uint8_t* AtomicFile::Grow(std::size_t size) {
   if (capacity_ - buffered_ < size) {
-    // Doubling for content held whole; a flushed buffer needs its size once.
-    // Not zeroed: every byte is written before it counts.
-    const std::size_t capacity =
-        std::max({buffered_ + size, kBufferSize, kind_ == Kind::kInPlace ? 2 * capacity_ : 0});
+    // A flushed buffer needs its size once. Not zeroed: every byte is
+    // written before it counts.
+    const std::size_t capacity = std::max(buffered_ + size, kBufferSize);
     auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     if (buffered_ > 0) std::memcpy(grown.get(), buffer_.get(), buffered_);
     buffer_ = std::move(grown);
@@ -298,7 +296,7 @@ std::uint8_t* AtomicFile::Grow(std::size_t size) {
 
 outcome::Result<> AtomicFile::Flush() {
   if (!status_ || committed_ || file_ < 0) return Closed();
-  if (kind_ == Kind::kInPlace || buffered_ == 0) return status_;
+  if (buffered_ == 0) return status_;
   WriteOut(buffer_.get(), buffered_);
   buffered_ = 0;
   return status_;
@@ -332,19 +330,10 @@ bool AtomicFile::AwaitRoom() {
 
 outcome::Result<> AtomicFile::Commit() {
   if (!status_ || committed_ || file_ < 0) return status_;
-  bool done = false;
-  switch (kind_) {
-    case Kind::kStraight:
-      done = Flush().ok() &&
-             (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno));
-      break;
-    case Kind::kReplaced:
-      done = Flush().ok() && CommitReplace();
-      break;
-    case Kind::kInPlace:
-      done = CommitInPlace();
-      break;
-  }
+  const auto close_straight = [&] {
+    return Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno);
+  };
+  const bool done = Flush().ok() && (kind_ == Kind::kReplaced ? CommitReplace() : close_straight());
   committed_ = true;
   if (done) Discard();  // closes the folder; nothing else is left
   return status_;
@@ -389,40 +378,6 @@ bool AtomicFile::CommitReplace() {
   }
   // Some file systems cannot sync a folder (EINVAL); the rename stands.
   if (Step(FileStep::kSyncFolder, [&] { return fsync(folder_); }) != 0 && errno != EINVAL) return Fail(errno);
-  return true;
-}
-
-bool AtomicFile::CommitInPlace() {
-  const auto size = static_cast<off_t>(buffered_);
-#ifdef __linux__
-  // Room first, so that a full disk fails before a byte of the file changed;
-  // the file keeps its length until the copy.
-  if (size > 0 &&
-      Step(FileStep::kAllocate, [&] { return fallocate(file_, FALLOC_FL_KEEP_SIZE, 0, size); }) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
-    return Fail(errno);
-  }
-#endif
-  {
-    // Cut short, the file would hold neither the old content nor the new.
-    const EndingSignalsHeld held;
-    std::size_t done = 0;
-    while (done < buffered_) {
-      const ssize_t written = Step(FileStep::kWrite, [&] {
-        return pwrite(file_, buffer_.get() + done, buffered_ - done, static_cast<off_t>(done));
-      });
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
-      done += static_cast<std::size_t>(written);
-    }
-    if (Step(FileStep::kTruncate, [&] { return ftruncate(file_, size); }) != 0) return Fail(errno);
-  }
-  // The writes cleared any set-ID bits; the owner may set them again.
-  if (struct stat now {}; fstat(file_, &now) == 0 && (now.st_mode & 07777) != kept_mode_) {
-    if (fchmod(file_, static_cast<mode_t>(kept_mode_)) != 0) errno = 0;
-  }
-  if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
-  if (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) != 0) return Fail(errno);
   return true;
 }
 

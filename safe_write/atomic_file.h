@@ -21,7 +21,9 @@ namespace safe_write {
 //   file, which keeps its permissions (and its owner, where the process may
 //   set it); the folder is synced after the rename. A file with other hard
 //   links is replaced all the same: those names keep the old content
-//   (parted_links tells);
+//   (parted_links tells). A folder that takes no new file fails the open,
+//   before a byte is written: a file is never rewritten in place, where a
+//   full disk or a signal could leave it neither old nor new;
 // - a symbolic link: the same for the file the link finally points to; the
 //   link stays a link;
 // - a device, a FIFO or a socket (/dev/null, a pipe): written straight, or
@@ -39,16 +41,10 @@ class AtomicFile {
     kRefuse,              // "Not a regular file"
   };
   struct Options {
-    // A file with other hard links, or a writable file in a folder that takes
-    // no new files, is rewritten in place instead (keeping every name of it):
-    // the whole content is held until Commit and then copied over the file
-    // with SIGINT, SIGTERM and SIGHUP held back, so that only SIGKILL or a
-    // power loss during the copy can cut it.
-    bool rewrite_in_place = false;
     Special special = Special::kWrite;
     int patience_ms = 30000;
   };
-  enum class Kind { kReplaced, kInPlace, kStraight };
+  enum class Kind { kReplaced, kStraight };
 
   explicit AtomicFile(std::filesystem::path path);
   AtomicFile(std::filesystem::path path, Options options);
@@ -66,7 +62,7 @@ class AtomicFile {
   // Keeps the first `size` bytes of the last Room.
   void Filled(std::size_t size);
   // Hands the buffered bytes to the system, so that a target that cannot be
-  // written shows early. Content held for an in-place rewrite stays held.
+  // written shows early.
   outcome::Result<> Flush();
   // Puts the file in place. A failure's message is "<path>: <reason>".
   outcome::Result<> Commit();
@@ -88,14 +84,12 @@ class AtomicFile {
 
   void Open();
   void OpenStraight(bool truncate, bool fifo);
-  void OpenTemporary(const Target& target);
-  void OpenInPlace();
+  void OpenTemporary(const Target& target, const std::filesystem::path& folder);
   bool KeepOwnerAndPermissions();
   std::uint8_t* Grow(std::size_t size);  // room for `size` bytes after the buffered ones
   bool WriteOut(const std::uint8_t* bytes, std::size_t size);
   bool AwaitRoom();
   bool CommitReplace();
-  bool CommitInPlace();
   bool LinkUnnamed();
   outcome::Result<> Closed() const;  // what a write after the commit or a failure gives
   bool Fail(int error_number);

@@ -10,11 +10,9 @@ enum class FileStep {
   kOpenFolder,     // the folder of the file replaced
   kCreateUnnamed,  // an unnamed temporary file (O_TMPFILE)
   kCreateNamed,    // a named temporary file (O_EXCL)
-  kOpenTarget,     // the file itself, written straight or in place
+  kOpenTarget,     // the file itself, written straight
   kChangeMode,     // the replaced file's permissions onto the temporary file
   kWrite,
-  kAllocate,       // room for an in-place rewrite
-  kTruncate,       // an in-place rewrite cut to its length
   kSync,           // the file's bytes to disk
   kLink,           // the unnamed temporary file gets its name
   kClose,

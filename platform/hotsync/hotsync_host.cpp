@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "platform/cdk/action_dialog.h"
 #include "platform/cdk/handheld.h"
@@ -160,7 +161,16 @@ hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
 
 // HotSync Manager's part after the conduits; false when some of it failed.
 bool FinishAsHotSyncManager(const Options& o) {
-  const std::vector<std::string> failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
+  std::vector<std::string> failures;
+  {
+    // Readers (the viewer, ruvexport) wait while the backup is rewritten
+    // file by file, and the backup waits for their loads.
+    const backup::BackupLock readers_wait = backup::BackupLock::Writing(o.user_dir, [&] {
+      Fail("waiting for a program that is reading " + (o.user_dir / hotsync::kBackupFolder).string());
+    });
+    if (!readers_wait.status()) Fail("backing up without a lock: " + readers_wait.status().failure().message);
+    failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
+  }
   for (const std::string& failure : failures) Fail("cannot back up: " + failure);
   outcome::Result<> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
   if (const auto settings = hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); })) {

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include "formats/backup/backup_file.h"
+#include "formats/backup/backup_lock.h"
 #include "viewer/export/export_list.h"
 #include "viewer/export/ofx_export.h"
 #include "viewer/export/qif_export.h"
@@ -63,6 +64,8 @@ int Fail(int code, const QString& text) {
 // whether each was open when the program started: known before anything
 // opens a file, which could then take its number.
 std::vector<std::pair<int, bool>> descriptors_at_start;
+// The file open as standard output when the program started, by identity.
+std::optional<FileIdentity> standard_output_at_start;
 
 bool IsOpen(int fd) {
 #ifdef _WIN32
@@ -74,6 +77,7 @@ bool IsOpen(int fd) {
 
 void NoteDescriptorsAtStart(int argc, char** argv) {
   descriptors_at_start.emplace_back(1, IsOpen(1));
+  standard_output_at_start = IdentityOfDescriptor(1);
   // The option's value, in each of its forms: "-o V", "-oV", "--output=V".
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -102,13 +106,25 @@ struct Output {
 
 Output OutputOf(const Options& o) {
   if (o.output.isEmpty()) return {1, {}, {}};
-  if (const auto fd = DescriptorBehind(PathOfText(o.output))) return {*fd, {}, o.output};
-  return {std::nullopt, PathOfText(o.output), o.output};
+  const std::filesystem::path path = PathOfText(o.output);
+  if (const auto fd = DescriptorBehind(path)) return {*fd, {}, o.output};
+  // Another name of the standard output's file (fdlink/1, /proc/thread-self/fd/1,
+  // the file of ">> file"): replaced, it would lose what the shell's
+  // redirection keeps.
+  if (standard_output_at_start && IdentityOfFile(path) == standard_output_at_start) return {1, {}, o.output};
+  return {std::nullopt, path, o.output};
 }
 
 int CouldNotWrite(const Output& output, const QString& reason) {
   if (output.descriptor == 1) return Fail(kFailed, "could not write the output: " + reason);
   return Fail(kFailed, QString("Could not write file\n%1\n%2").arg(output.name, reason));
+}
+
+// A replaced file's other names keep what it held: worth a word.
+void TellPartedLinks(const Output& output, bool parted) {
+  if (parted) {
+    Warn(QString("%1 had other hard links, which keep its old content; it is a file of its own now").arg(output.name));
+  }
 }
 
 // Writes to a descriptor until the first failure, which Finish reports.
@@ -142,9 +158,10 @@ int WriteText(const Output& output, const std::string& text) {
     writer.Write(text);
     return writer.Finish();
   }
-  safe_write::AtomicFile file(output.file, {.rewrite_in_place = true});
-  if (file.Write(text) && file.Commit()) return kSuccess;
-  return CouldNotWrite(output, TextKeepingBytes(file.reason()));
+  safe_write::AtomicFile file(output.file);
+  if (!file.Write(text) || !file.Commit()) return CouldNotWrite(output, TextKeepingBytes(file.reason()));
+  TellPartedLinks(output, file.parted_links());
+  return kSuccess;
 }
 
 std::int32_t Generation(const Options& o) {
@@ -214,8 +231,10 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
   const Output output = OutputOf(o);
   int code = kSuccess;
   if (!output.descriptor) {
-    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write);
+    bool parted = false;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write, &parted);
     code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
+    TellPartedLinks(output, parted);
   } else {
     DescriptorWriter writer(output);
     write([&](std::string_view bytes) { return writer.Write(bytes); });
@@ -260,9 +279,23 @@ int Run(const Options& o) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
   }
   MoneyData data;
-  const std::int32_t generation = Generation(o);
-  if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
-    return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
+  std::int32_t generation = 0;
+  {
+    // Held while the files are read, so that a synchronisation does not
+    // replace some of them meanwhile.
+    const backup::BackupLock lock = backup::BackupLock::WaitReading(folder, backup::kSyncPatience, [&] {
+      Warn(QString("A synchronisation is writing this backup (%1); waiting for it to finish").arg(o.folder));
+    });
+    if (lock.busy()) {
+      return Fail(kFailed, QString("Could not open folder\n%1\nA synchronisation is writing this backup; it was "
+                                   "still writing after %2 s: try again when it has finished")
+                               .arg(o.folder)
+                               .arg(backup::kSyncPatience.count() / 1000));
+    }
+    generation = Generation(o);
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
+      return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
+    }
   }
   if (!o.output.isEmpty()) {
     if (const QString problem = OutputProblem(OutputOf(o), folder, generation); !problem.isEmpty()) {

@@ -34,6 +34,11 @@ QString PalmDesktopSettingsFile();
 
 // Paths in these texts keep their bytes (viewer/view/path_bytes.h).
 
+// What keeps a settings file from being read: not a regular file (a FIFO
+// is never waited for), larger than settings can be, unreadable. Empty when
+// it can be read or does not exist.
+QString SettingsFileProblem(const QString& settings_file);
+
 // "LastUserDir" of the group Preferences, read without creating anything;
 // nothing when the file (or key) or the value is missing or empty, or when
 // the file cannot be read (a FIFO, a file too large to be settings), then

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTextCursor>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/cell_delegate.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/ui/design_scale.h"
@@ -87,13 +88,14 @@ TMVForm::TMVForm(UiHost& host, FormOptions options, QWidget* parent)
   state.filter.FilterDateStart = 0;
   state.filter.FilterDateEnd = 0;
   ShowDetailsFlag = 1;
+  backup_wait_ = std::make_unique<BackupWait>(*this, host_, options_.sync_patience);
   // The four column lists start empty (their members are made so).
   try {
     FormCreate();
   } catch (const std::exception& error) {
     // As the form library does: the error is shown, the rest of FormCreate
     // skipped, and the window still opens.
-    host_.ShowMessage(this, windowTitle(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
+    host_.ShowMessage(this, ViewerCaption(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
   }
   if (data_ == nullptr) data_ = std::make_unique<MoneyData>();
   CreateDialogs();

@@ -6,6 +6,7 @@
 // managers, as the design geometry gives them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include <QWidget>
 
+#include "formats/backup/backup_lock.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/data_folder.h"
 #include "viewer/ui/design_scale.h"
@@ -67,6 +69,8 @@ struct FormOptions {
   QString palm_desktop_file = PalmDesktopSettingsFile();
   // A database file or a folder to open instead of running the discovery.
   std::optional<QString> start_path;
+  // How long an open waits for a synchronisation that writes the folder.
+  std::chrono::milliseconds sync_patience = backup::kSyncPatience;
 };
 
 // What a stored name holds for "all" (-1) and for "none" (0).
@@ -77,6 +81,8 @@ inline constexpr char kNoneName[] = "    ";
 // window (where the screen has room for it).
 inline constexpr int kMinClientWidth = kLargestDesign.width();
 inline constexpr int kMinClientHeight = kLargestDesign.height();
+
+class BackupWait;
 
 class TMVForm final : public QWidget {
  public:
@@ -183,7 +189,12 @@ class TMVForm final : public QWidget {
   // Sets the box to the selected record's mark (the panel shows, never edits).
   void SnapMarkBox(QCheckBox* box, std::int32_t MV_RECORD::* mark);
   void OpenStartPath(const QString& path);
+  // OpenDataFolder's load and refill, with the folder's lock held for the load.
+  void ShowDataFolder(const QString& folder, std::int32_t generation, backup::BackupLock& lock);
   void PlaceForFirstShow(bool maximised);
+  // A settings file that cannot be read is said so once, and neither read
+  // nor written.
+  void RefuseUnreadableSettings();
   // The key ReadSettings and WriteSettings work on; `owned` keeps one opened here.
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
@@ -278,6 +289,8 @@ class TMVForm final : public QWidget {
   bool settings_written_ = false;
   bool built_ = false;  // the controls exist
   bool shown_ = false;
+  bool settings_refused_ = false;
+  std::unique_ptr<BackupWait> backup_wait_;
 };
 
 }  // namespace viewer_ui

@@ -83,10 +83,20 @@ void TMVForm::ExportBtnClick() {
   const QFileInfo chosen(*path);
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
-  const outcome::Result<> exported =
-      viewer_export::ExportList(viewer_view::PathOfText(*path), *data_, CurrentState(), list);
+  bool parted = false;
+  const auto write = [&](const viewer_export::ExportSink& sink) {
+    return viewer_export::WriteExport(*data_, CurrentState(), list, sink);
+  };
+  const outcome::Result<> exported = viewer_export::ExportToFile(viewer_view::PathOfText(*path), write, &parted);
   if (!exported) {
     host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, exported.failure()), MessageKind::Error);
+  } else if (parted) {
+    // Its other names still show the old export: the user may rely on one of them.
+    host_.ShowMessage(this, ViewerCaption(),
+                      QStringLiteral("%1\nhad other hard links, which keep its old content; it is a file of its own "
+                                     "now.")
+                          .arg(*path),
+                      MessageKind::Information);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTableView>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -38,10 +39,18 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 }  // namespace
 
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
+  // Loaded once no synchronisation writes the folder.
+  backup_wait_->WhenReadable(folder, [this, folder, generation](backup::BackupLock& lock) {
+    ShowDataFolder(folder, generation, lock);
+  });
+}
+
+void TMVForm::ShowDataFolder(const QString& folder, std::int32_t generation, backup::BackupLock& lock) {
   // Loaded beside the data set shown, which a folder that cannot be loaded
   // leaves as it is, with its list, selection and filter.
   MoneyData fresh;
   const outcome::Result<std::int32_t> loaded = fresh.Load(viewer_view::PathOfText(folder).string(), generation);
+  lock.Release();  // before anything waits for the user
   NoteOpened({folder, generation}, loaded.ok());
   if (!loaded) {
     // The message names the files by their bytes; shown as UTF-8, a byte
@@ -159,7 +168,7 @@ void TMVForm::OpenStartPath(const QString& path) {
 }
 
 void TMVForm::OpenBtnClick() {
-  OpenDialog.initial_folder = QString::fromStdString(data_->folder);
+  OpenDialog.initial_folder = viewer_view::TextKeepingBytes(data_->folder);  // a name in any encoding
   if (OpenDialog.initial_folder.isEmpty()) OpenDialog.initial_folder = last_folder_;  // of an earlier run
   OpenDialog.initial_name = QString::fromLatin1(OpenDialog.selected_filter == 0 ? "ruv_w_db.pdb" : "ruvdb.pdb");
   OpenDialog.chosen_filter = &OpenDialog.selected_filter;

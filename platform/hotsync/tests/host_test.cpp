@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/day_count.h"
 #include "formats/pdb/pdb.h"
@@ -393,6 +394,27 @@ TEST_F(HostTest, OneSynchronisationOfAHandheldOrAUserFolderAtATime) {
     EXPECT_THAT(two.out, StartsWith("-1\t" + waiting + "\n19\t\n"));
     EXPECT_THAT(two.err, HasSubstr(waiting));
   }
+}
+
+// The backup is not rewritten under a program that is loading it (the
+// viewer, ruvexport): the sync waits for its shared lock, and says so.
+TEST_F(HostTest, TheBackupWaitsForAProgramReadingIt) {
+  EndToEndBackup().Write(handheld_.path());
+  std::filesystem::create_directories(user_ / "backup");
+  backup::BackupLock reader = backup::BackupLock::TryReading(user_ / "backup");
+  ASSERT_TRUE(reader.held());
+  Started sync = Start(SyncArguments(handheld_.path(), user_.path()), "sync");
+  const std::string waiting = "hotsync-host: waiting for a program that is reading " + (user_ / "backup").string();
+  for (int i = 0; i < 2000 && Running(sync) && Read(io_ / "sync.err").find(waiting) == std::string::npos; ++i) {
+    usleep(10000);
+  }
+  EXPECT_TRUE(Running(sync));
+  EXPECT_FALSE(std::filesystem::exists(user_ / "backup" / "ruv_w_db.pdb"));
+  reader.Release();
+  const HostRun run = Finish(sync);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, waiting + "\n");
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_db.pdb"), Read(handheld_ / "ruv_w_db.pdb"));
 }
 
 // A file-size limit makes a write fail like a full disk, reported, instead
