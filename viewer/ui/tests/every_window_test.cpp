@@ -48,7 +48,8 @@ class EveryWindowTest : public testing::Test, public WindowTest {
       host.modal_answers.push_back([&see](QDialog& dialog) { see(dialog); });
       Button(button)->click();
     }
-    for (const auto& [command, name] : {std::pair{"FindAction", "FindForm"}, std::pair{"ReportsAction", "ReportsForm"}}) {
+    for (const auto& [command, name] :
+         {std::pair{"FindAction", "FindForm"}, std::pair{"ReportsAction", "ReportsForm"}}) {
       Control<QAction>(command)->trigger();
       QWidget* window = form->findChild<QWidget*>(QString::fromLatin1(name));
       if (window == nullptr || !window->isVisible()) {

@@ -42,7 +42,8 @@ class ScreenFitTest : public testing::Test, public WindowTest {
 
 TEST_F(ScreenFitTest, TheMainWindowItsControlsAndItsDialogsFit) {
   ASSERT_LT(Available().height(), 460);  // smaller than the design
-  const std::uint8_t large[20] = {0, 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x04, 0, 0, 0x84, 0x03, 0, 0, 0, 0, 0, 0};  // 1200 x 900
+  // 1200 x 900
+  const std::uint8_t large[20] = {0, 0, 0, 0, 0, 0, 0, 0, 0xB0, 0x04, 0, 0, 0x84, 0x03, 0, 0, 0, 0, 0, 0};
   for (const bool stored : {false, true}) {
     if (stored) settings.WriteBinary("Position", large);
     OpenSmall();
