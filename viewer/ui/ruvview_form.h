@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -22,6 +23,7 @@
 #include "viewer/ui/recent_folders.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/columns.h"
+#include "viewer/view/list_order.h"
 #include "viewer/view/view_state.h"
 
 class QAction;
@@ -127,8 +129,13 @@ class TMVForm final : public QWidget {
   void ReadSettings();
   void WriteSettings();
   void ApplyColumns(bool rebuild);
-  // Entry i of `list` takes the width of List's column i.
+  // Entry i of `list` takes the width of List's column i as the user set it,
+  // in design pixels: the list's share or the width dragged, before any
+  // figure column was widened to its texts.
   void CaptureColumnWidths(viewer_view::ColumnList& list) const;
+  // The same for the columns the user dragged this run only: the others
+  // keep their share of the list's width.
+  void CaptureDraggedWidths(viewer_view::ColumnList& list) const;
   void FillList();
   void UpdateBalance();
   void ShowTransactionDetails(std::optional<std::int32_t> serial);
@@ -154,6 +161,8 @@ class TMVForm final : public QWidget {
   void FormShow();
   void FormClose();
   void FormResize();
+  // Balance right-aligned with the list, Currency to its left.
+  void PlaceBalanceRow();
   void OpenBtnClick();
   void ListChange();
   void AccountChange();
@@ -210,6 +219,26 @@ class TMVForm final : public QWidget {
     std::string trip;
   };
   ChoiceNames CurrentChoiceNames() const;
+
+  // ---- beyond the design: the list's widths, sorting and empty state -----
+  // The design widths of the active list's columns for the list's width, a
+  // width dragged by hand in place of its entry's.
+  std::vector<std::int32_t> UserColumnWidths() const;
+  // Shows the columns at the user's widths, the figures widened to fit.
+  void ShowColumnWidths();
+  // What each figure column's texts need, for the rows now in the list.
+  void MeasureFigures();
+  void MeasureFigure(int column);
+  void ListHeaderClick(int section);
+  void ColumnDragged(int section, int width);
+  // The active list's stored sort, shown by the model and the header.
+  void ApplySort();
+  // What an empty list says, over its white.
+  QString EmptyListText() const;
+  void ShowListHint();
+  // Whether the active list has the Balance column: only then are the
+  // rows' balances worked out.
+  bool ShowsBalances() const;
 
   // ---- beyond the design: keys, the list's menu, drops, find, copy --------
   void BuildCommands();
@@ -276,6 +305,14 @@ class TMVForm final : public QWidget {
   QAction* FindAction = nullptr;
   QAction* ReopenAction = nullptr;
   QAction* ReportsAction = nullptr;
+  // The sort of each list, kept in "ListSort".
+  viewer_view::ListSorts sorts_;
+  // Per column of List: the design width the user dragged this run, and the
+  // width a figure column's texts need (screen pixels).
+  std::vector<std::optional<std::int32_t>> dragged_widths_;
+  std::vector<std::int32_t> needed_widths_;
+  bool showing_widths_ = false;  // widths set by the window, not dragged
+  QLabel* ListHint = nullptr;
   // The folder shown: the last open of this run that loaded.
   std::optional<FolderToOpen> opened_;
   RecentFolders recent_folders_;

@@ -53,8 +53,8 @@ void TMVForm::FilterBtnClick() {
 
 void TMVForm::ColumnsBtnClick() {
   ColumnList& list = ActiveViewColumns();
-  // Widths the user dragged survive the dialog.
-  CaptureColumnWidths(list);
+  // Widths the user dragged survive the dialog; the shares keep following the list.
+  CaptureDraggedWidths(list);
   ColumnsSetupForm->Prepare(Copy(list), state.RepeatMode ? ListKind::RepeatView : ListKind::View);
   if (host_.RunModal(*ColumnsSetupForm) != kModalOk) return;
   Replace(list, ColumnsSetupForm->EditedList());
@@ -77,6 +77,10 @@ void TMVForm::ExportBtnClick() {
   ColumnsSetupForm->Prepare(Copy(list), state.RepeatMode ? ListKind::RepeatExport : ListKind::Export);
   if (host_.RunModal(*ColumnsSetupForm) != kModalOk) return;
   Replace(list, ColumnsSetupForm->EditedList());
+  // The export writes the rows in the list's own order, whatever the sort.
+  SaveDialog.title = sorts_.Active(state.RepeatMode).sorted()
+                         ? QStringLiteral("Export as CSV (in the list's own order, not as sorted)")
+                         : QStringLiteral("Export as CSV");
   const std::optional<QString> path = host_.ChooseFileToSave(this, SaveDialog);
   if (!path || path->isEmpty()) return;
   // The save dialog starts on the file last chosen in it.

@@ -35,19 +35,21 @@ void TMVForm::SetRowHeight() {
   List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + Px(4));
 }
 
-void TMVForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange && built_) PlaceForFont();
-}
-
 void TMVForm::PlaceForFont() {
   PlaceAgain(*this);
   FitLabels();
   SetRowHeight();
   setMinimumSize(MinimumClientSize());
   ShowTransactionDetails(SelectedSerial());  // its labels follow their texts
+  MeasureFigures();  // in the new font
+  UpdateBalance();   // its field as wide as its text
   LastClientWidth = LastClientHeight = -1;
   FormResize();
+}
+
+void TMVForm::PlaceBalanceRow() {
+  SetLeft(Balance, List->x() + List->width() - Balance->width());
+  SetLeft(Currency, Balance->x() - Currency->width() - Px(4));
 }
 
 void TMVForm::resizeEvent(QResizeEvent* event) {
@@ -88,8 +90,7 @@ void TMVForm::FormResize() {
   SetHeight(DNotes, DCleared->y() - DNotes->y() - Px(4));
   SetLeft(Account, ShowDetailsFlag != 0 ? List->x() + List->width() - Account->width()
                                         : ShowDetails->x() - Account->width() - Px(12));
-  SetLeft(Balance, List->x() + List->width() - Balance->width());
-  SetLeft(Currency, Balance->x() - Currency->width() - Px(4));
+  PlaceBalanceRow();
   ApplyColumns(false);
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
     NormalWidth = width();

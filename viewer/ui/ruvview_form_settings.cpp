@@ -92,6 +92,7 @@ void TMVForm::ReadSettings() {
   std::unique_ptr<SettingsKey> owned;
   const SettingsKey& key = OpenSettingsKey(owned);
   viewer_view::ReadColumnLists(key, columns);
+  sorts_ = viewer_view::ReadListSorts(key);
 
   ShowDetailsFlag = ReadInteger(key, "ShowDetails").value_or(1);
   ShowDetails->setChecked(ShowDetailsFlag != 0);
@@ -175,6 +176,7 @@ void TMVForm::WriteSettings() {
   SettingsKey& key = OpenSettingsKey(owned);
   CaptureColumnWidths(ActiveViewColumns());
   viewer_view::WriteColumnLists(key, columns);
+  viewer_view::WriteListSorts(key, sorts_);
   key.WriteInteger("RepeatMode", state.RepeatMode ? 1 : 0);
   key.WriteInteger("ShowDetails", ShowDetailsFlag);
   const ChoiceNames names = CurrentChoiceNames();

@@ -132,7 +132,7 @@ TEST_F(ControlsTest, TheListIsAReadOnlyReportWithOneSelectedRow) {
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_TRUE(list->showGrid());
-  EXPECT_FALSE(list->horizontalHeader()->sectionsClickable());
+  EXPECT_TRUE(list->horizontalHeader()->sectionsClickable());  // a click sorts
   EXPECT_FALSE(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEditable);
   for (const char* edit : {"DAmount", "DDate", "Balance"}) EXPECT_TRUE(Edit(edit)->isReadOnly()) << edit;
   List()->selectRow(1);

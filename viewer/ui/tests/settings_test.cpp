@@ -64,12 +64,12 @@ TEST_F(SettingsTest, FirstStartUsesTheDefaultsAndTheFirstCloseWritesAllValues) {
   Close();
   std::vector<std::string> names;
   for (const auto& [name, value] : settings.values()) names.push_back(name);
-  // The 21 values of the design, and the folders opened last.
+  // The 21 values of the design, the folders opened last and the lists' sorts.
   EXPECT_EQ(names, (std::vector<std::string>{
                        "BalanceCurrency", "Columns", "ExportColumns", "ExportDelimiter", "FilterBillable",
                        "FilterCategory", "FilterCleared", "FilterDateEnd", "FilterDateStart", "FilterDateState",
                        "FilterProject", "FilterReceipt", "FilterState", "FilterTrip", "LastAccount", "LastFolder",
-                       "Position", "Precision", "RecentFolders", "RepeatColumns", "RepeatExportColumns",
+                       "ListSort", "Position", "Precision", "RecentFolders", "RepeatColumns", "RepeatExportColumns",
                        "RepeatMode", "ShowDetails"}));
   EXPECT_EQ(settings.ReadText("LastAccount"), "Checking");
   EXPECT_EQ(settings.ReadText("BalanceCurrency"), "USD");

@@ -94,6 +94,10 @@ class WindowTest {
 
   // Texts of the list's rows in column `column`.
   std::vector<QString> Column(int column) const;
+  // The user clicks the list's header of `column`; drags the divider at its
+  // right edge by `dx` pixels.
+  void ClickHeader(int column) const;
+  void DragDivider(int column, int dx) const;
   // A control of the window by its design name.
   template <class Widget>
   Widget* Control(const char* name) const {
