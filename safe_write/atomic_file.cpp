@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,69 +9,23 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include "safe_write/atomic_file_faults.h"
+#include "safe_write/system_steps.h"
 
 namespace safe_write {
 namespace {
+
+using detail::EndingSignalsHeld;
+using detail::Step;
+using detail::TemporaryName;
 
 // Fewer, larger writes: a dump or an export is megabytes.
 constexpr std::size_t kBufferSize = 64 * 1024;
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
-// A temporary name is the file's own with a dot in front and a dot and six
-// characters behind, its end cut where that would not fit into a name.
-constexpr std::size_t kTemporarySuffix = 7;
-
-FileFaultHook& Hook() {
-  static FileFaultHook hook;
-  return hook;
-}
-
-// Runs one system call of `step`, or fails it as the test hook asks.
-template <typename Call>
-auto Step(FileStep step, Call call) -> decltype(call()) {
-  if (const FileFaultHook& hook = Hook()) {
-    if (const int injected = hook(step)) {
-      errno = injected;
-      return -1;
-    }
-  }
-  return call();
-}
-
-// SIGINT, SIGTERM and SIGHUP held back in this thread for a scope that they
-// must not cut: the moment a temporary file has a name.
-// One that arrives meanwhile takes effect at the scope's end.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
-    pthread_sigmask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-std::string TemporaryName(const std::string& name) {
-  thread_local std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string temporary = ".";
-  temporary.append(name, 0, std::min(name.size(), static_cast<std::size_t>(NAME_MAX) - kTemporarySuffix - 1));
-  temporary += '.';
-  for (int i = 0; i < 6; ++i) temporary += kCharacters[random() % (sizeof kCharacters - 1)];
-  return temporary;
-}
-
 // The file a chain of symbolic links finally names (which need not exist);
 // `path` itself when it is no link.
 bool FollowLinks(std::filesystem::path& path, int& error_number) {
@@ -112,8 +64,6 @@ bool IsUnnamedFileUnsupported(int error_number) {
 }
 
 }  // namespace
-
-void SetFileFaultHook(FileFaultHook hook) { Hook() = std::move(hook); }
 
 struct AtomicFile::Target {
   bool exists = false;

@@ -1,5 +1,5 @@
-// Tests make the system calls of AtomicFile fail, one step at a time, to see
-// that every failure is reported and leaves nothing behind.
+// Tests make the system calls of AtomicFile and AtomicFolder fail, one step
+// at a time, to see that every failure is reported and leaves nothing behind.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,9 @@ enum class FileStep {
   kClose,
   kRename,         // the temporary file over the target
   kSyncFolder,     // the rename to disk
+  kMakeFolder,     // a temporary folder (AtomicFolder)
+  kHardLink,       // a further name for a file that exists
+  kRemove,         // a name taken away (a temporary folder's, a pruned folder's)
 };
 
 // Asked before each step: 0 runs the call, an errno value makes it fail

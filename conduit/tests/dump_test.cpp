@@ -25,6 +25,7 @@
 #include "platform/cdk/hotsync_log.h"
 #include "platform/cdk/sync_manager.h"
 #include "safe_write/atomic_file_faults.h"
+#include "conduit/tests/sync_fixture.h"
 #include "testing/fixtures.h"
 
 namespace conduit {
@@ -41,44 +42,6 @@ constexpr char kTabHeader[] =
 constexpr char kCommaHeader[] =
     "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,Billable,Receipt,Note";
 
-std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
-}
-
-// Two dollar accounts and a euro account, one name in each list.
-fixtures::SecondGenerationBackup Household() {
-  fixtures::SecondGenerationBackup b;
-  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}, {3, "Euro", 2}};
-  b.currencies = {{1, "USD", 1, true}, {2, "EUR", 0.9}};
-  b.categories = {{1, "Food"}};
-  b.trips = {{1, "Paris"}};
-  b.projects = {{1, "Home"}};
-  b.preference = fixtures::ConduitPreference(0);
-  return b;
-}
-
-// A transfer naming every list, so that each of the six lookups runs.
-fixtures::Transaction EveryLookup(double amount) {
-  return {.account = 1, .transfer = 2, .date = Day(1999, 2, 26), .amount = amount, .rate = 0.5,
-          .currency = 1, .category = 1, .trip = 1, .project = 1, .marks = 0x05,
-          .description = "Safeway", .note = "weekly"};
-}
-
-// A record marked deleted, which the purge removes from the handheld.
-fixtures::Transaction Deleted() {
-  fixtures::Transaction deleted = EveryLookup(-30);
-  deleted.transfer = 0;
-  deleted.attributes = pdb::record_attr::kDeleted;
-  return deleted;
-}
-
-std::vector<std::string> Entries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> LogTexts() {
   std::vector<std::string> texts;
   for (const cdk::LogEntry& e : cdk::LogEntries()) {
@@ -94,8 +57,6 @@ std::vector<std::string> LogLines() {
   for (const cdk::LogEntry& e : cdk::LogEntries()) lines.push_back(std::to_string(e.activity) + " " + e.text);
   return lines;
 }
-
-Bytes ReadBytes(const std::filesystem::path& file) { return pdb::ReadWholeFile(file).value_or(Bytes{}); }
 
 class DumpTest : public ::testing::Test {
  protected:
@@ -117,16 +78,7 @@ class DumpTest : public ::testing::Test {
 
   std::int32_t Dump(const std::string& folder) {
     if (!written_) WriteHandheld();
-    cdk::ConnectHandheld(handheld_.path());
-    ConduitHandle conduit = 0;
-    EXPECT_EQ(SyncRegisterConduit(&conduit), 0);
-    SyncProperties properties;
-    properties.sync_type = sync_type::kHandheldOverwritesDesktop;
-    std::strncpy(properties.local_path, folder.c_str(), sizeof properties.local_path - 1);
-    const std::int32_t status = DumpTransactions(properties);
-    left_open_ = cdk::OpenDatabases();
-    SyncUnRegisterConduit(conduit);
-    return status;
+    return RunDump(handheld_.path(), folder, {}, &left_open_);
   }
   std::int32_t Dump() { return Dump(user_.path().string()); }
 
@@ -156,6 +108,14 @@ class DumpTest : public ::testing::Test {
   }
 
   void WritePreviousDump() { fixtures::WriteBytes(user_ / "Transactions.tsv", kPreviousDump); }
+  // The same, as the history already keeps it, so that a dump replacing it
+  // writes to the user's folder alone.
+  void WriteKeptPreviousDump() {
+    WritePreviousDump();
+    const std::filesystem::path entry = user_ / "history" / "2026-12-01T14-30-05.123Z";
+    std::filesystem::create_directories(entry);
+    std::filesystem::create_hard_link(user_ / "Transactions.tsv", entry / "Transactions.tsv");
+  }
 
   std::size_t HandheldRecordCount() const {
     return pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
@@ -228,8 +188,9 @@ TEST_F(DumpTest, EveryFailingCallIsLoggedAndEndsTheDumpWithItsStatus) {
 
 TEST_F(DumpTest, AFailingCloseInTheCleanUpBecomesTheStatusOnlyWhenNothingFailedBefore) {
   backup_.transactions = {EveryLookup(-10), EveryLookup(-20)};
-  // The transaction database is reopened after each record and closed by the clean-up.
-  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 2});
+  // The transaction database is reopened after each record and after the
+  // name databases are copied for the history, and closed by the clean-up.
+  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 3});
   EXPECT_EQ(Dump(), kStatus);
   EXPECT_THAT(LogTexts(), ElementsAre("SyncDBClose failed"));
   EXPECT_EQ(Lines()->size(), 5u);
@@ -253,10 +214,12 @@ TEST_F(DumpTest, OneDatabaseIsOpenAtATimeAndNamesAreReadForEveryTransaction) {
     EXPECT_LE(open, 1);
   }
   EXPECT_EQ(open, 0);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2);
+  // Then, for the history, each name database is copied whole (3 accounts,
+  // 2 currencies, a name in each list), the transaction database closed meanwhile.
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2 + 8);
   EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByID), 12);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 1);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6 + 6);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 6 + 1);
   EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 1);
 }
 
@@ -398,8 +361,9 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     SCOPED_TRACE(static_cast<int>(failing));
     cdk::ClearLog();
     cdk::ClearRecordedCalls();
+    std::filesystem::remove_all(user_ / "history");
     WriteHandheld();
-    WritePreviousDump();
+    WriteKeptPreviousDump();
     cdk::RecordCalls(true);
     int writes = 0;
     // The first write is the header's; the last flush comes with the commit.
@@ -421,15 +385,18 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     } else {
       ExpectNothingLost(2);
     }
-    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv"));
+    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "history"));
   }
 }
 
 TEST_F(DumpTest, TheDumpGoesOutInLargeWrites) {
   for (int i = 0; i < 2000; ++i) backup_.transactions.push_back(EveryLookup(i));
+  // Up to the dump's rename; the history's copies come after it.
   int writes = 0;
+  bool renamed = false;
   safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
-    if (step == safe_write::FileStep::kWrite) ++writes;
+    renamed = renamed || step == safe_write::FileStep::kRename;
+    if (step == safe_write::FileStep::kWrite && !renamed) ++writes;
     return 0;
   });
   EXPECT_EQ(Dump(), 0);
@@ -676,13 +643,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
   };
   prepare();
   const Bytes database = ReadBytes(handheld_ / "ruv_w_db.pdb");
-  int steps = 0;
-  const safe_write::FileFaultHook count = [&](safe_write::FileStep) { return ++steps, 0; };
-  safe_write::SetFileFaultHook(count);
-  cdk::SetHandheldFileFaultHook(count);
-  ASSERT_EQ(Dump(), 0);
-  safe_write::SetFileFaultHook({});
-  cdk::SetHandheldFileFaultHook({});
+  const int steps = CountFileSteps([&] { ASSERT_EQ(Dump(), 0); });
   const Bytes dump = ReadBytes(user_ / "Transactions.tsv");
   ASSERT_GT(steps, 10);
 
@@ -695,21 +656,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
     for (int kill_at = 1; kill_at <= steps; ++kill_at) {
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " at step " + std::to_string(kill_at));
       prepare();
-      const pid_t child = fork();
-      if (child == 0) {
-        int step = 0;
-        const safe_write::FileFaultHook kill = [&](safe_write::FileStep) {
-          if (++step == kill_at) raise(signal_number);
-          return 0;
-        };
-        safe_write::SetFileFaultHook(kill);
-        cdk::SetHandheldFileFaultHook(kill);
-        Dump();
-        _exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFSIGNALED(status));
+      EXPECT_TRUE(RunKilledAtStep(kill_at, signal_number, [&] { Dump(); }));
       const Bytes now = ReadBytes(user_ / "Transactions.tsv");
       EXPECT_TRUE(now == kPreviousDump || now == dump) << std::string(now.begin(), now.end());
       const std::size_t records = HandheldRecordCount();
@@ -717,7 +664,11 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
       EXPECT_EQ(ReadBytes(user_ / "linked.tsv"), kPreviousDump);
       EXPECT_EQ(ReadBytes(handheld_ / "linked.pdb"), database);
       if (signal_number == SIGTERM && unnamed_files) {
-        EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "linked.tsv"));
+        std::vector<std::string> entries = Entries(user_.path());
+        if (std::erase(entries, "history") > 0) {
+          for (const std::string& entry : Entries(user_ / "history")) EXPECT_NE(entry[0], '.') << entry;
+        }
+        EXPECT_THAT(entries, ElementsAre("Transactions.tsv", "linked.tsv"));
         EXPECT_EQ(Entries(handheld_.path()).size(), 9u);
       }
     }

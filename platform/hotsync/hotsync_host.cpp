@@ -26,6 +26,7 @@
 #include "platform/condmgr/conduit_registry.h"
 #include "platform/hotsync/conduit_loader.h"
 #include "platform/hotsync/desktop_backup.h"
+#include "platform/hotsync/history_bounds.h"
 #include "platform/hotsync/kept_sync_type.h"
 #include "platform/hotsync/regular_file.h"
 #include "platform/hotsync/sync_lock.h"
@@ -49,6 +50,9 @@ constexpr char kUsage[] =
     "Afterwards, as HotSync Manager does, it copies the handheld's database files into\n"
     "the backup subfolder of the user's folder and records that folder as LastUserDir\n"
     "in $XDG_CONFIG_HOME/U.S. Robotics/Pilot Desktop.conf (else ~/.config/...).\n"
+    "The conduit keeps every dump it replaces in the history subfolder; the lines\n"
+    "history-keep-syncs=N, history-keep-days=N and history-prune-purged=yes of\n"
+    "hotsync-host.conf in the user's folder bound it (see hotsync-host(1)).\n"
     "\n"
     "  --handheld DIR   the handheld: its database files (RUV_W_DB.pdb, ...) and\n"
     "                   Saved_Preferences.prc\n"
@@ -194,6 +198,7 @@ int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   SyncProperties properties;
   properties.sync_type = o.sync_type.value_or(kept.Current());
   CopyPath(o.user_dir, properties.local_path);  // its length was checked before anything ran
+  for (const std::string& problem : hotsync::ReadHistoryBounds(o.user_dir, properties)) Fail(problem);
   cdk::ConnectHandheld(o.handheld);
   const std::int32_t status = conduit.open(nullptr, &properties);
   cdk::DisconnectHandheld();

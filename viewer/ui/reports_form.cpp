@@ -75,6 +75,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   for (const viewer_view::ReportKindNames& names : viewer_view::kReportKinds) {
     Grouping->addItem(QString::fromLatin1(names.title));
   }
+  Grouping->addItem(QStringLiteral("Changes since\u2026"));
   ChartKind = new QComboBox(this);
   ChartKind->setObjectName(QStringLiteral("ChartKind"));
   ChartKind->addItems({QStringLiteral("Bars"), QStringLiteral("Pie")});
@@ -140,6 +141,10 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   connect(SavePdfBtn, &QPushButton::clicked, this, [this] { SavePdfBtnClick(); });
 }
 
+bool TReportsForm::ShowsChanges() const {
+  return Grouping->currentIndex() == static_cast<int>(std::size(viewer_view::kReportKinds));
+}
+
 viewer_view::ReportKind TReportsForm::Kind() const {
   const int index = std::max(0, Grouping->currentIndex());
   return viewer_view::kReportKinds[static_cast<std::size_t>(index) % std::size(viewer_view::kReportKinds)].kind;
@@ -164,6 +169,14 @@ bool TReportsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TReportsForm::Refresh() {
   stale_ = false;
+  const bool changes = ShowsChanges();
+  // Without a chart the lines take the window's width.
+  Chart->setVisible(!changes);
+  Table->horizontalHeader()->setStretchLastSection(changes);
+  for (QWidget* w : std::initializer_list<QWidget*>{ChartKind, SavePngBtn, SaveSvgBtn, SavePdfBtn}) {
+    w->setEnabled(!changes);
+  }
+  if (changes) return ShowChanges();
   report_ = viewer_view::MakeReport(data_, state_, Kind());
   model_->SetReport(report_, state_);
   Table->resizeColumnsToContents();
@@ -179,6 +192,14 @@ void TReportsForm::Refresh() {
   ShowChart();
 }
 
+// The lines of ruvexport --changes, for the data set as the main window now holds it.
+void TReportsForm::ShowChanges() {
+  ChangesReport::Shown shown = changes_.Make(data_, state_);
+  model_->SetTable(std::move(shown.table));
+  Table->resizeColumnsToContents();
+  Heading->setText(shown.heading);
+}
+
 void TReportsForm::ShowChart() {
   QChart* old = Chart->chart();
   Chart->setChart(MakeReportChart(report_, ChartKind->currentIndex() == 1 ? ChartStyle::Pie : ChartStyle::Bars,
@@ -186,7 +207,15 @@ void TReportsForm::ShowChart() {
   delete old;
 }
 
-void TReportsForm::GroupingChange() { Refresh(); }
+void TReportsForm::GroupingChange() {
+  // "Changes since..." asks what to compare with; cancelled, the report shown before stays.
+  if (ShowsChanges() && !changes_.Choose(this, host_, data_)) {
+    Grouping->setCurrentIndex(shown_item_);
+    return;
+  }
+  shown_item_ = Grouping->currentIndex();
+  Refresh();
+}
 
 void TReportsForm::ChartKindChange() { ShowChart(); }
 

@@ -249,6 +249,25 @@ TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
                                          "\"\nHotSyncPort=\"a, b\"\n\n[Window]\nx=3\n");
 }
 
+// The conduit keeps every dump it replaces; the bounds in the host's file
+// reach it, and its log says what they pruned.
+TEST_F(HostTest, TheHistorysBoundsComeFromTheHostsSettings) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(Sync().exit_code, 0);
+  ASSERT_EQ(std::distance(fs::directory_iterator(user_ / "history"), fs::directory_iterator()), 2);
+  const std::string settings = "history-keep-syncs=1\nhistory-keep-days=x\n";
+  fixtures::WriteBytes(user_ / "hotsync-host.conf", {settings.begin(), settings.end()});
+  const HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_THAT(run.err, HasSubstr("ignoring history-keep-days=x: history-keep-days takes a whole number from 1"));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(user_ / "history")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_THAT(run.out, HasSubstr(": pruned"));
+  EXPECT_THAT(Read(user_ / "HotSync.log"), HasSubstr(": pruned"));
+}
+
 TEST_F(HostTest, ABackupThatCannotBeWrittenIsReportedAndTheRestCopied) {
   namespace fs = std::filesystem;
   EndToEndBackup().Write(handheld_.path());
