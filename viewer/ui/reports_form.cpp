@@ -12,14 +12,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "viewer/export/report_csv.h"
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
 #include "viewer/ui/report_chart.h"
 #include "viewer/ui/report_files.h"
 #include "viewer/ui/report_table_model.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -103,7 +107,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   Chart = new QChartView(this);
   Chart->setObjectName(QStringLiteral("Chart"));
   Chart->setRenderHint(QPainter::Antialiasing);
-  Chart->setMinimumSize(360, 280);
+  Chart->setMinimumSize(DesignToPixels(QSize(360, 280)));
 
   auto* commands = new QHBoxLayout;
   commands->addWidget(grouping_label);
@@ -123,7 +127,10 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   layout->addLayout(commands);
   layout->addWidget(Heading);
   layout->addWidget(splitter_, 1);
-  resize(1100, 640);
+  resize(DesignToPixels(QSize(1100, 640)));
+  Table->setAccessibleName(QStringLiteral("Totals"));
+  Chart->setAccessibleName(QStringLiteral("Chart"));
+  ShowFocusFromTheStart(*this);
 
   if (parent != nullptr) parent->installEventFilter(this);
   connect(Grouping, &QComboBox::activated, this, [this] { GroupingChange(); });
@@ -151,6 +158,7 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
 
 void TReportsForm::showEvent(QShowEvent* event) {
   if (stale_) Refresh();
+  if (!event->spontaneous()) KeepWithinScreen(*this);  // with the report's heading, which sets its height
   QWidget::showEvent(event);
 }
 

@@ -1,4 +1,4 @@
-// The Reports window as a user works it: opened with Ctrl+R or from the
+// The Reports window as a user works it: opened with Ctrl+Shift+R or from the
 // list's context menu, following the main window's account, filter and
 // currency, its table beside ruvexport --report's CSV, its files saved.
 #include <gtest/gtest.h>
@@ -49,8 +49,8 @@ class ReportsTest : public testing::Test, public WindowTest {
     form->show();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(List(), Qt::Key_R, Qt::ControlModifier);
-    if (ReportsWindow() == nullptr) throw std::runtime_error("Ctrl+R opened no Reports window");
+    QTest::keyClick(List(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    if (ReportsWindow() == nullptr) throw std::runtime_error("Ctrl+Shift+R opened no Reports window");
     return *ReportsWindow();
   }
 
@@ -104,7 +104,7 @@ class ReportsTest : public testing::Test, public WindowTest {
   }
 };
 
-TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
+TEST_F(ReportsTest, ItsKeyOrTheListsMenuOpensOneWindowBesideTheMainOne) {
   OpenSmall();
   EXPECT_EQ(ReportsWindow(), nullptr);  // made at its first use
   TReportsForm& reports = OpenReports();
