@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,93 +9,21 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include "safe_write/atomic_file_faults.h"
+#include "safe_write/system_steps.h"
 
 namespace safe_write {
 namespace {
 
+using detail::EndingSignalsHeld;
+using detail::Step;
+using detail::TemporaryName;
+
 // Fewer, larger writes: a dump or an export is megabytes.
 constexpr std::size_t kBufferSize = 64 * 1024;
-// As many links as the system itself follows before it gives up.
-constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
-// A temporary name is the file's own with a dot in front and a dot and six
-// characters behind, its end cut where that would not fit into a name.
-constexpr std::size_t kTemporarySuffix = 7;
-
-FileFaultHook& Hook() {
-  static FileFaultHook hook;
-  return hook;
-}
-
-// Runs one system call of `step`, or fails it as the test hook asks.
-template <typename Call>
-auto Step(FileStep step, Call call) -> decltype(call()) {
-  if (const FileFaultHook& hook = Hook()) {
-    if (const int injected = hook(step)) {
-      errno = injected;
-      return -1;
-    }
-  }
-  return call();
-}
-
-// SIGINT, SIGTERM and SIGHUP held back in this thread for a scope that they
-// must not cut: the moment a temporary file has a name.
-// One that arrives meanwhile takes effect at the scope's end.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
-    pthread_sigmask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-std::string TemporaryName(const std::string& name) {
-  thread_local std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string temporary = ".";
-  temporary.append(name, 0, std::min(name.size(), static_cast<std::size_t>(NAME_MAX) - kTemporarySuffix - 1));
-  temporary += '.';
-  for (int i = 0; i < 6; ++i) temporary += kCharacters[random() % (sizeof kCharacters - 1)];
-  return temporary;
-}
-
-// The file a chain of symbolic links finally names (which need not exist);
-// `path` itself when it is no link.
-bool FollowLinks(std::filesystem::path& path, int& error_number) {
-  for (int hops = 0;; ++hops) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0) {
-      if (errno == ENOENT) return true;
-      error_number = errno;
-      return false;
-    }
-    if (!S_ISLNK(link.st_mode)) return true;
-    if (hops == kMaxLinks) {
-      error_number = ELOOP;
-      return false;
-    }
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-    if (ec) {
-      error_number = ec.value();
-      return false;
-    }
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-}
 
 // What creating a file answers in a folder the process may not add to, or
 // on a file system mounted read-only.
@@ -113,8 +39,6 @@ bool IsUnnamedFileUnsupported(int error_number) {
 
 }  // namespace
 
-void SetFileFaultHook(FileFaultHook hook) { Hook() = std::move(hook); }
-
 struct AtomicFile::Target {
   bool exists = false;
   struct stat status {};
@@ -127,7 +51,42 @@ AtomicFile::AtomicFile(std::filesystem::path path, Options options)
   Open();
 }
 
+AtomicFile::AtomicFile(const FileEntry& entry) : AtomicFile(entry, Options{}) {}
+
+AtomicFile::AtomicFile(const FileEntry& entry, Options options) : path_(entry.path()), options_(options) {
+  OpenEntry(entry);
+}
+
 AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::OpenEntry(const FileEntry& entry) {
+  if (!entry.status()) {
+    Fail(entry.reason());
+    return;
+  }
+  if (entry.folder() < 0) {
+    Fail(ENOENT);
+    return;
+  }
+  folder_ = Step(FileStep::kOpenFolder, [&] { return fcntl(entry.folder(), F_DUPFD_CLOEXEC, 0); });
+  if (folder_ < 0) {
+    Fail(errno);
+    return;
+  }
+  name_ = entry.name();
+  read_ = entry.identity();
+  if (!EntryUnchanged()) return;
+  Target target;
+  target.exists = entry.exists();
+  target.status.st_mode = static_cast<mode_t>(S_IFREG | entry.mode());
+  target.status.st_uid = static_cast<uid_t>(entry.owner());
+  target.status.st_gid = static_cast<gid_t>(entry.group());
+  target.status.st_nlink = static_cast<nlink_t>(entry.links());
+  target.status.st_dev = static_cast<dev_t>(entry.identity().device);
+  target.status.st_ino = static_cast<ino_t>(entry.identity().inode);
+  const std::filesystem::path& file = entry.final_path();
+  Prepare(target, file.has_parent_path() ? file.parent_path() : ".");
+}
 
 void AtomicFile::Open() {
   Target target;
@@ -173,7 +132,18 @@ void AtomicFile::Open() {
     Fail(errno);
     return;
   }
-  if (target.exists) {
+  Prepare(target, folder);
+}
+
+// The folder and the name are known: what the file keeps of the one it
+// replaces, and where the content goes until the commit.
+void AtomicFile::Prepare(const Target& target, const std::filesystem::path& folder) {
+  if (struct stat folder {}; fstat(folder_, &folder) == 0) {
+    landing_ = {true, static_cast<std::uint64_t>(folder.st_dev), static_cast<std::uint64_t>(folder.st_ino), name_,
+                {target.exists, static_cast<std::uint64_t>(target.status.st_dev),
+                 static_cast<std::uint64_t>(target.status.st_ino)}};
+  }
+  if (target.exists && !options_.permissions) {
     keep_owner_and_permissions_ = true;
     kept_mode_ = target.status.st_mode & 07777;
     kept_owner_ = target.status.st_uid;
@@ -188,6 +158,9 @@ void AtomicFile::OpenStraight(bool truncate, bool fifo) {
   const bool wait = options_.special != Special::kWriteWithoutWaiting;
   const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0) | (wait ? 0 : O_NONBLOCK);
   file_ = Step(FileStep::kOpenTarget, [&] { return open(path_.c_str(), flags); });
+  if (struct stat opened {}; file_ >= 0 && fstat(file_, &opened) == 0) {
+    landing_.file = {true, static_cast<std::uint64_t>(opened.st_dev), static_cast<std::uint64_t>(opened.st_ino)};
+  }
   if (file_ >= 0) return;
   // What a FIFO without a reader answers an open that must not wait for one.
   if (errno == ENXIO && fifo && !wait) {
@@ -199,8 +172,12 @@ void AtomicFile::OpenStraight(bool truncate, bool fifo) {
 
 void AtomicFile::OpenTemporary(const Target& target, const std::filesystem::path& folder) {
   kind_ = Kind::kReplaced;
-  // A replaced file's permissions are given to it at the commit; until then it is ours alone.
-  const mode_t mode = target.exists ? 0600 : 0666;
+  // A replaced file's permissions are given to it at the commit; until then
+  // it is ours alone. Permissions asked for are given at once, so that the
+  // umask narrows them.
+  const mode_t mode = options_.permissions ? static_cast<mode_t>(*options_.permissions & 0777)
+                      : target.exists     ? 0600
+                                          : 0666;
   int error_number = EOPNOTSUPP;
 #ifdef O_TMPFILE
   file_ = Step(FileStep::kCreateUnnamed, [&] { return openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
@@ -366,6 +343,9 @@ bool AtomicFile::LinkUnnamed() {
 bool AtomicFile::CommitReplace() {
   if (!KeepOwnerAndPermissions()) return false;
   if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
+  if (!EntryUnchanged()) return false;
+  struct stat written {};
+  if (fstat(file_, &written) != 0) return Fail(errno);
   {
     // An unnamed file has a name from here until it is the target's.
     const EndingSignalsHeld held;
@@ -376,8 +356,20 @@ bool AtomicFile::CommitReplace() {
     }
     temporary_.clear();
   }
+  landing_.file = {true, static_cast<std::uint64_t>(written.st_dev), static_cast<std::uint64_t>(written.st_ino)};
   // Some file systems cannot sync a folder (EINVAL); the rename stands.
   if (Step(FileStep::kSyncFolder, [&] { return fsync(folder_); }) != 0 && errno != EINVAL) return Fail(errno);
+  return true;
+}
+
+// The entry the caller read still holds what it read: nothing else is ever
+// replaced in its stead.
+bool AtomicFile::EntryUnchanged() {
+  if (!read_) return true;
+  if (Step(FileStep::kCheckEntry, [] { return 0; }) != 0) return Fail(errno);
+  if (const outcome::Result<> unchanged = Unchanged(folder_, name_, *read_); !unchanged) {
+    return Fail(unchanged.failure().message);
+  }
   return true;
 }
 

@@ -4,7 +4,9 @@
 # narrowest width, ruvview2-maximised.png maximised, ruvview2-precision-2.png
 # and ruvview2-c-locale.png a first screen at two decimals in en_US and in
 # the C locale, ruvview2-sorted-balance.png sorted with the Balance column,
-# ruvview2-first-start.png a first start with nothing to open; the four dialogs, filter-dialog.png,
+# ruvview2-first-start.png a first start with nothing to open,
+# ruvview2-large-font.png at a desktop font of 14 points in German; the four
+# dialogs, filter-dialog.png,
 # columns-dialog.png, config-dialog.png, about-dialog.png; and the Reports
 # window, report.png (totals by category), report-month.png (money in and
 # out by month), report-balance.png, and report-page.png, the category
@@ -41,8 +43,10 @@ grab "$root/docs/ruvview2-sorted-balance.png" --precision 2 --columns "Date,Desc
   --sort "Amount,descending"
 # A first start with no backup to open.
 env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$grab" "" "$root/docs/ruvview2-first-start.png"
+# A desktop font of 14 points: every window scaled alike.
+env LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "$grab" "$sample" "$root/docs/ruvview2-large-font.png" --font-size 14
 echo "wrote $root/docs/ruvview2.png, ruvview2-narrow.png, ruvview2-maximised.png, ruvview2-precision-2.png," \
-  "ruvview2-c-locale.png, ruvview2-sorted-balance.png, ruvview2-first-start.png"
+  "ruvview2-c-locale.png, ruvview2-sorted-balance.png, ruvview2-first-start.png, ruvview2-large-font.png"
 env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample" "$root/docs"
 echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"
 reports() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-reports" "$sample" "$@"; }

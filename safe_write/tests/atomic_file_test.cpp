@@ -17,6 +17,7 @@
 
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file_faults.h"
+#include "safe_write/tests/fault_hook.h"
 #include "testing/fixtures.h"
 
 namespace safe_write {
@@ -47,15 +48,6 @@ mode_t Permissions(const fs::path& file) {
   EXPECT_EQ(stat(file.c_str(), &s), 0) << file;
   return s.st_mode & 07777;
 }
-
-// The process-wide fault hook, set for one scope.
-class FaultHook {
- public:
-  explicit FaultHook(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
-  ~FaultHook() { SetFileFaultHook({}); }
-  FaultHook(const FaultHook&) = delete;
-  FaultHook& operator=(const FaultHook&) = delete;
-};
 
 // Makes the system look as if it knew no unnamed temporary files.
 int NoUnnamedFiles(FileStep step) { return step == FileStep::kCreateUnnamed ? EOPNOTSUPP : 0; }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file.h"
 #include "viewer/view/path_bytes.h"
+#include "viewer/cli/history_commands.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
 #include "viewer/cli/output_guard.h"
@@ -203,6 +206,20 @@ void TellSummary(const viewer_export::ExportSummary& summary) {
   Warn(text);
 }
 
+// Runs `write` on a sink to the output: a file replaced once complete, or a descriptor.
+int WriteFile(const Output& output, const std::function<bool(const viewer_export::ExportSink&)>& write) {
+  if (!output.descriptor) {
+    bool parted = false;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write, &parted);
+    const int code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
+    TellPartedLinks(output, parted);
+    return code;
+  }
+  DescriptorWriter writer(output);
+  write([&](std::string_view bytes) { return writer.Write(bytes); });
+  return writer.Finish();
+}
+
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
            const viewer_view::ColumnList& columns) {
   const viewer_export::QifOptions qif{o.transfers_once ? viewer_export::TransferRows::kOnce
@@ -228,19 +245,19 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
     }
     return viewer_export::WriteExport(data, state, columns, sink);
   };
-  const Output output = OutputOf(o);
-  int code = kSuccess;
-  if (!output.descriptor) {
-    bool parted = false;
-    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write, &parted);
-    code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
-    TellPartedLinks(output, parted);
-  } else {
-    DescriptorWriter writer(output);
-    write([&](std::string_view bytes) { return writer.Write(bytes); });
-    code = writer.Finish();
-  }
+  const int code = WriteFile(OutputOf(o), write);
   if (code == kSuccess && o.format != Format::Csv && !o.report) TellSummary(summary);
+  return code;
+}
+
+// --changes, --history, --history-transaction: a table as CSV, a note on stderr.
+int WriteTable(const Options& o) {
+  const TableOrProblem command = RunTableCommand(o);
+  if (!command.result) return Fail(command.code, command.problem);
+  const int code = WriteFile(OutputOf(o), [&](const viewer_export::ExportSink& sink) {
+    return viewer_export::WriteReportCsv(command.result->table, sink);
+  });
+  if (code == kSuccess && !command.result->note.isEmpty()) Warn(command.result->note);
   return code;
 }
 
@@ -274,6 +291,14 @@ QString OutputProblem(const Output& output, const std::filesystem::path& folder,
 }
 
 int Run(const Options& o) {
+  if (o.changes || o.history || o.history_transaction) {
+    if (o.changes && !o.output.isEmpty()) {
+      const outcome::Result<std::filesystem::path> compared = ComparedFolder(o);
+      if (!compared) return Fail(kBadUsage, TextKeepingBytes(compared.failure().message));
+      if (const QString wrong = OutputProblem(OutputOf(o), *compared, 2); !wrong.isEmpty()) return Fail(kBadUsage, wrong);
+    }
+    return WriteTable(o);
+  }
   const std::filesystem::path folder = PathOfText(o.folder);
   if (const QString problem = FolderProblem(folder); !problem.isEmpty()) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
@@ -314,13 +339,23 @@ int Run(const Options& o) {
   if (o.balance || o.report) {
     if (const QString problem = ChooseCurrency(o, data, state); !problem.isEmpty()) return Fail(kBadUsage, problem);
   }
+  std::optional<AddedSince> added;
+  if (o.since) {
+    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder);
+    if (!since) return Fail(kBadUsage, TextKeepingBytes(since.failure().message));
+    added = std::move(*since);
+    state.only_records = added->records;
+  }
   // QIF and OFX write their own fixed forms, whatever the locale.
   if (o.format == Format::Csv && viewer_view::TextFormat(state).IsoFormsStandIn()) {
     Warn(QString("the locale %1 has a decimal separator or date texts that Windows-1252 cannot hold; writing "
                  "their ISO forms (dates YYYY-MM-DD, '.' before decimals); --utf8 writes the locale's own")
              .arg(state.locale.name()));
   }
-  return o.balance ? PrintBalance(o, data, state) : Export(o, data, state, columns);
+  if (o.balance) return PrintBalance(o, data, state);
+  const int code = Export(o, data, state, columns);
+  if (code == kSuccess && added && !added->untold.isEmpty()) Warn(added->untold);
+  return code;
 }
 
 }  // namespace

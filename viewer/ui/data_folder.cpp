@@ -127,11 +127,14 @@ QString BackupFolder(const QString& user_dir) {
   return TextOfPath(pdb::FindDatabaseFile(PathOfText(user_dir), "backup"));
 }
 
+bool HoldsSet(const FolderToOpen& set) {
+  const char* file = set.generation == kFirstGeneration ? backup::kFirstTransactionFile : backup::kRegularFile;
+  return Exists(pdb::FindDatabaseFile(PathOfText(set.folder), file));
+}
+
 std::optional<FolderToOpen> BackupSetIn(const QString& folder) {
-  const std::filesystem::path path = PathOfText(folder);
-  if (Exists(pdb::FindDatabaseFile(path, backup::kRegularFile))) return FolderToOpen{folder, kSecondGeneration};
-  if (Exists(pdb::FindDatabaseFile(path, backup::kFirstTransactionFile))) {
-    return FolderToOpen{folder, kFirstGeneration};
+  for (const std::int32_t generation : {kSecondGeneration, kFirstGeneration}) {
+    if (HoldsSet({folder, generation})) return FolderToOpen{folder, generation};
   }
   return std::nullopt;
 }

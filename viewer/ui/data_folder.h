@@ -54,6 +54,10 @@ QString BackupFolder(const QString& user_dir);
 // case), else nothing.
 std::optional<FolderToOpen> BackupSetIn(const QString& folder);
 
+// Whether `set.folder` holds the transaction file of `set.generation` (its
+// name in any case).
+bool HoldsSet(const FolderToOpen& set);
+
 // A chosen database file: its folder, and the first generation when its base
 // name is "ruvdb" in any case, else the current one.
 FolderToOpen FolderOfChosenFile(const QString& path);

@@ -1,12 +1,13 @@
 // grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N]
-// [--fit] [--columns TITLE,...] [--sort TITLE[,descending]]: renders the main
-// window on FOLDER into a PNG, for the README's pictures (run it with
-// QT_QPA_PLATFORM=offscreen). Settings are left alone: the window starts as
-// on a first run, with N decimals when given, the list's columns by their
-// titles in the columns dialog, and sorted by one of them; --fit fits the
-// columns of numbers and dates to their texts, as a double click on their
-// header dividers does. An empty FOLDER opens nothing, as a first start
-// with no backup to open.
+// [--fit] [--columns TITLE,...] [--sort TITLE[,descending]] [--font-size PT]:
+// renders the main window on FOLDER into a PNG, for the README's pictures
+// (run it with QT_QPA_PLATFORM=offscreen). Settings are left alone: the
+// window starts as on a first run, with N decimals when given, the list's
+// columns by their titles in the columns dialog, and sorted by one of them;
+// --fit fits the columns of numbers and dates to their texts, as a double
+// click on their header dividers does; --font-size gives the desktop's font
+// PT points. An empty FOLDER opens nothing, as a first start with no backup
+// to open.
 #include <cstdio>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 
+#include "viewer/ui/grab_options.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/view/columns.h"
@@ -46,9 +48,10 @@ int main(int argc, char** argv) {
     args.remove(option, 2);
   }
   const bool fit = args.removeAll(QStringLiteral("--fit")) > 0;
+  viewer_ui::TakeFontSizeOption(args);
   if (args.size() < 3 || args.size() > 4) {
     std::fprintf(stderr, "usage: grab-window FOLDER OUT.png [WIDTHxHEIGHT | maximised] [--precision N] [--fit]"
-                         " [--columns TITLE,...] [--sort TITLE[,descending]]\n");
+                         " [--columns TITLE,...] [--sort TITLE[,descending]] [--font-size PT]\n");
     return 2;
   }
   viewer_ui::UnattendedHost host("grab-window");

@@ -90,6 +90,16 @@ QCategoryAxis* MoneyAxis(QChart* chart, double low, double high, Qt::Orientation
   };
   relabel(QRectF(0, 0, 600, 400));  // until the chart is laid out
   QObject::connect(chart, &QChart::plotAreaChanged, axis, relabel);
+  if (along == Qt::Horizontal) {
+    // The last figure stands centred on the plot's right end: room for its half.
+    const viewer_view::MoneyScale widest = viewer_view::RoundScale(low, high, max_steps, precision);
+    const QString last = viewer_view::MoneyText(widest.high, widest.decimals, sign, locale);
+    QMargins margins = chart->margins();
+    const QFontMetricsF metrics(font);
+    margins.setRight(std::max(margins.right(), static_cast<int>(std::ceil(metrics.horizontalAdvance(last) / 2 +
+                                                                          metrics.horizontalAdvance(u' ')))));
+    chart->setMargins(margins);
+  }
   return axis;
 }
 

@@ -18,9 +18,10 @@
 
 #include "viewer/ui/backup_wait.h"
 #include "viewer/ui/cell_delegate.h"
-#include "viewer/ui/design_pixels.h"
 #include "viewer/ui/transaction_model.h"
-#include "viewer/ui/viewer_font.h"
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/view/column_widths.h"
 #include "viewer/view/text_format.h"
 #include "viewer/view/transaction_details.h"
@@ -38,7 +39,7 @@ template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
   auto* control = new Control(parent);
   control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(left, top, width, height);
+  viewer_ui::Place(control, {left, top, width, height});
   return control;
 }
 
@@ -53,6 +54,17 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, int left, int top, in
   auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
   edit->setReadOnly(true);
   return edit;
+}
+
+// A drop-down list's name. Qt on Unix names a drop-down list by its value
+// and its label, never by the name set on it; this label is there for the
+// screen reader only.
+void NameSelector(QComboBox& selector, const QString& name) {
+  selector.setAccessibleName(name);
+  auto* label = new QLabel(name, selector.parentWidget());
+  label->setObjectName(selector.objectName() + QStringLiteral("Name"));
+  label->setBuddy(&selector);
+  label->hide();
 }
 
 // A label as wide as its caption, its left edge kept.
@@ -86,7 +98,7 @@ TMVForm::TMVForm(UiHost& host, FormOptions options, QWidget* parent)
   } catch (const std::exception& error) {
     // As the form library does: the error is shown, the rest of FormCreate
     // skipped, and the window still opens.
-    host_.ShowMessage(this, windowTitle(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
+    host_.ShowMessage(this, ViewerCaption(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
   }
   if (data_ == nullptr) data_ = std::make_unique<MoneyData>();
   CreateDialogs();
@@ -100,12 +112,10 @@ TMVForm::~TMVForm() {
 
 void TMVForm::BuildControls() {
   setObjectName(QStringLiteral("MVForm"));
-  // The program's windows share one font; this one was made before it was
-  // the application's.
-  UseViewerFont();
-  setFont(ViewerFont());
-  resize(kDesignClientWidth, kDesignClientHeight);
-  setMinimumSize(kMinClientWidth, kMinClientHeight);
+  // The program's windows share one font, at the user's size.
+  FollowUserFont();
+  resize(DesignToPixels(QSize(kDesignClientWidth, kDesignClientHeight)));
+  setMinimumSize(MinimumClientSize());
 
   List = Place<QTableView>(this, "List", 16, 40, 417, 377);
   model_ = new TransactionModel(List);
@@ -123,7 +133,7 @@ void TMVForm::BuildControls() {
   List->verticalHeader()->hide();
   // Uniform rows: the view never measures a row, whatever the count.
   List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
+  SetRowHeight();
   // A click on a header sorts by its column (beyond the design's inert headers).
   List->horizontalHeader()->setSectionsClickable(true);
   List->horizontalHeader()->setSortIndicatorShown(false);
@@ -195,19 +205,49 @@ void TMVForm::BuildControls() {
   FilterActive = Place<QCheckBox>(this, "FilterActive", 16, 432, 15, 17);
   FilterActive->setChecked(true);
   FilterActive->setAccessibleName(QStringLiteral("Apply the filter"));
-  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("&Columns..."), 176, 8, 75, 25);
+  // C is Configure..., before it in the tab order.
+  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("Co&lumns..."), 176, 8, 75, 25);
   AboutBtn = Place<QPushButton>(this, "AboutBtn", QStringLiteral("?"), 688, 8, 25, 25);
   CfgBtn = Place<QPushButton>(this, "CfgBtn", QStringLiteral("&Configure..."), 584, 8, 90, 25);
   ShowRepeat = Place<QCheckBox>(this, "ShowRepeat", QStringLiteral("Show repeating"), 128, 432, 121, 17);
   Currency = Place<QComboBox>(this, "Currency", 256, 428, 73, 24);
   ShowDetails = Place<QCheckBox>(this, "ShowDetails", QStringLiteral("&Show details"), 472, 12, 97, 17);
 
-  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
+  PlaceAgain(*this);  // now that each control's neighbours exist
+  FitLabels();
+  NameControls();
+  ShowFocusFromTheStart(*this);
+  MarkFocusPlainly(*List);
+  MarkFocusPlainly(*DNotes);
 
   SetTabOrder();
   ConnectHandlers();
   BuildCommands();
   AddReportsCommand();
+  built_ = true;
+}
+
+void TMVForm::NameControls() {
+  // What a screen reader says of each control: its label's text, else a name
+  // of its own.
+  DDateLabel->setBuddy(DDate);
+  Label3->setBuddy(DDescr);
+  Label6->setBuddy(DCat);
+  Label7->setBuddy(DTrip);
+  Label9->setBuddy(DProject);
+  Label10->setBuddy(DTransfer);
+  Label8->setBuddy(DNotes);
+  List->setAccessibleName(QStringLiteral("Transactions"));
+  DAmount->setAccessibleName(QStringLiteral("Amount"));
+  DRate->setAccessibleName(QStringLiteral("Rate"));  // its label is "@"
+  Balance->setAccessibleName(QStringLiteral("Balance"));
+  AboutBtn->setAccessibleName(QStringLiteral("About"));
+  NameSelector(*Account, QStringLiteral("Account"));
+  NameSelector(*Currency, QStringLiteral("Balance currency"));
+}
+
+void TMVForm::FitLabels() {
+  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
 }
 
 void TMVForm::SetTabOrder() {
@@ -256,8 +296,10 @@ viewer_view::ViewState TMVForm::DisplayState() const {
 
 // ---- start and end ---------------------------------------------------------
 
+QString ViewerCaption() { return QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion)); }
+
 void TMVForm::FormCreate() {
-  const QString caption = QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion));
+  const QString caption = ViewerCaption();
   AboutBtn->setToolTip(caption);
   setWindowTitle(caption);
   state.RepeatMode = false;
@@ -285,8 +327,8 @@ void TMVForm::FormCreate() {
   ApplyColumns(true);
   if (options_.start_path) {
     OpenStartPath(*options_.start_path);
-  } else {
-    DiscoverDataFolder();
+  } else if (!DiscoverDataFolder()) {
+    OpenLastFolder();
   }
 }
 
@@ -296,6 +338,9 @@ void TMVForm::showEvent(QShowEvent* event) {
 }
 
 void TMVForm::FormShow() {
+  // Its frame is known once it shows: the whole window on the screen.
+  if (!shown_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) KeepWithinScreen(*this);
+  shown_ = true;
   LastClientHeight = -1;
   FormResize();
 }
@@ -388,7 +433,7 @@ void TMVForm::ShowBalance(const viewer_view::Balance& balance) {
   Balance->setText(text);
   // A balance wider than the design's field widens it to the left, whole.
   const int frame = 2 * Balance->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Balance) + 6;
-  const int width = std::max(ScreenPixels(kDesignBalanceWidth), Balance->fontMetrics().horizontalAdvance(text) + frame);
+  const int width = std::max(DesignToPixels(kDesignBalanceWidth), Balance->fontMetrics().horizontalAdvance(text) + frame);
   Balance->setCursorPosition(0);
   if (width != Balance->width()) {
     Balance->resize(width, Balance->height());
@@ -416,7 +461,7 @@ void TMVForm::ShowTransactionDetails(std::optional<std::int32_t> serial) {
   if (details.date_label) {
     DDateLabel->setText(Decoded(*details.date_label));
     FitLabel(DDateLabel);
-    DDateLabel->move(DDate->x() - DDateLabel->width() - 4, DDateLabel->y());
+    DDateLabel->move(DDate->x() - DDateLabel->width() - DesignToPixels(4), DDateLabel->y());
   }
   // A text longer than its field shows its start; the whole is its tooltip.
   const auto show = [](QLineEdit* edit, const std::string& text) {
@@ -429,7 +474,7 @@ void TMVForm::ShowTransactionDetails(std::optional<std::int32_t> serial) {
   DCur->setText(Decoded(details.currency));
   if (details.date_label) {
     FitLabel(DCur);
-    DCur->move(DAmount->x() + DAmount->width() + 8, DCur->y());
+    DCur->move(DAmount->x() + DAmount->width() + DesignToPixels(8), DCur->y());
   }
   show(DRate, details.rate);
   show(DDescr, details.description);

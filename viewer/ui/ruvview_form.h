@@ -19,6 +19,7 @@
 #include "formats/backup/backup_lock.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/data_folder.h"
+#include "viewer/ui/design_scale.h"
 #include "viewer/ui/list_rows.h"
 #include "viewer/ui/recent_folders.h"
 #include "viewer/ui/ui_host.h"
@@ -52,8 +53,13 @@ class TColumnsSetupForm;
 class TReportsForm;
 class TFindForm;
 
+// The key of the Reports window.
+inline constexpr QKeyCombination kReportsKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_R;
+
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
+// "RUV Viewer v2.50"; the window's title adds the folder shown.
+QString ViewerCaption();
 
 // Where the window keeps its settings and what it opens at start.
 struct FormOptions {
@@ -74,9 +80,10 @@ struct FormOptions {
 inline constexpr char kAllName[] = "   ";
 inline constexpr char kNoneName[] = "    ";
 
-// Client size below which the layout pass enlarges the window.
-inline constexpr int kMinClientWidth = 720;
-inline constexpr int kMinClientHeight = 460;
+// Client size, in design pixels, below which the layout pass enlarges the
+// window (where the screen has room for it).
+inline constexpr int kMinClientWidth = kLargestDesign.width();
+inline constexpr int kMinClientHeight = kLargestDesign.height();
 
 class BackupWait;
 
@@ -134,7 +141,10 @@ class TMVForm final : public QWidget {
   void UpdateBalance();
   void ShowTransactionDetails(std::optional<std::int32_t> serial);
   void OpenDataFolder(const QString& folder, std::int32_t generation);
-  void DiscoverDataFolder();
+  // Whether it found a backup set to open (and opened it).
+  bool DiscoverDataFolder();
+  // The folder the last run showed, when it still holds a backup set.
+  void OpenLastFolder();
   // The serial of the selected row of List, if any.
   std::optional<std::int32_t> SelectedSerial() const;
 
@@ -173,6 +183,16 @@ class TMVForm final : public QWidget {
   void ShowReports();
 
   void BuildControls();
+  // The design's minimum client size at the current scale, as far as the
+  // screen has room for it.
+  QSize MinimumClientSize() const;
+  void SetRowHeight();
+  // Every control's name for screen readers.
+  void NameControls();
+  // The details panel's labels as wide as their captions.
+  void FitLabels();
+  // Every control at the scale of a new font, and the layout pass.
+  void PlaceForFont();
   void CreateDialogs();
   void ConnectHandlers();
   void SetTabOrder();
@@ -302,7 +322,7 @@ class TMVForm final : public QWidget {
   std::vector<std::int32_t> needed_widths_;
   bool showing_widths_ = false;  // widths set by the window, not dragged
   QLabel* ListHint = nullptr;
-  // The folder of the last open in this run, loaded or not.
+  // The folder shown: the last open of this run that loaded.
   std::optional<FolderToOpen> opened_;
   RecentFolders recent_folders_;
   // The folder opened last, as the settings keep it between runs.
@@ -313,6 +333,8 @@ class TMVForm final : public QWidget {
   std::unique_ptr<MoneyData> data_;
   TransactionModel* model_;
   bool settings_written_ = false;
+  bool built_ = false;  // the controls exist
+  bool shown_ = false;
   bool settings_refused_ = false;
   std::unique_ptr<BackupWait> backup_wait_;
 };

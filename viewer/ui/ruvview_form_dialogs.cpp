@@ -96,7 +96,7 @@ void TMVForm::ExportBtnClick() {
     host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, exported.failure()), MessageKind::Error);
   } else if (parted) {
     // Its other names still show the old export: the user may rely on one of them.
-    host_.ShowMessage(this, windowTitle(),
+    host_.ShowMessage(this, ViewerCaption(),
                       QStringLiteral("%1\nhad other hard links, which keep its old content; it is a file of its own "
                                      "now.")
                           .arg(*path),

@@ -15,7 +15,7 @@
 #include <QTableView>
 
 #include "viewer/ui/cell_delegate.h"
-#include "viewer/ui/design_pixels.h"
+#include "viewer/ui/design_scale.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/ui/transaction_model.h"
 #include "viewer/view/column_widths.h"
@@ -42,7 +42,7 @@ int CaptionWidth(const QTableView& list, int column) {
 
 std::vector<std::int32_t> TMVForm::UserColumnWidths() const {
   std::vector<std::int32_t> widths = viewer_view::ColumnWidths(columns.ActiveView(state.RepeatMode),
-                                                               DesignPixels(List->width()));
+                                                               PixelsToDesign(List->width()));
   for (std::size_t i = 0; i < widths.size() && i < dragged_widths_.size(); ++i) {
     if (dragged_widths_[i]) widths[i] = *dragged_widths_[i];
   }
@@ -59,12 +59,12 @@ void TMVForm::ShowColumnWidths() {
     const auto c = static_cast<std::size_t>(i);
     const bool figure = viewer_view::IsFigureColumn(ActiveViewColumns()[i].column_id);
     const int caption = CaptionWidth(*List, i);
-    spaces.push_back({ScreenPixels(user[c]), figure, c < dragged_widths_.size() && dragged_widths_[c].has_value(),
+    spaces.push_back({DesignToPixels(user[c]), figure, c < dragged_widths_.size() && dragged_widths_[c].has_value(),
                       std::max(c < needed_widths_.size() ? needed_widths_[c] : 0, caption),
                       std::max(caption, shortest_text)});
   }
   const std::vector<std::int32_t> widths =
-      viewer_view::FitFigureColumns(spaces, List->width() - ScreenPixels(viewer_view::kListViewMargin));
+      viewer_view::FitFigureColumns(spaces, List->width() - DesignToPixels(viewer_view::kListViewMargin));
   showing_widths_ = true;
   for (int i = 0; i < count; ++i) List->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
   showing_widths_ = false;
@@ -85,7 +85,7 @@ void TMVForm::MeasureFigure(int column) {
 void TMVForm::ColumnDragged(int section, int width) {
   // The window's own settings of a width are no drag.
   if (showing_widths_ || section < 0 || static_cast<std::size_t>(section) >= dragged_widths_.size()) return;
-  dragged_widths_[static_cast<std::size_t>(section)] = DesignPixels(width);
+  dragged_widths_[static_cast<std::size_t>(section)] = PixelsToDesign(width);
 }
 
 void TMVForm::ListHeaderClick(int section) {
@@ -166,6 +166,8 @@ void TMVForm::changeEvent(QEvent* event) {
     state.locale = QLocale();
     FillList();
   }
+  // Another font places every control at its scale (ruvview_form_layout.cpp).
+  if (event->type() == QEvent::FontChange && built_ && data_ != nullptr) PlaceForFont();
 }
 
 }  // namespace viewer_ui

@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include <QCheckBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
 
 #include "viewer/ui/reports_form.h"
@@ -15,6 +13,7 @@
 #include "viewer/view/little_endian.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/ui/qsettings_key.h"
+#include "viewer/ui/screen_fit.h"
 
 namespace viewer_ui {
 namespace {
@@ -113,7 +112,7 @@ void TMVForm::RefuseUnreadableSettings() {
   // Read, it could take gigabytes or wait forever; written at close, the
   // user's settings would be lost.
   settings_refused_ = true;
-  host_.ShowMessage(this, windowTitle(),
+  host_.ShowMessage(this, ViewerCaption(),
                     QStringLiteral("Could not read the settings\n%1\n%2\nThe window starts with the default "
                                    "settings and leaves that file as it is.")
                         .arg(options_.settings_file, problem),
@@ -190,10 +189,10 @@ void TMVForm::ReadSettings() {
 void TMVForm::PlaceForFirstShow(bool maximised) {
   // Centred on the screen whatever "Position" said; a stored maximised state
   // shows maximised, and restoring gives this centred window.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  // No larger than the screen, whatever size was stored.
+  const QRect area = AvailableArea(*this);
+  resize(size().boundedTo(area.size()));
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +41,7 @@ TEST_F(ControlsTest, EveryControlHasItsNameCaptionAndDesignPlace) {
   const Case cases[] = {
       {"OpenBtn", "&Open", {16, 8, 75, 25}},
       {"ExportBtn", "&Export...", {96, 8, 75, 25}},
-      {"ColumnsBtn", "&Columns...", {176, 8, 75, 25}},
+      {"ColumnsBtn", "Co&lumns...", {176, 8, 75, 25}},
       {"Account", "", {270, 8, 160, 24}},
       {"ShowDetails", "&Show details", {472, 12, 97, 17}},
       {"CfgBtn", "&Configure...", {584, 8, 90, 25}},
@@ -74,7 +75,7 @@ TEST_F(ControlsTest, EveryControlHasItsNameCaptionAndDesignPlace) {
                             "Label10"}) {
     EXPECT_NE(Control<QGroupBox>("DetailsBox")->findChild<QLabel*>(label), nullptr) << label;
   }
-  EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50");
+  EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50 - " + QDir::toNativeSeparators(Q(folder / "small")));
   EXPECT_EQ(Button("AboutBtn")->toolTip(), "RUV Viewer v2.50");
 }
 

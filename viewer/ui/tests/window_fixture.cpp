@@ -128,6 +128,19 @@ void WindowTest::Close() {
   form.reset();
 }
 
+void WindowTest::PickAccount(int index) {
+  ComboBox("Account")->setCurrentIndex(index);
+  emit ComboBox("Account")->activated(index);
+}
+
+void WindowTest::FilterByCategory(int position) {
+  host.modal_answers.push_back([position](QDialog& dialog) {
+    ui_testing::Find<QComboBox>(dialog, "Category")->setCurrentIndex(position);
+    ui_testing::Find<QPushButton>(dialog, "Apply")->click();
+  });
+  Button("FilterBtn")->click();
+}
+
 std::vector<QString> WindowTest::Column(int column) const {
   std::vector<QString> texts;
   const QAbstractItemModel* model = List()->model();

@@ -86,6 +86,12 @@ class WindowTest {
   // Shows the window as the active one, so that keys and shortcuts reach it.
   void ShowActive();
 
+  // Picks the Account selector's item `index`, as the user does.
+  void PickAccount(int index);
+  // Applies the filter dialog with its Category selector at `position`
+  // (0 all, 1 none, 2 and on the data set's categories).
+  void FilterByCategory(int position);
+
   // Texts of the list's rows in column `column`.
   std::vector<QString> Column(int column) const;
   // The user clicks the list's header of `column`; drags the divider at its
