@@ -35,7 +35,7 @@ struct Fixture {
   ViewState statement_state;              // QIF and OFX: two decimals, as ruvexport writes them
   std::vector<std::string> export_pieces;  // the export's bytes, as the export hands them on
   std::vector<std::string> qif_pieces, ofx_pieces;
-  std::vector<std::vector<std::string>> rows;  // the list's rows' texts, ready
+  std::vector<std::vector<QString>> rows;  // the list's rows' texts, ready
 
   Fixture() {
     fixtures::LargeBackup(65535, 10).Write(folder.path());
@@ -127,7 +127,12 @@ void BM_ListRows(benchmark::State& s) {
 void BM_ListRowsBaseline(benchmark::State& s) {
   Fixture& f = Data();
   for (auto _ : s) {
-    for (const std::vector<std::string>& ready : f.rows) benchmark::DoNotOptimize(std::vector<std::string>(ready));
+    for (const std::vector<QString>& ready : f.rows) {
+      // Copies of the characters, as a made text holds them (a QString's copy would share them).
+      std::vector<QString> copies;
+      for (const QString& text : ready) copies.emplace_back(text.constData(), text.size());
+      benchmark::DoNotOptimize(copies);
+    }
   }
 }
 

@@ -1,7 +1,5 @@
 #include "formats/pdb/database_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,25 +11,25 @@
 
 #include "formats/pdb/ascii_case.h"
 #include "safe_write/atomic_file.h"
+#include "safe_write/file_entry.h"
 
 namespace pdb {
 namespace {
 
 constexpr char kPastTheEnd[] = "The file is shorter than it was when it was opened.";
 
+// Read through the entry it was opened from, and replaced through it.
 class DiskFile final : public SourceFile {
  public:
-  DiskFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~DiskFile() override { ::close(fd_); }
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
+  explicit DiskFile(safe_write::FileEntry entry) : entry_(std::move(entry)) {}
 
-  std::uint64_t size() const override { return size_; }
+  std::uint64_t size() const override { return entry_.size(); }
   outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > size_ || out.size() > size_ - offset) return outcome::Failure{kPastTheEnd};
+    if (offset > size() || out.size() > size() - offset) return outcome::Failure{kPastTheEnd};
     std::size_t done = 0;
     while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          ::pread(entry_.descriptor(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return outcome::Failure{std::strerror(errno)};
       if (n == 0) return outcome::Failure{kPastTheEnd};
@@ -40,19 +38,17 @@ class DiskFile final : public SourceFile {
     return {};
   }
 
- private:
-  int fd_;
-  std::uint64_t size_;
-};
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) override {
+    safe_write::AtomicFile file(entry_);
+    if (outcome::Result<> written = file.Write(bytes); !written) return written.failure();
+    if (outcome::Result<> committed = file.Commit(); !committed) return committed.failure();
+    entry_.Holds(file.landing().file);
+    return Replaced{file.parted_links()};
+  }
 
-// What a path names instead of a regular file.
-const char* NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "Is a folder";
-  if (S_ISFIFO(mode)) return "Is a FIFO (named pipe), not a file";
-  if (S_ISSOCK(mode)) return "Is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a file";
-  return "Is not a regular file";
-}
+ private:
+  safe_write::FileEntry entry_;
+};
 
 class DiskFiles final : public FileSource {
  public:
@@ -69,45 +65,34 @@ class DiskFiles final : public FileSource {
 
   outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const override {
     // Only regular files: a folder, a pipe or a device of the same name is
-    // no database, and opening a pipe or a device could wait or act. Looked
-    // at first, then opened without waiting and looked at again, in case
-    // the name changed hands in between.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return outcome::Failure{std::strerror(errno)};
-    if (!S_ISREG(st.st_mode)) return outcome::Failure{NotAFile(st.st_mode)};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return outcome::Failure{std::strerror(errno)};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const char* why = NotAFile(st.st_mode);
-      ::close(fd);
-      return outcome::Failure{why};
-    }
-    return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
+    // no database, and opening a pipe or a device could wait or act.
+    safe_write::FileEntry entry(path);
+    if (!entry.status()) return outcome::Failure{entry.reason()};
+    if (!entry.exists()) return outcome::Failure{std::strerror(ENOENT)};
+    return std::make_unique<DiskFile>(std::move(entry));
   }
-
-  outcome::Result<Replaced> Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
-    safe_write::AtomicFile file(path);
-    if (outcome::Result<> written = file.Write(bytes); !written) return written.failure();
-    if (outcome::Result<> committed = file.Commit(); !committed) return committed.failure();
-    return Replaced{file.parted_links()};
-  }
-};
-
-class MemoryFile final : public SourceFile {
- public:
-  explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return outcome::Failure{kPastTheEnd};
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-    return {};
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
 };
 
 }  // namespace
+
+// A view of the bytes a MemoryFiles holds; replacing it puts new bytes there.
+class MemoryFiles::File final : public SourceFile {
+ public:
+  explicit File(std::vector<std::uint8_t>& bytes) : bytes_(&bytes) {}
+  std::uint64_t size() const override { return bytes_->size(); }
+  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_->size() || out.size() > bytes_->size() - offset) return outcome::Failure{kPastTheEnd};
+    std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return {};
+  }
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) override {
+    bytes_->assign(bytes.begin(), bytes.end());
+    return Replaced{};
+  }
+
+ private:
+  std::vector<std::uint8_t>* bytes_;  // in a node of the map, which stays where it is
+};
 
 FileSource& FileSystem() {
   static DiskFiles files;
@@ -145,15 +130,9 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
 }
 
 outcome::Result<std::unique_ptr<SourceFile>> MemoryFiles::Open(const std::filesystem::path& path) const {
-  const auto* bytes = Get(path);
-  if (bytes == nullptr) return outcome::Failure{std::strerror(ENOENT)};
-  return std::make_unique<MemoryFile>(*bytes);
-}
-
-outcome::Result<FileSource::Replaced> MemoryFiles::Replace(const std::filesystem::path& path,
-                                                           std::span<const std::uint8_t> bytes) {
-  Put(path, bytes);
-  return Replaced{};
+  const auto it = files_.find(path.native());
+  if (it == files_.end()) return outcome::Failure{std::strerror(ENOENT)};
+  return std::make_unique<File>(it->second);
 }
 
 outcome::Result<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {

@@ -37,6 +37,16 @@ class SourceFile {
   // Fills `out` from `offset`, or fails with the reason, such as the
   // system's "Input/output error".
   virtual outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+
+  struct Replaced {
+    bool parted_links = false;  // the file had other hard links, which keep the old content
+  };
+  // Replaces the file's content as a whole, never in place, through the
+  // directory entry it was opened from: fails as safe_write's files do, and
+  // when that entry holds anything else now (a symbolic link, a FIFO,
+  // another file), so that nothing but the file read is ever replaced.
+  // Reads go on reading the file as it was opened.
+  virtual outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) = 0;
 };
 
 // Where the files of a handheld folder come from: the file system, or files
@@ -51,17 +61,12 @@ class FileSource {
   // opened, fails with the reason (the system's, or what the path names
   // instead of a file, such as "Is a folder").
   virtual outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const = 0;
-  struct Replaced {
-    bool parted_links = false;  // the file had other hard links, which keep the old content
-  };
-  // Replaces the file's content as a whole, never in place; fails as
-  // safe_write's files do.
-  virtual outcome::Result<Replaced> Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// The real file system; replacing goes through an AtomicFile. A path is
-// looked at before it is opened, and opened without waiting: a FIFO, a
-// device or a folder of a database's name is refused, never opened.
+// The real file system; replacing goes through an AtomicFile. A path's
+// symbolic links are followed to the entry they lead to, which is looked at
+// before it is opened, and opened without waiting: a FIFO, a device or a
+// folder of a database's name is refused, never opened.
 FileSource& FileSystem();
 
 // Files held in memory, by path; folders exist implicitly.
@@ -74,12 +79,14 @@ class MemoryFiles final : public FileSource {
 
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
   outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const override;
-  outcome::Result<Replaced> Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 
  private:
+  class File;
+
   // By the path's own string: comparing paths by their components would cost
-  // more than the reads themselves.
-  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+  // more than the reads themselves. Mutable as a file system is: a file
+  // opened through a const view of it may still be replaced.
+  mutable std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
 };
 
 // The whole content of an opened file, or the read's failure. Throws

@@ -149,6 +149,39 @@ outcome::Result<RecordList> ReadRecordList(std::span<const std::uint8_t> file) {
   return ListOf(file, count);
 }
 
+outcome::Result<> AccountsForEveryByte(std::span<const std::uint8_t> file, const RecordList& list) {
+  const std::uint64_t list_end = kPdbHeaderSize + std::uint64_t{list.size()} * kPdbRecordEntrySize;
+  const std::uint64_t first_record = list.entries.front().offset;  // the file's end when there is none
+  std::uint64_t first_part = first_record;                         // after the list and the padding
+  const std::uint32_t blocks[] = {ReadBE32(file.data() + 52), ReadBE32(file.data() + 56)};
+  for (int i = 0; i < 2; ++i) {
+    const std::uint32_t offset = blocks[i];
+    if (offset == 0) continue;
+    const std::string block = std::string("Its ") + (i == 0 ? "application" : "sort") + " block starts at " +
+                              std::to_string(offset);
+    if (offset < list_end || offset >= first_record) {
+      return outcome::Failure{block + ", outside the space between its record list and its first record."};
+    }
+    if (blocks[0] == blocks[1]) return outcome::Failure{block + ", where the other block starts too."};
+    first_part = std::min<std::uint64_t>(first_part, offset);
+  }
+  if (first_part - list_end <= kPdbPaddingSize) return {};
+  // The commonest lie: a count lower than the entries that follow it.
+  std::uint64_t previous = list.size() > 0 ? list.entries[list.size() - 1].offset : list_end;
+  std::size_t more = 0;
+  for (std::uint64_t at = list_end; at + kPdbRecordEntrySize <= first_part; at += kPdbRecordEntrySize, ++more) {
+    const std::uint32_t offset = ReadBE32(file.data() + at);
+    if (offset < previous || offset > file.size()) break;
+    previous = offset;
+  }
+  if (more > 0 && first_part - list_end - more * kPdbRecordEntrySize <= kPdbPaddingSize) {
+    return outcome::Failure{"The header's count is " + std::to_string(list.size()) + ", but its record list holds " +
+                            std::to_string(more) + " more entries."};
+  }
+  return outcome::Failure{std::to_string(first_part - list_end) +
+                          " bytes after its record list belong to no record or block."};
+}
+
 outcome::Result<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes) {
   outcome::Result<RecordList> list = ReadRecordList(bytes);
   if (!list) return list.failure();

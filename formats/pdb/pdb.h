@@ -28,7 +28,8 @@ inline constexpr std::size_t kMaxRecordSize = 65536;
 inline constexpr std::uint32_t kMaxRecords = 0xFFFF;
 // What may lie between the record list and the first record: two bytes of
 // padding, the application block and the sort block.
-inline constexpr std::size_t kMaxBytesBeforeRecords = 2 + 2 * kMaxRecordSize;
+inline constexpr std::size_t kPdbPaddingSize = 2;
+inline constexpr std::size_t kMaxBytesBeforeRecords = kPdbPaddingSize + 2 * kMaxRecordSize;
 
 // Record attribute bits (upper half); the lower half is the handheld category.
 namespace record_attr {
@@ -64,6 +65,15 @@ struct RecordList {
 // much larger than the records it holds. A failure's message is a sentence
 // for the user, without the file name.
 outcome::Result<RecordList> ReadRecordList(std::span<const std::uint8_t> file);
+
+// Whether every byte of a record database, whose list `list` is, belongs to
+// one of its parts: the header, the record list, at most two bytes of
+// padding, the application and sort blocks, the records. Only then does a
+// database written back from ParsePdb lose and move nothing. Fails, with
+// the reason, for a record list that goes on past the header's count, other
+// bytes between the list and the first record, and a block whose offset
+// lies outside that space.
+outcome::Result<> AccountsForEveryByte(std::span<const std::uint8_t> file, const RecordList& list);
 
 class SourceFile;
 

@@ -46,10 +46,16 @@ bool IsValidConduit(const Conduit& conduit);
 std::optional<std::vector<Conduit>> ParseRegistry(std::string_view text);
 std::string FormatRegistry(const std::vector<Conduit>& conduits);
 
+// Far more than the lines of every conduit there is.
+inline constexpr std::uint64_t kMaxRegistrySize = 1 << 20;
+
 // Results are the CM_* codes of condmgr.h.
-// A missing registry file is an empty registry.
+// A missing registry file is an empty registry; one larger than
+// kMaxRegistrySize is refused by its size, unread.
 std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<Conduit>& conduits);
-// Both hold the registry's lock while they read, change and write it.
+// Both hold the registry's lock while they read, change and write it, and
+// write it through the entry they read it from: a registry that became a
+// link, a FIFO or another file meanwhile is left alone (CM_ERR_REGISTRY_WRITE).
 // Replaces what is registered for the conduit's creator ID; creates the core folder.
 std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Conduit& conduit);
 std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id);

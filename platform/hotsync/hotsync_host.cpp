@@ -13,18 +13,22 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "platform/cdk/action_dialog.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_files.h"
 #include "platform/condmgr/conduit_registry.h"
 #include "platform/hotsync/conduit_loader.h"
 #include "platform/hotsync/desktop_backup.h"
+#include "platform/hotsync/history_bounds.h"
 #include "platform/hotsync/kept_sync_type.h"
 #include "platform/hotsync/regular_file.h"
 #include "platform/hotsync/sync_lock.h"
@@ -48,6 +52,9 @@ constexpr char kUsage[] =
     "Afterwards, as HotSync Manager does, it copies the handheld's database files into\n"
     "the backup subfolder of the user's folder and records that folder as LastUserDir\n"
     "in $XDG_CONFIG_HOME/U.S. Robotics/Pilot Desktop.conf (else ~/.config/...).\n"
+    "The conduit keeps every dump it replaces in the history subfolder; the lines\n"
+    "history-keep-syncs=N, history-keep-days=N and history-prune-purged=yes of\n"
+    "hotsync-host.conf in the user's folder bound it (see hotsync-host(1)).\n"
     "\n"
     "  --handheld DIR   the handheld: its database files (RUV_W_DB.pdb, ...) and\n"
     "                   Saved_Preferences.prc\n"
@@ -158,67 +165,118 @@ hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
   return kept.value_or(hotsync::KeptSyncType{});
 }
 
+std::optional<fs::path> PalmDesktopFile() {
+  return hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); });
+}
+
+// What this run writes besides the conduit's files, which must be none of
+// them: the handheld's files (purged, backed up), their backups and the
+// readers' lock file beside them, the log, the kept sync type and the Palm
+// Desktop settings.
+std::vector<fs::path> FilesTheSyncWrites(const Options& o) {
+  std::error_code ec;
+  std::vector<fs::path> files = hotsync::HandheldDatabaseFiles(o.handheld, ec);
+  for (std::size_t i = 0, n = files.size(); i < n; ++i) files.push_back(hotsync::BackupFileOf(o.user_dir, files[i]));
+  files.push_back(o.user_dir / backup::kBackupLockFile);
+  files.push_back(o.user_dir / kLogFile);
+  files.push_back(o.user_dir / hotsync::kKeptSyncTypeFile);
+  if (const auto settings = PalmDesktopFile()) files.push_back(*settings);
+  return files;
+}
+
 // HotSync Manager's part after the conduits; false when some of it failed.
-bool FinishAsHotSyncManager(const Options& o) {
-  const std::vector<std::string> failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
-  for (const std::string& failure : failures) Fail("cannot back up: " + failure);
-  outcome::Result<> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
-  if (const auto settings = hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); })) {
-    recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
+// What the log is to say of it goes into the log.
+bool FinishAsHotSyncManager(const Options& o, const std::vector<fs::path>& refused) {
+  hotsync::BackupReport backup;
+  {
+    // Readers (the viewer, ruvexport) wait while the backup is rewritten
+    // file by file, and the backup waits for their loads.
+    const backup::BackupLock readers_wait = backup::BackupLock::Writing(o.user_dir, [&] {
+      Fail("waiting for a program that is reading " + (o.user_dir / hotsync::kBackupFolder).string());
+    });
+    if (!readers_wait.status()) Fail("backing up without a lock: " + readers_wait.status().failure().message);
+    backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
   }
-  if (!recorded) Fail("cannot record LastUserDir: " + recorded.failure().message);
-  return failures.empty() && recorded.ok();
+  for (const std::string& failure : backup.failures) Fail("cannot back up: " + failure);
+  for (const std::string& note : backup.notes) LogAddEntry(note.c_str(), log_activity::kText, 0);
+  outcome::Result<hotsync::WrittenBack> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
+  const std::optional<fs::path> settings = PalmDesktopFile();
+  if (settings) recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
+  if (!recorded) {
+    Fail("cannot record LastUserDir: " + recorded.failure().message);
+  } else if (recorded->parted_links) {
+    const std::string note = settings->string() + ": its other hard links keep the previous settings";
+    LogAddEntry(note.c_str(), log_activity::kText, 0);
+  }
+  return backup.failures.empty() && recorded.ok();
+}
+
+// Said before waiting for the lock of a folder (on stderr, and by a run in
+// its log): a run locks the handheld and the user's folder, a configuration
+// the user's folder, where a run reads and writes back the kept sync type.
+std::function<void(const fs::path&)> SayWaiting(bool in_the_log) {
+  return [in_the_log](const fs::path& folder) {
+    const std::string text = "Waiting for the synchronisation that is using " + folder.string();
+    if (in_the_log) LogAddEntry(text.c_str(), log_activity::kText, 0);
+    std::fprintf(stderr, "hotsync-host: %s\n", text.c_str());
+  };
+}
+
+void SayUnlocked(const hotsync::SyncLock& lock) {
+  for (const std::string& failure : lock.failures()) Fail("running without a lock on " + failure);
 }
 
 int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   cdk::ClearLog();
   // Until the backup and LastUserDir are written: a second run of either
   // folder would read the handheld while this one purges it.
-  const hotsync::SyncLock lock({o.handheld, o.user_dir}, [](const fs::path& folder) {
-    const std::string text = "Waiting for the synchronisation that is using " + folder.string();
-    LogAddEntry(text.c_str(), log_activity::kText, 0);
-    std::fprintf(stderr, "hotsync-host: %s\n", text.c_str());
-  });
-  for (const std::string& failure : lock.failures()) Fail("running without a lock on " + failure);
-  hotsync::KeptSyncType kept = ReadKept(o.user_dir);
+  const hotsync::SyncLock lock({o.handheld, o.user_dir}, SayWaiting(true));
+  SayUnlocked(lock);
+  const hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncProperties properties;
   properties.sync_type = o.sync_type.value_or(kept.Current());
   CopyPath(o.user_dir, properties.local_path);  // its length was checked before anything ran
+  for (const std::string& problem : hotsync::ReadHistoryBounds(o.user_dir, properties)) Fail(problem);
+  cdk::SetFilesTheSyncWrites(FilesTheSyncWrites(o));
   cdk::ConnectHandheld(o.handheld);
   const std::int32_t status = conduit.open(nullptr, &properties);
+  const std::vector<fs::path> refused = cdk::RefusedFiles();
   cdk::DisconnectHandheld();
   if (!o.sync_type && kept.next) {
-    kept.next.reset();
-    if (const outcome::Result<> written = hotsync::WriteKeptSyncType(o.user_dir, kept); !written) {
-      Fail(written.failure().message);
-    }
+    // Only the choice this run used goes; anything else kept stays as it is now.
+    const outcome::Result<> changed = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& now) {
+      if (now.next == kept.next) now.next.reset();
+    });
+    if (!changed) Fail(changed.failure().message);
   }
+  const bool finished = FinishAsHotSyncManager(o, refused);
   PrintLog(stdout);
   AppendLog(o.user_dir, properties.sync_type, status);
-  const bool finished = FinishAsHotSyncManager(o);
   if (status != 0) return Fail("the conduit returned status " + std::to_string(status));
   return finished ? 0 : kExitFailure;
 }
 
 int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
-  hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncPreference preference;
-  preference.sync_type = kept.Current();
+  preference.sync_type = ReadKept(o.user_dir).Current();
   CopyPath(o.user_dir, preference.user_path);
   cdk::SetActionDialogResponder(hotsync::TerminalResponder(std::cin, std::cerr));
   const std::int32_t status = conduit.configure(&preference);
   cdk::SetActionDialogResponder(nullptr);
   if (status != 0) return Fail("configuration cancelled (status " + std::to_string(status) + ")");
   const bool permanent = preference.preference_kind == preference_kind::kPermanent;
-  if (permanent) {
-    kept.permanent = preference.sync_type;
-    kept.next.reset();
-  } else {
-    kept.next = preference.sync_type;
-  }
-  if (const outcome::Result<> written = hotsync::WriteKeptSyncType(o.user_dir, kept); !written) {
-    return Fail(written.failure().message);
-  }
+  // Not while a synchronisation runs: it writes back what it read.
+  const hotsync::SyncLock lock({o.user_dir}, SayWaiting(false));
+  SayUnlocked(lock);
+  const outcome::Result<> changed = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& kept) {
+    if (permanent) {
+      kept.permanent = preference.sync_type;
+      kept.next.reset();
+    } else {
+      kept.next = preference.sync_type;
+    }
+  });
+  if (!changed) return Fail(changed.failure().message);
   std::printf("sync type %d %s\n", preference.sync_type,
               permanent ? "for every synchronisation" : "for the next synchronisation");
   return 0;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "safe_write/atomic_file.h"
+
 namespace hotsync {
 namespace {
 
@@ -39,31 +41,25 @@ outcome::Result<int> OpenRegularFile(const std::filesystem::path& path) {
   return KeepRegular(fd, path);
 }
 
-outcome::Result<std::optional<std::string>> ReadSettingsFile(const std::filesystem::path& path) {
-  const outcome::Result<int> opened = OpenRegularFile(path);
-  if (!opened) return opened.failure();
-  const int fd = *opened;
-  if (fd < 0) return std::optional<std::string>();
-  std::string content;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    outcome::Failure failure;
-    if (n < 0) {
-      failure = Failure(path, errno);
-    } else if (content.size() + static_cast<std::size_t>(n) > kMaxSettingsFileSize) {
-      failure = {path.string() + " is larger than 1 MiB, too large for a settings file"};
-    } else {
-      content.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    close(fd);
-    return failure;
+outcome::Result<SettingsFile> ReadSettingsFile(const std::filesystem::path& path) {
+  SettingsFile file{safe_write::FileEntry(path), {}};
+  if (file.entry.not_a_file()) return NotRegular(path);
+  if (!file.entry.status()) return file.entry.status().failure();
+  if (!file.entry.exists()) return file;
+  if (file.entry.size() > kMaxSettingsFileSize) {
+    return outcome::Failure{path.string() + " is larger than 1 MiB, too large for a settings file"};
   }
-  close(fd);
-  return std::optional<std::string>(std::move(content));
+  outcome::Result<std::string> content = file.entry.ReadAll(kMaxSettingsFileSize, "a settings file");
+  if (!content) return content.failure();
+  file.content = *std::move(content);
+  return file;
+}
+
+outcome::Result<WrittenBack> WriteBack(const SettingsFile& file, std::string_view content) {
+  safe_write::AtomicFile written(file.entry);
+  if (outcome::Result<> wrote = written.Write(content); !wrote) return wrote.failure();
+  if (outcome::Result<> committed = written.Commit(); !committed) return committed.failure();
+  return WrittenBack{written.parted_links()};
 }
 
 outcome::Result<std::FILE*> AppendToRegularFile(const std::filesystem::path& path) {

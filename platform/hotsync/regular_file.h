@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "outcome/outcome.h"
+#include "safe_write/file_entry.h"
 
 namespace hotsync {
 
@@ -22,10 +24,25 @@ inline constexpr std::uint64_t kMaxSettingsFileSize = 1 << 20;
 // opened.
 outcome::Result<int> OpenRegularFile(const std::filesystem::path& path);
 
-// The content of a settings file, or nothing when it does not exist. Fails
-// when it is no regular file, is larger than kMaxSettingsFileSize or cannot
-// be read.
-outcome::Result<std::optional<std::string>> ReadSettingsFile(const std::filesystem::path& path);
+// A settings file read to be written back: what it holds (nothing when it
+// does not exist) and the directory entry it was read through, which the
+// write-back replaces.
+struct SettingsFile {
+  safe_write::FileEntry entry;
+  std::string content;
+};
+
+// Fails when `path` is no regular file, is larger than kMaxSettingsFileSize
+// or cannot be read; a missing file reads as empty.
+outcome::Result<SettingsFile> ReadSettingsFile(const std::filesystem::path& path);
+
+struct WrittenBack {
+  bool parted_links = false;  // the file had other hard links, which keep the old content
+};
+
+// Replaces the file read with `content`, through the entry it was read
+// through; fails when that entry holds anything else now.
+outcome::Result<WrittenBack> WriteBack(const SettingsFile& file, std::string_view content);
 
 // `path` opened for appending, created when missing. Fails when it is no
 // regular file or cannot be opened.

@@ -22,7 +22,7 @@ inline constexpr int kBadUsage = 2;  // bad options, or a name the data set does
 enum class Format { Csv, Qif, Ofx, Ofx2 };
 
 struct Options {
-  QString folder;  // paths keep bytes that are not UTF-8 (viewer/view/path_bytes.h)
+  QString folder;  // paths keep bytes that are not UTF-8 (viewer/view/path_bytes.h); empty only with --changes
   Format format = Format::Csv;
   QString currency_default = "USD";  // with Format::Ofx and Ofx2: the currency of accounts without a code
   bool transfers_once = false;       // with Format::Qif: each linked transfer only in its record's account
@@ -42,6 +42,12 @@ struct Options {
   std::optional<viewer_view::ReportKind> report;  // the totals (or the running balance) as CSV
   std::optional<QString> currency;
   bool list = false;
+  // --changes SINCE [FOLDER]: what changed since SINCE; FOLDER may then be left out.
+  std::optional<QString> changes;
+  // --since SINCE with --format qif, ofx or ofx2: only what was added since.
+  std::optional<QString> since;
+  bool history = false;                      // the history's syncs
+  std::optional<QString> history_transaction;  // the life of the transaction with this ID
   // The export's own time (OFX's DTSERVER): now, or $SOURCE_DATE_EPOCH when
   // set, for output that can be made again byte for byte.
   QDateTime export_time;

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "formats/backup/first_generation.h"
 #include "formats/backup/load_target.h"
@@ -84,6 +85,20 @@ class MoneyDataTarget final : public backup::LoadTarget {
 MoneyData::MoneyData() { Clear(); }
 
 MoneyData::~MoneyData() { Clear(); }
+
+void MoneyData::Swap(MoneyData& other) noexcept {
+  std::swap(folder, other.folder);
+  std::swap(last_serial, other.last_serial);
+  records.Swap(other.records);
+  std::swap(record_origins, other.record_origins);
+  accounts.Swap(other.accounts);
+  currencies.Swap(other.currencies);
+  categories.Swap(other.categories);
+  trips.Swap(other.trips);
+  projects.Swap(other.projects);
+  std::swap(base_currency, other.base_currency);
+  std::swap(notes_, other.notes_);
+}
 
 void MoneyData::Clear() {
   notes_.Clear();

@@ -35,6 +35,8 @@ class MoneyData {
   outcome::Result<std::int32_t> Load(const pdb::FileSource& files, const std::string& folder,
                                      std::int32_t generation);
   void Clear();
+  // Exchanges the two data sets' contents, notes included; nothing is copied.
+  void Swap(MoneyData& other) noexcept;
 
   // Appends a copy of `record` with the next serial and its own copy of
   // `note` (none when empty), and `origin` beside it; returns its index.

@@ -39,9 +39,12 @@ class ExportPieces {
 void AppendDoublingQuotes(std::string& out, std::string_view text);
 
 // Runs `write` on a sink into a temporary file that replaces `path` only
-// once every byte is written. A failure's message is the system's reason
-// alone (such as "No space left on device"): each program words its own
-// message around the path as its user named it.
-outcome::Result<> ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write);
+// once every byte is written; a folder that takes no new file fails before
+// `write` runs. A failure's message is the system's reason alone (such as
+// "No space left on device"): each program words its own message around the
+// path as its user named it. `parted_links`, when given, tells whether the
+// replaced file had other hard links, which keep the old content.
+outcome::Result<> ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write,
+                               bool* parted_links = nullptr);
 
 }  // namespace viewer_export

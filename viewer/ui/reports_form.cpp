@@ -12,14 +12,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "viewer/export/report_csv.h"
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
 #include "viewer/ui/report_chart.h"
 #include "viewer/ui/report_files.h"
 #include "viewer/ui/report_table_model.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -71,9 +75,11 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   for (const viewer_view::ReportKindNames& names : viewer_view::kReportKinds) {
     Grouping->addItem(QString::fromLatin1(names.title));
   }
+  Grouping->addItem(QStringLiteral("Changes since\u2026"));
   ChartKind = new QComboBox(this);
   ChartKind->setObjectName(QStringLiteral("ChartKind"));
-  ChartKind->addItems({QStringLiteral("Bars"), QStringLiteral("Pie")});
+  // In the order of ChartStyle.
+  ChartKind->addItems({QStringLiteral("Bars"), QStringLiteral("Pie"), QStringLiteral("Money in and out")});
   auto* grouping_label = new QLabel(QStringLiteral("&Report:"), this);
   grouping_label->setBuddy(Grouping);
   auto* chart_label = new QLabel(QStringLiteral("C&hart:"), this);
@@ -102,7 +108,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   Chart = new QChartView(this);
   Chart->setObjectName(QStringLiteral("Chart"));
   Chart->setRenderHint(QPainter::Antialiasing);
-  Chart->setMinimumSize(360, 280);
+  Chart->setMinimumSize(DesignToPixels(QSize(360, 280)));
 
   auto* commands = new QHBoxLayout;
   commands->addWidget(grouping_label);
@@ -122,7 +128,10 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   layout->addLayout(commands);
   layout->addWidget(Heading);
   layout->addWidget(splitter_, 1);
-  resize(1100, 640);
+  resize(DesignToPixels(QSize(1100, 640)));
+  Table->setAccessibleName(QStringLiteral("Totals"));
+  Chart->setAccessibleName(QStringLiteral("Chart"));
+  ShowFocusFromTheStart(*this);
 
   if (parent != nullptr) parent->installEventFilter(this);
   connect(Grouping, &QComboBox::activated, this, [this] { GroupingChange(); });
@@ -131,6 +140,10 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   connect(SavePngBtn, &QPushButton::clicked, this, [this] { SavePngBtnClick(); });
   connect(SaveSvgBtn, &QPushButton::clicked, this, [this] { SaveSvgBtnClick(); });
   connect(SavePdfBtn, &QPushButton::clicked, this, [this] { SavePdfBtnClick(); });
+}
+
+bool TReportsForm::ShowsChanges() const {
+  return Grouping->currentIndex() == static_cast<int>(std::size(viewer_view::kReportKinds));
 }
 
 viewer_view::ReportKind TReportsForm::Kind() const {
@@ -146,6 +159,7 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
 
 void TReportsForm::showEvent(QShowEvent* event) {
   if (stale_) Refresh();
+  if (!event->spontaneous()) KeepWithinScreen(*this);  // with the report's heading, which sets its height
   QWidget::showEvent(event);
 }
 
@@ -156,6 +170,14 @@ bool TReportsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TReportsForm::Refresh() {
   stale_ = false;
+  const bool changes = ShowsChanges();
+  // Without a chart the lines take the window's width.
+  Chart->setVisible(!changes);
+  Table->horizontalHeader()->setStretchLastSection(changes);
+  for (QWidget* w : std::initializer_list<QWidget*>{ChartKind, SavePngBtn, SaveSvgBtn, SavePdfBtn}) {
+    w->setEnabled(!changes);
+  }
+  if (changes) return ShowChanges();
   report_ = viewer_view::MakeReport(data_, state_, Kind());
   model_->SetReport(report_, state_);
   Table->resizeColumnsToContents();
@@ -171,14 +193,31 @@ void TReportsForm::Refresh() {
   ShowChart();
 }
 
+ChartStyle TReportsForm::Style() const { return static_cast<ChartStyle>(std::max(0, ChartKind->currentIndex())); }
+
+// The lines of ruvexport --changes, for the data set as the main window now holds it.
+void TReportsForm::ShowChanges() {
+  ChangesReport::Shown shown = changes_.Make(data_, state_);
+  model_->SetTable(std::move(shown.table));
+  Table->resizeColumnsToContents();
+  Heading->setText(shown.heading);
+}
+
 void TReportsForm::ShowChart() {
   QChart* old = Chart->chart();
-  Chart->setChart(MakeReportChart(report_, ChartKind->currentIndex() == 1 ? ChartStyle::Pie : ChartStyle::Bars,
-                                  state_.locale, state_.Precision));
+  Chart->setChart(MakeReportChart(report_, Style(), state_.locale, state_.Precision, font()));
   delete old;
 }
 
-void TReportsForm::GroupingChange() { Refresh(); }
+void TReportsForm::GroupingChange() {
+  // "Changes since..." asks what to compare with; cancelled, the report shown before stays.
+  if (ShowsChanges() && !changes_.Choose(this, host_, data_)) {
+    Grouping->setCurrentIndex(shown_item_);
+    return;
+  }
+  shown_item_ = Grouping->currentIndex();
+  Refresh();
+}
 
 void TReportsForm::ChartKindChange() { ShowChart(); }
 
@@ -202,17 +241,17 @@ void TReportsForm::SaveCsvBtnClick() {
 }
 
 void TReportsForm::SavePngBtnClick() {
-  SaveAs(png_dialog_, [this](const QString& path) { return SaveFile(path, ChartPng(*Chart)); });
+  SaveAs(png_dialog_, [this](const QString& path) { return SaveFile(path, ChartPng(*Chart->chart())); });
 }
 
 void TReportsForm::SaveSvgBtnClick() {
   SaveAs(svg_dialog_, [this](const QString& path) {
-    return SaveFile(path, ChartSvg(*Chart, QStringFromCp1252(report_.title)));
+    return SaveFile(path, ChartSvg(*Chart->chart(), QStringFromCp1252(report_.title)));
   });
 }
 
 void TReportsForm::SavePdfBtnClick() {
-  SaveAs(pdf_dialog_, [this](const QString& path) { return SaveFile(path, ReportPdf(report_, model_->Table(), *Chart)); });
+  SaveAs(pdf_dialog_, [this](const QString& path) { return SaveFile(path, ReportPdf(report_, state_, Style())); });
 }
 
 }  // namespace viewer_ui

@@ -6,14 +6,14 @@
 #include <cstring>
 
 #include <QCheckBox>
-#include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
 
+#include "viewer/ui/reports_form.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/little_endian.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/ui/qsettings_key.h"
+#include "viewer/ui/screen_fit.h"
 
 namespace viewer_ui {
 namespace {
@@ -46,6 +46,37 @@ std::vector<std::uint8_t> ReadBinary(const SettingsKey& key, std::string_view na
   return bytes;
 }
 
+// A window's place as "Position" keeps it: its frame's top left corner, its
+// size inside the frame, its state.
+struct StoredPlace {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  std::uint8_t state = kStateNormal;
+};
+
+std::optional<StoredPlace> ReadPlace(const SettingsKey& key, std::string_view name) {
+  std::array<std::uint8_t, kPositionBytes> bytes{};
+  if (key.DataSize(name) != static_cast<std::int32_t>(kPositionBytes) ||
+      key.ReadBinary(name, bytes) != static_cast<std::int32_t>(kPositionBytes)) {
+    return std::nullopt;
+  }
+  return StoredPlace{viewer_view::ReadLE32(&bytes[0]), viewer_view::ReadLE32(&bytes[4]),
+                     viewer_view::ReadLE32(&bytes[8]), viewer_view::ReadLE32(&bytes[12]), bytes[16]};
+}
+
+void WritePlace(SettingsKey& key, std::string_view name, const StoredPlace& place) {
+  std::array<std::uint8_t, kPositionBytes> bytes{};
+  viewer_view::WriteLE32(&bytes[0], place.x);
+  viewer_view::WriteLE32(&bytes[4], place.y);
+  viewer_view::WriteLE32(&bytes[8], place.width);
+  viewer_view::WriteLE32(&bytes[12], place.height);
+  viewer_view::WriteLE32(&bytes[16], static_cast<std::int32_t>(static_cast<std::int8_t>(place.state)));
+  key.WriteBinary(name, bytes);
+}
+
+std::uint8_t StateOf(const QWidget& window) {
+  return window.isMaximized() ? kStateMaximised : window.isMinimized() ? kStateMinimised : kStateNormal;
+}
+
 // An integer value; a binary one counts as missing.
 std::optional<std::int32_t> ReadInteger(const SettingsKey& key, std::string_view name) {
   if (key.DataSize(name) >= 0) return std::nullopt;
@@ -62,6 +93,10 @@ std::string StoredListName(std::int32_t id, const char* name) {
 
 SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
   if (options_.settings != nullptr) return *options_.settings;
+  if (settings_refused_) {
+    owned = std::make_unique<viewer_view::MemorySettingsKey>();  // the defaults
+    return *owned;
+  }
   if (options_.settings_file.isEmpty()) {
     owned = std::make_unique<QSettingsKey>();
   } else {
@@ -70,10 +105,26 @@ SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
   return *owned;
 }
 
+void TMVForm::RefuseUnreadableSettings() {
+  if (options_.settings != nullptr || options_.settings_file.isEmpty()) return;
+  const QString problem = SettingsFileProblem(options_.settings_file);
+  if (problem.isEmpty()) return;
+  // Read, it could take gigabytes or wait forever; written at close, the
+  // user's settings would be lost.
+  settings_refused_ = true;
+  host_.ShowMessage(this, ViewerCaption(),
+                    QStringLiteral("Could not read the settings\n%1\n%2\nThe window starts with the default "
+                                   "settings and leaves that file as it is.")
+                        .arg(options_.settings_file, problem),
+                    MessageKind::Error);
+}
+
 void TMVForm::ReadSettings() {
+  RefuseUnreadableSettings();
   std::unique_ptr<SettingsKey> owned;
   const SettingsKey& key = OpenSettingsKey(owned);
   viewer_view::ReadColumnLists(key, columns);
+  sorts_ = viewer_view::ReadListSorts(key);
 
   ShowDetailsFlag = ReadInteger(key, "ShowDetails").value_or(1);
   ShowDetails->setChecked(ShowDetailsFlag != 0);
@@ -81,18 +132,20 @@ void TMVForm::ReadSettings() {
   ShowRepeat->setChecked(state.RepeatMode);
   if (const auto name = ReadName(key, "LastAccount")) PendingAccount = *name;
 
-  std::array<std::uint8_t, kPositionBytes> position{};
   bool maximised = false;
-  if (key.DataSize("Position") == static_cast<std::int32_t>(kPositionBytes) &&
-      key.ReadBinary("Position", position) == static_cast<std::int32_t>(kPositionBytes)) {
-    move(viewer_view::ReadLE32(&position[0]), viewer_view::ReadLE32(&position[4]));
-    resize(viewer_view::ReadLE32(&position[8]), viewer_view::ReadLE32(&position[12]));
-    NormalWidth = viewer_view::ReadLE32(&position[8]);
-    NormalHeight = viewer_view::ReadLE32(&position[12]);
-    maximised = position[16] == kStateMaximised;
+  if (const auto position = ReadPlace(key, "Position")) {
+    move(position->x, position->y);
+    resize(position->width, position->height);
+    NormalWidth = position->width;
+    NormalHeight = position->height;
+    maximised = position->state == kStateMaximised;
   } else {
     NormalWidth = width();
     NormalHeight = height();
+  }
+  if (const auto reports = ReadPlace(key, "ReportsPosition")) {
+    reports_place_ = {QRect(reports->x, reports->y, reports->width, reports->height),
+                      reports->state == kStateMaximised};
   }
 
   if (const auto name = ReadName(key, "BalanceCurrency")) PendingBalanceCurrency = *name;
@@ -125,8 +178,8 @@ void TMVForm::ReadSettings() {
   state.Precision = ReadInteger(key, "Precision").value_or(1);
   recent_folders_ = RecentFolders::Decode(ReadBinary(key, "RecentFolders"));
   const std::vector<std::uint8_t> last_folder = ReadBinary(key, "LastFolder");
-  last_folder_ = QFile::decodeName(QByteArray(reinterpret_cast<const char*>(last_folder.data()),
-                                              static_cast<qsizetype>(last_folder.size())));
+  last_folder_ = viewer_view::TextKeepingBytes(
+      std::string_view(reinterpret_cast<const char*>(last_folder.data()), last_folder.size()));
 
   LastClientHeight = height();
   LastClientWidth = width();
@@ -136,10 +189,10 @@ void TMVForm::ReadSettings() {
 void TMVForm::PlaceForFirstShow(bool maximised) {
   // Centred on the screen whatever "Position" said; a stored maximised state
   // shows maximised, and restoring gives this centred window.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  // No larger than the screen, whatever size was stored.
+  const QRect area = AvailableArea(*this);
+  resize(size().boundedTo(area.size()));
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -152,25 +205,23 @@ TMVForm::ChoiceNames TMVForm::CurrentChoiceNames() const {
 }
 
 void TMVForm::WriteSettings() {
+  if (settings_refused_) return;  // the user's file stays as it was
   std::unique_ptr<SettingsKey> owned;
   SettingsKey& key = OpenSettingsKey(owned);
   CaptureColumnWidths(ActiveViewColumns());
   viewer_view::WriteColumnLists(key, columns);
+  viewer_view::WriteListSorts(key, sorts_);
   key.WriteInteger("RepeatMode", state.RepeatMode ? 1 : 0);
   key.WriteInteger("ShowDetails", ShowDetailsFlag);
   const ChoiceNames names = CurrentChoiceNames();
   key.WriteText("LastAccount", names.account);
 
-  std::array<std::uint8_t, kPositionBytes> position{};
-  viewer_view::WriteLE32(&position[0], x());
-  viewer_view::WriteLE32(&position[4], y());
-  viewer_view::WriteLE32(&position[8], NormalWidth);
-  viewer_view::WriteLE32(&position[12], NormalHeight);
-  const std::uint8_t window_state = isMaximized()   ? kStateMaximised
-                                    : isMinimized() ? kStateMinimised
-                                                    : kStateNormal;
-  viewer_view::WriteLE32(&position[16], static_cast<std::int32_t>(static_cast<std::int8_t>(window_state)));
-  key.WriteBinary("Position", position);
+  WritePlace(key, "Position", {x(), y(), NormalWidth, NormalHeight, StateOf(*this)});
+  if (ReportsForm != nullptr) {
+    const QSize size = ReportsForm->isMaximized() ? ReportsForm->normalGeometry().size() : ReportsForm->size();
+    WritePlace(key, "ReportsPosition",
+               {ReportsForm->x(), ReportsForm->y(), size.width(), size.height(), StateOf(*ReportsForm)});
+  }
 
   key.WriteText("BalanceCurrency",
                 state.BalanceCurrencyId == -1 ? kAllName : data_->CurrencyName(state.BalanceCurrencyId));
@@ -189,15 +240,14 @@ void TMVForm::WriteSettings() {
   key.WriteText("ExportDelimiter", delimiter == 0 ? std::string_view() : std::string_view(&delimiter, 1));
   key.WriteInteger("Precision", state.Precision);
   key.WriteBinary("RecentFolders", recent_folders_.Encode());
-  const QByteArray last_folder = QFile::encodeName(opened_ ? opened_->folder : last_folder_);
-  key.WriteBinary("LastFolder", std::span(reinterpret_cast<const std::uint8_t*>(last_folder.constData()),
-                                          static_cast<std::size_t>(last_folder.size())));
+  const std::string last_folder = viewer_view::BytesOfText(opened_ ? opened_->folder : last_folder_);
+  key.WriteBinary("LastFolder",
+                  std::span(reinterpret_cast<const std::uint8_t*>(last_folder.data()), last_folder.size()));
 
   if (auto* file = dynamic_cast<QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
     // The window closes all the same; the user learns why the settings did not keep.
-    const QByteArray where = options_.settings_file.toLocal8Bit();
-    std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.isEmpty() ? "" : " to ",
-                 where.constData());
+    const std::string where = viewer_view::MessageBytes(options_.settings_file);
+    std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.empty() ? "" : " to ", where.c_str());
   }
 }
 

@@ -95,7 +95,7 @@ TEST(MemoryFiles, FindAndReadAsTheFileSystemDoes) {
   }
   EXPECT_EQ(memory.Find(folder / "sub", "RUV_W_PROJECT.pdb"), folder / "sub" / "ruv_w_project.pdb");
   const std::vector<std::uint8_t> replaced = {9, 9};
-  EXPECT_TRUE(memory.Replace(folder / "sub" / "ruv_w_project.pdb", replaced));
+  EXPECT_TRUE((*memory.Open(folder / "sub" / "ruv_w_project.pdb"))->Replace(replaced));
   EXPECT_EQ(*memory.Get(folder / "sub" / "ruv_w_project.pdb"), replaced);
 }
 

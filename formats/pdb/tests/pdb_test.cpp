@@ -94,6 +94,7 @@ class SparseFile final : public SourceFile {
     read_ += out.size();
     return {};
   }
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t>) override { return outcome::Failure{"read only"}; }
   std::uint64_t read() const { return read_; }
 
  private:
