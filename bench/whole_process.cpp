@@ -337,7 +337,7 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
        {load, {"formatting", {"viewer_view::UpdateBalance("}}, {"writing", {"viewer_cli::WriteToDescriptor("}}}},
       // The conduit reads the handheld's records through the sync manager;
       // the host backs the handheld up after it.
-      {"sync", 3.9,
+      {"sync", 4.1,
        Command{{HOTSYNC_HOST, "--handheld", folder, "--user-dir", user.string(), "--sync-type", "2", "--conduit",
                 RUV_CONDUIT},
                {{"XDG_CONFIG_HOME", config.string()}}},
