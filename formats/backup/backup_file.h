@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -171,5 +172,10 @@ void CopyPaddedField(char (&field)[N], std::string_view text) {
 
 // Adds a name-list entry unless its name is empty.
 void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id);
+
+// When the backup in `folder` was made: the latest modification time of the
+// database files of `generation` (1 the first, else the current one), in
+// seconds since 1970 UTC; none when none of them is there.
+std::optional<std::int64_t> BackupTime(const std::filesystem::path& folder, std::int32_t generation);
 
 }  // namespace backup

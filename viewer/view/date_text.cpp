@@ -41,9 +41,10 @@ bool Cp1252HoldsDates(const QLocale& locale, const QString& pattern) {
 
 }  // namespace
 
-LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding)
+LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding, DateForm form)
     : locale_(locale), encoding_(encoding), pattern_(locale.dateFormat(format)) {
-  if (encoding_ == TextEncoding::Utf8 || Cp1252HoldsDates(locale_, pattern_)) return;
+  if (form == DateForm::kIso) pattern_ = QStringLiteral("yyyy-MM-dd");
+  if (form == DateForm::kIso || encoding_ == TextEncoding::Utf8 || Cp1252HoldsDates(locale_, pattern_)) return;
   iso_ = true;
   pattern_ = QStringLiteral("yyyy-MM-dd");
 }

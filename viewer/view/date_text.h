@@ -10,12 +10,15 @@
 #include <QLocale>
 
 #include "viewer/view/text_encoding.h"
+#include "viewer/view/view_state.h"
 
 namespace viewer_view {
 
 class LocaleDate {
  public:
-  LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding);
+  // With DateForm::kIso every date is yyyy-MM-dd.
+  LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding,
+             DateForm form = DateForm::kLocale);
 
   // The date `days` days after 1 January 1904 (negative counts go before
   // it), in the output encoding.

@@ -20,13 +20,16 @@ using namespace view_testing;
 const QDateTime kServerTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
 
 OfxOptions Options(OfxForm form = OfxForm::kSgml, std::string currency = "USD") {
-  return {form, std::move(currency), kServerTime};
+  return {form, std::move(currency), kServerTime, {}, QTimeZone::utc()};
 }
 
 std::string Ofx(const MoneyData& data, const viewer_view::ViewState& state, const OfxOptions& options = Options(),
                 ExportSummary* summary = nullptr) {
   return Written([&](const Sink& sink) { return WriteOfx(data, state, sink, options, summary); });
 }
+
+// A day as the export writes it in UTC: at noon.
+std::string Noon(const std::string& day) { return day + "120000[0:GMT]"; }
 
 std::string Lines(std::initializer_list<const char*> lines) {
   std::string text;
@@ -86,11 +89,11 @@ const std::string kBooks = Lines({
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
-    "          <DTSTART>19990301</DTSTART>",
-    "          <DTEND>19990305</DTEND>",
+    "          <DTSTART>19990301120000[0:GMT]</DTSTART>",
+    "          <DTEND>19990305120000[0:GMT]</DTEND>",
     "          <STMTTRN>",
     "            <TRNTYPE>DEBIT</TRNTYPE>",
-    "            <DTPOSTED>19990301</DTPOSTED>",
+    "            <DTPOSTED>19990301120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-12.50</TRNAMT>",
     "            <FITID>1</FITID>",
     "            <NAME>Groceries</NAME>",
@@ -98,7 +101,7 @@ const std::string kBooks = Lines({
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>XFER</TRNTYPE>",
-    "            <DTPOSTED>19990302</DTPOSTED>",
+    "            <DTPOSTED>19990302120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-100.00</TRNAMT>",
     "            <FITID>2</FITID>",
     "            <NAME>To the euro account</NAME>",
@@ -106,7 +109,7 @@ const std::string kBooks = Lines({
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>DEBIT</TRNTYPE>",
-    "            <DTPOSTED>19990305</DTPOSTED>",
+    "            <DTPOSTED>19990305120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-45.50</TRNAMT>",
     "            <FITID>4</FITID>",
     "            <NAME>Garden centre: tools, seeds and</NAME>",
@@ -115,7 +118,7 @@ const std::string kBooks = Lines({
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
     "          <BALAMT>-158.00</BALAMT>",
-    "          <DTASOF>19990305</DTASOF>",
+    "          <DTASOF>19990305120000[0:GMT]</DTASOF>",
     "        </LEDGERBAL>",
     "      </STMTRS>",
     "    </STMTTRNRS>",
@@ -133,12 +136,12 @@ const std::string kBooks = Lines({
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
-    "          <DTSTART>20240102</DTSTART>",
-    "          <DTEND>20240102</DTEND>",
+    "          <DTSTART>20240102120000[0:GMT]</DTSTART>",
+    "          <DTEND>20240102120000[0:GMT]</DTEND>",
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
     "          <BALAMT>0.00</BALAMT>",
-    "          <DTASOF>20240102</DTASOF>",
+    "          <DTASOF>20240102120000[0:GMT]</DTASOF>",
     "        </LEDGERBAL>",
     "      </STMTRS>",
     "    </STMTTRNRS>",
@@ -156,11 +159,11 @@ const std::string kBooks = Lines({
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
-    "          <DTSTART>19990302</DTSTART>",
-    "          <DTEND>19990303</DTEND>",
+    "          <DTSTART>19990302120000[0:GMT]</DTSTART>",
+    "          <DTEND>19990303120000[0:GMT]</DTEND>",
     "          <STMTTRN>",
     "            <TRNTYPE>XFER</TRNTYPE>",
-    "            <DTPOSTED>19990302</DTPOSTED>",
+    "            <DTPOSTED>19990302120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>80.00</TRNAMT>",
     "            <FITID>2</FITID>",
     "            <NAME>To the euro account</NAME>",
@@ -168,7 +171,7 @@ const std::string kBooks = Lines({
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>DEBIT</TRNTYPE>",
-    "            <DTPOSTED>19990303</DTPOSTED>",
+    "            <DTPOSTED>19990303120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-8.25</TRNAMT>",
     "            <FITID>3</FITID>",
     "            <NAME>Caf\xC3\xA9 \"Au Lapin\" &amp; &lt;Bar&gt;</NAME>",
@@ -177,7 +180,7 @@ const std::string kBooks = Lines({
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
     "          <BALAMT>71.75</BALAMT>",
-    "          <DTASOF>19990303</DTASOF>",
+    "          <DTASOF>19990303120000[0:GMT]</DTASOF>",
     "        </LEDGERBAL>",
     "      </STMTRS>",
     "    </STMTTRNRS>",
@@ -212,19 +215,19 @@ TEST_F(OfxTest, EmptySelections) {
   const std::string ofx = Ofx(data_, savings, Options(), &summary);
   EXPECT_EQ(summary.rows, 0u);
   EXPECT_EQ(All(ofx, "ACCTID"), std::vector<std::string>{"11"});
-  EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{"20010203"});
-  EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{"20010204"});
+  EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{Noon("20010203")});
+  EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{Noon("20010204")});
   EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
 
   // Without transactions or dates: the day of the export, or up to it.
   savings.filter.FilterDateState = viewer_view::kDateEndBit;
   const std::string until = Ofx(data_, savings);
-  EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{"20010204"});
-  EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{"20010204"});
+  EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{Noon("20010204")});
+  EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{Noon("20010204")});
   savings.filter.FilterDateState = viewer_view::kDateStartBit;
   const std::string since = Ofx(data_, savings);
-  EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{"20010203"});
-  EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{"20240102"});
+  EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{Noon("20010203")});
+  EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{Noon("20240102")});
 
   MoneyData empty;
   const std::string alone = Ofx(empty, state_);
@@ -267,6 +270,10 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
        "19990302", "-112.50", 0},
       {0, 0, 0, 1, "19990301", "19990305", "-158.00", 1},
       {viewer_view::kDateStartBit, Day(2001, 1, 1), 0, -1, "20010101", "20010101", "-158.00", 0},
+      // An end before the first transaction, or before the start: the start is never after it.
+      {viewer_view::kDateEndBit, 0, Day(1999, 2, 1), -1, "19990201", "19990201", "0.00", 0},
+      {viewer_view::kDateStartBit | viewer_view::kDateEndBit, Day(1999, 3, 4), Day(1999, 3, 2), -1, "19990302",
+       "19990302", "-112.50", 0},
   };
   for (const Case& c : cases) {
     viewer_view::ViewState state = state_;
@@ -276,9 +283,9 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
     state.filter.FilterDateEnd = c.to + 1462;
     state.filter.FilterCategory = c.category;
     const std::string ofx = Ofx(data_, state);
-    EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{c.start}) << c.start;
-    EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{c.end}) << c.start;
-    EXPECT_EQ(All(ofx, "DTASOF"), std::vector<std::string>{c.end}) << c.start;
+    EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{Noon(c.start)}) << c.start;
+    EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{Noon(c.end)}) << c.start;
+    EXPECT_EQ(All(ofx, "DTASOF"), std::vector<std::string>{Noon(c.end)}) << c.start;
     EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{c.balance}) << c.start << " " << c.end;
     EXPECT_EQ(All(ofx, "STMTTRN").size(), c.rows) << c.start;
   }
@@ -360,22 +367,86 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
   }
 }
 
+// A currency is written with the code given for it, else with its name
+// when that is a code, else with the default, which the summary names.
+TEST_F(OfxTest, CurrencyCodesGivenForNamesThatAreNone) {
+  MoneyData data;
+  Books(data);
+  backup::CopyField(data.currencies[1].name, "Euro");
+  AddCurrency(data, 4, "Yen", 0.01);
+  AddAccount(data, 13, "Japan", 4);
+  AddAccount(data, 14, "Nowhere", 9);
+  OfxOptions options = Options(OfxForm::kSgml, "CHF");
+  ExportSummary summary;
+  EXPECT_EQ(All(Ofx(data, state_, options, &summary), "CURDEF"),
+            (std::vector<std::string>{"USD", "USD", "CHF", "CHF", "CHF"}));
+  EXPECT_EQ(summary.default_currencies, (std::vector<std::string>{"Euro", "Yen", ""}));
+
+  options.currency_codes = {{kEur, "EUR"}, {kUsd, "XTS"}};
+  summary = {};
+  const std::string ofx = Ofx(data, state_, options, &summary);
+  EXPECT_EQ(All(ofx, "CURDEF"), (std::vector<std::string>{"XTS", "XTS", "EUR", "CHF", "CHF"}));
+  EXPECT_EQ(summary.default_currencies, (std::vector<std::string>{"Yen", ""}));
+  EXPECT_EQ(ofx.find("Currency: Euro"), std::string::npos) << ofx;
+}
+
+// A memo cut to what readers keep is counted, once for each.
+TEST_F(OfxTest, CutMemosAreCounted) {
+  MoneyData data;
+  Household(data);
+  AddRecord(data, Payment(-1, "long"), std::string(300, 'x').c_str());
+  AddRecord(data, Payment(-1, "exactly"), std::string(255, 'x').c_str());
+  AddRecord(data, Payment(-1, "wide"), std::string(200, '\xE9').c_str());
+  ExportSummary summary;
+  Ofx(data, state_, Options(), &summary);
+  EXPECT_EQ(summary.memos_cut, 2u);
+}
+
+// libofx shows a day in the time zone it runs in, ofxparse in UTC: each day
+// is written at a time on that day in both.
+TEST_F(OfxTest, DaysStayTheSameDayInTheReadersZones) {
+  for (const char* zone : {"UTC", "Pacific/Pago_Pago", "Pacific/Kiritimati", "Asia/Kathmandu", "America/St_Johns",
+                           "Pacific/Chatham", "Europe/Amsterdam"}) {
+    const QTimeZone time_zone(zone);
+    ASSERT_TRUE(time_zone.isValid()) << zone;
+    OfxOptions options = Options();
+    options.time_zone = time_zone;
+    MoneyData data;
+    Household(data);
+    AddPaymentsOn(data, {1, Day(1999, 7, 1), Day(2002, 12, 31), 65535});
+    viewer_view::ViewState state = state_;
+    state.AccountId = kChecking;
+    const std::string ofx = Ofx(data, state, options);
+    const std::vector<std::string> posted = All(ofx, "DTPOSTED");
+    const QDate days[] = {QDate(1904, 1, 2), QDate(1999, 7, 1), QDate(2002, 12, 31), QDate(2083, 6, 5)};
+    ASSERT_EQ(posted.size(), std::size(days));
+    for (std::size_t i = 0; i < posted.size(); ++i) {
+      ASSERT_EQ(posted[i].size(), 21u) << posted[i];
+      EXPECT_EQ(posted[i].substr(14), "[0:GMT]") << posted[i];
+      QDateTime at = QDateTime::fromString(QString::fromStdString(posted[i].substr(0, 14)), "yyyyMMddHHmmss");
+      at.setTimeZone(QTimeZone::utc());
+      EXPECT_EQ(at.date(), days[i]) << zone << " " << posted[i];
+      EXPECT_EQ(at.toTimeZone(time_zone).date(), days[i]) << zone << " " << posted[i];
+    }
+  }
+}
+
 TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
   MoneyData data;
   Household(data);
   // 31 characters, then "é": the cut keeps the whole letter. The bytes the
-  // code page leaves undefined are C1 controls, blanked as DEL is.
+  // code page leaves undefined are C1 controls, the delimiter as DEL is.
   AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there\x85"), "a\x02<b>\x81&\x7F\x9Dz");
   AddRecord(data, Payment(0, ""));
   viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
   EXPECT_NE(ofx.find("<NAME>1234567890123456789012345678901\xC3\xA9</NAME>\r\n"
-                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9  tab here\xE2\x80\xA6; a &lt;b&gt; &amp;  z</MEMO>"),
+                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9 |tab|here\xE2\x80\xA6; a|&lt;b&gt;|&amp;||z</MEMO>"),
             std::string::npos)
       << ofx;
   // No description, no note: neither NAME nor MEMO; a zero amount is a credit.
-  EXPECT_NE(ofx.find("<TRNTYPE>CREDIT</TRNTYPE>\r\n            <DTPOSTED>19990301</DTPOSTED>\r\n"
+  EXPECT_NE(ofx.find("<TRNTYPE>CREDIT</TRNTYPE>\r\n            <DTPOSTED>19990301120000[0:GMT]</DTPOSTED>\r\n"
                      "            <TRNAMT>0.00</TRNAMT>\r\n            <FITID>2</FITID>\r\n          </STMTTRN>"),
             std::string::npos)
       << ofx;
