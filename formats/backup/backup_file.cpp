@@ -125,12 +125,13 @@ std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path
   return kLoaded;
 }
 
-void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id) {
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id, bool deleted) {
   if (name.empty()) return;
   MV_CAT entry{};
   CopyField(entry.name, name);
   entry.id = id;
   target.AddName(list, entry);
+  if (deleted) target.NoteDeleted(list, id);
 }
 
 std::optional<std::int64_t> BackupTime(const std::filesystem::path& folder, std::int32_t generation) {

@@ -92,6 +92,7 @@ std::int32_t ReadAccount(const pdb::RecordFile& file, std::size_t i, List, LoadT
   account.currency = record[9];
   account.id = file.Category(i);
   target.AddAccount(account);
+  if (IsDeleted(file, i)) target.NoteDeleted(List::kAccounts, account.id);
   return kRead;
 }
 
@@ -110,6 +111,7 @@ std::int32_t ReadCurrency(const pdb::RecordFile& file, std::size_t i, List, Load
   CopyField(currency.name, name.text);
   currency.id = id;
   target.AddCurrency(currency);
+  if (IsDeleted(file, i)) target.NoteDeleted(List::kCurrencies, id);
   return kRead;
 }
 
@@ -117,7 +119,7 @@ std::int32_t ReadListEntry(const pdb::RecordFile& file, std::size_t i, List list
                            std::string& reason) {
   pdb::RecordText name;
   if (const std::int32_t status = ReadName(file.Record(i), i, 0, 0, name, reason)) return status;
-  AddName(target, list, name.text, file.Category(i));
+  AddName(target, list, name.text, file.Category(i), IsDeleted(file, i));
   return kRead;
 }
 

@@ -59,6 +59,11 @@ QStringList ExportNotes(const viewer_export::ExportSummary& summary, const QStri
     }
     notes << text;
   }
+  if (!summary.deleted_entries.empty()) {
+    QStringList entries;
+    for (const auto& e : summary.deleted_entries) entries << QString("%1 %2 (#%3)").arg(e.list, Quoted(e.name)).arg(e.id);
+    notes << "entries the handheld marks deleted are written as the viewer shows them: " + entries.join(", ");
+  }
   if (!summary.renamed.empty()) {
     QString text = "QIF splits names at / : [ ] ^; written with look-alikes:";
     for (const auto& [name, written] : summary.renamed) text += QString("\n  %1 as %2").arg(Quoted(name), Quoted(written));

@@ -106,6 +106,27 @@ std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData
   }
   summary->missing_transfer_ends.assign(missing_ends.begin(), missing_ends.end());
   summary->shared_names = names.shared();
+  for (const MoneyData::DeletedEntry& e : data.deleted_entries) {
+    switch (e.list) {
+      case backup::List::kAccounts:
+        summary->deleted_entries.push_back({"account", std::string(names[e.id]), e.id});
+        break;
+      case backup::List::kCurrencies:
+        summary->deleted_entries.push_back({"currency", OneLine(data.CurrencyName(e.id), " "), e.id});
+        break;
+      case backup::List::kCategories:
+        summary->deleted_entries.push_back({"category", OneLine(data.CategoryName(e.id), " "), e.id});
+        break;
+      case backup::List::kTrips:
+        summary->deleted_entries.push_back({"trip", OneLine(data.TripName(e.id), " "), e.id});
+        break;
+      case backup::List::kProjects:
+        summary->deleted_entries.push_back({"project", OneLine(data.ProjectName(e.id), " "), e.id});
+        break;
+      case backup::List::kRecords:
+        break;
+    }
+  }
   return statements;
 }
 

@@ -53,6 +53,13 @@ struct ExportSummary {
   // those at the other end of a transfer, which is written unlinked.
   std::vector<std::int32_t> missing_accounts, missing_transfer_ends;
   std::vector<SharedName> shared_names;  // written with " #ID"
+  // Entries whose record the handheld marks deleted, written all the same.
+  struct DeletedEntry {
+    const char* list;  // "account", "currency", "category", "trip", "project"
+    std::string name;
+    std::int32_t id;
+  };
+  std::vector<DeletedEntry> deleted_entries;
   // OFX: the currencies of accounts written in the default currency, their
   // names having no code ("" for an account's currency without a record).
   std::vector<std::string> default_currencies;

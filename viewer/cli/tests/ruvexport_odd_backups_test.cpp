@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 
+#include "formats/pdb/database_files.h"
 #include "formats/pdb/day_count.h"
+#include "formats/pdb/pdb.h"
 #include "testing/fixtures.h"
 #include "viewer/cli/tests/run_ruvexport.h"
 
@@ -236,6 +238,23 @@ TEST_F(OddBackup, TheServerTimeIsTheBackupsUnlessGiven) {
           << r.err;
     }
   }
+}
+
+// Entries the handheld marks deleted stay as the viewer shows them, and
+// the export says so once.
+TEST_F(OddBackup, DeletedEntriesAreWrittenAndNamed) {
+  for (const char* file : {"ruv_w_account.pdb", "ruv_w_currency.pdb"}) {
+    auto db = pdb::ParsePdb(*pdb::ReadWholeFile(folder_ / file));
+    db->records.back().attributes |= pdb::record_attr::kDeleted;
+    fixtures::WriteDatabase(folder_ / file, *db);
+  }
+  const Result r = Run({"--format", "qif"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.out.find("NSavings\r\n"), std::string::npos);
+  EXPECT_NE(r.err.find("ruvexport: entries the handheld marks deleted are written as the viewer shows them: "
+                       "account \"Savings\" (#3), currency \"Euro\" (#2)\n"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(RuvexportHelp, NamesEveryExitCodeAndTheNewOptions) {
