@@ -54,7 +54,7 @@ QStringList ExportNotes(const viewer_export::ExportSummary& summary, const QStri
     QString text = "accounts that share a name, which a finance program would merge, are written with their IDs:";
     for (const viewer_export::SharedName& shared : summary.shared_names) {
       QStringList written;
-      for (const std::int32_t id : shared.ids) written << Quoted(shared.name + " #" + std::to_string(id));
+      for (const std::string& name : shared.written) written << Quoted(name);
       text += QString("\n  %1 as %2").arg(Quoted(shared.name), written.join(", "));
     }
     notes << text;

@@ -58,9 +58,12 @@ AccountNames::Lists AccountNames::Make(const MoneyData& data, std::string_view j
   }
   for (const std::vector<std::size_t>& group : groups) {
     if (group.size() < 2) continue;
-    SharedName shared{lists.names[group.front()], {}};
-    for (const std::size_t i : group) shared.ids.push_back(lists.ids[i]);
-    for (const std::size_t i : group) lists.names[i] += " #" + std::to_string(lists.ids[i]);
+    SharedName shared{lists.names[group.front()], {}, {}};
+    for (const std::size_t i : group) {
+      lists.names[i] += " #" + std::to_string(lists.ids[i]);
+      shared.ids.push_back(lists.ids[i]);
+      shared.written.push_back(lists.names[i]);
+    }
     lists.shared.push_back(std::move(shared));
   }
   return lists;

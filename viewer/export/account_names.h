@@ -20,8 +20,9 @@ namespace viewer_export {
 std::string MissingAccountName(std::int32_t id);
 
 struct SharedName {
-  std::string name;                // as the data set has it, on one line
-  std::vector<std::int32_t> ids;  // of the accounts that share it, in data-set order
+  std::string name;                   // the first account's, on one line
+  std::vector<std::int32_t> ids;      // of the accounts that share it, in data-set order
+  std::vector<std::string> written;   // their names as exports write them
 };
 
 class AccountNames {

@@ -274,6 +274,7 @@ TEST(StatementTest, AccountsSharingANameKeepTheirIds) {
   ASSERT_EQ(summary.shared_names.size(), 2u);
   EXPECT_EQ(summary.shared_names[0].name, "Checking");
   EXPECT_EQ(summary.shared_names[0].ids, (std::vector<std::int32_t>{10, 13}));
+  EXPECT_EQ(summary.shared_names[0].written, (std::vector<std::string>{"Checking #10", "checking #13"}));
   EXPECT_EQ(summary.shared_names[1].ids, (std::vector<std::int32_t>{14, 15}));
 
   EXPECT_EQ(All(Ofx(data, UsState()), "MEMO"),
