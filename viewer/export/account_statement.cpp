@@ -49,6 +49,17 @@ std::int32_t HandheldDay(std::int32_t desktop_day) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{desktop_day} - pdb::kDesktopDayOffset, 0));
 }
 
+ExportSummary::DeletedEntry DeletedEntryNamed(const MoneyData& data, const AccountNames& names,
+                                              const MoneyData::DeletedEntry& e) {
+  switch (e.list) {
+    case backup::List::kAccounts: return {"account", std::string(names[e.id]), e.id};
+    case backup::List::kCurrencies: return {"currency", OneLine(data.CurrencyName(e.id), " "), e.id};
+    case backup::List::kTrips: return {"trip", OneLine(data.TripName(e.id), " "), e.id};
+    case backup::List::kProjects: return {"project", OneLine(data.ProjectName(e.id), " "), e.id};
+    default: return {"category", OneLine(data.CategoryName(e.id), " "), e.id};
+  }
+}
+
 TransferKind KindOf(const MV_RECORD& r, const AccountNames& names) {
   if (r.transfer == 0) return TransferKind::kNone;
   if (r.transfer == r.account) return TransferKind::kToItself;
@@ -107,25 +118,7 @@ std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData
   summary->missing_transfer_ends.assign(missing_ends.begin(), missing_ends.end());
   summary->shared_names = names.shared();
   for (const MoneyData::DeletedEntry& e : data.deleted_entries) {
-    switch (e.list) {
-      case backup::List::kAccounts:
-        summary->deleted_entries.push_back({"account", std::string(names[e.id]), e.id});
-        break;
-      case backup::List::kCurrencies:
-        summary->deleted_entries.push_back({"currency", OneLine(data.CurrencyName(e.id), " "), e.id});
-        break;
-      case backup::List::kCategories:
-        summary->deleted_entries.push_back({"category", OneLine(data.CategoryName(e.id), " "), e.id});
-        break;
-      case backup::List::kTrips:
-        summary->deleted_entries.push_back({"trip", OneLine(data.TripName(e.id), " "), e.id});
-        break;
-      case backup::List::kProjects:
-        summary->deleted_entries.push_back({"project", OneLine(data.ProjectName(e.id), " "), e.id});
-        break;
-      case backup::List::kRecords:
-        break;
-    }
+    summary->deleted_entries.push_back(DeletedEntryNamed(data, names, e));
   }
   return statements;
 }

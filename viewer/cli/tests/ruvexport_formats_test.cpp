@@ -37,11 +37,9 @@ double Number(std::string_view text) {
 // in Windows-1252, a transfer between the two currencies, a text with "&",
 // "<" and quotes, a note of two lines, a description over 32 characters and
 // a repeating transaction. The export's time is fixed.
-class Books : public ::testing::Test {
+class Books : public BackupFolderTest {
  protected:
   void SetUp() override {
-    qputenv("SOURCE_DATE_EPOCH", "1704164645");  // 2024-01-02 03:04:05 UTC
-    qputenv("TZ", "UTC");
     fixtures::SecondGenerationBackup b;
     b.currencies = {{1, "USD", 1.0, true}, {2, "Euro", 1.25}};
     b.accounts = {{1, "Checking", 1}, {2, "\xC9pargne", 2}};
@@ -67,14 +65,6 @@ class Books : public ::testing::Test {
                     .repeat_every = 1, .description = "Rent"}};
     b.Write(folder_.path());
   }
-  void TearDown() override {
-    qunsetenv("SOURCE_DATE_EPOCH");
-    qunsetenv("TZ");
-  }
-
-  Result Run(QStringList arguments) { return RunRuvexport(arguments << Path(folder_.path())); }
-
-  fixtures::TempFolder folder_;
 };
 
 TEST_F(Books, QifOfEveryAccount) {

@@ -25,11 +25,9 @@ std::uint16_t Day(int year, int month, int day) {
 
 const std::string kLongNote(300, 'n');
 
-class OddBackup : public ::testing::Test {
+class OddBackup : public BackupFolderTest {
  protected:
   void SetUp() override {
-    qputenv("SOURCE_DATE_EPOCH", "1704164645");  // 2024-01-02 03:04:05 UTC
-    qputenv("TZ", "UTC");
     fixtures::SecondGenerationBackup b;
     b.currencies = {{1, "USD", 1.0, true}, {2, "Euro", 1.25}};
     b.accounts = {{1, "Checking", 1}, {2, "Checking", 1}, {3, "Savings", 1}};
@@ -52,14 +50,6 @@ class OddBackup : public ::testing::Test {
                     .repeat_every = 1, .repeat_end = Day(2083, 6, 5), .description = "Rent"}};
     b.Write(folder_.path());
   }
-  void TearDown() override {
-    qunsetenv("SOURCE_DATE_EPOCH");
-    qunsetenv("TZ");
-  }
-
-  Result Run(QStringList arguments) { return RunRuvexport(arguments << Path(folder_.path())); }
-
-  fixtures::TempFolder folder_;
 };
 
 const std::string kNotes =

@@ -37,17 +37,6 @@ std::string Lines(std::initializer_list<const char*> lines) {
   return text;
 }
 
-// The text of each element `tag` in `ofx`, in order.
-std::vector<std::string> All(const std::string& ofx, const std::string& tag) {
-  std::vector<std::string> texts;
-  const std::string open = "<" + tag + ">";
-  for (std::size_t at = ofx.find(open); at != std::string::npos; at = ofx.find(open, at + 1)) {
-    const std::size_t text = at + open.size();
-    texts.push_back(ofx.substr(text, ofx.find('<', text) - text));
-  }
-  return texts;
-}
-
 const std::string kSgmlHeader = Lines({"OFXHEADER:100", "DATA:OFXSGML", "VERSION:102", "SECURITY:NONE",
                                        "ENCODING:UTF-8", "CHARSET:NONE", "COMPRESSION:NONE", "OLDFILEUID:NONE",
                                        "NEWFILEUID:NONE", ""});
@@ -214,25 +203,25 @@ TEST_F(OfxTest, EmptySelections) {
   ExportSummary summary;
   const std::string ofx = Ofx(data_, savings, Options(), &summary);
   EXPECT_EQ(summary.rows, 0u);
-  EXPECT_EQ(All(ofx, "ACCTID"), std::vector<std::string>{"11"});
-  EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{Noon("20010203")});
-  EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{Noon("20010204")});
-  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
+  EXPECT_EQ(ElementTexts(ofx, "ACCTID"), std::vector<std::string>{"11"});
+  EXPECT_EQ(ElementTexts(ofx, "DTSTART"), std::vector<std::string>{Noon("20010203")});
+  EXPECT_EQ(ElementTexts(ofx, "DTEND"), std::vector<std::string>{Noon("20010204")});
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
 
   // Without transactions or dates: the day of the export, or up to it.
   savings.filter.FilterDateState = viewer_view::kDateEndBit;
   const std::string until = Ofx(data_, savings);
-  EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{Noon("20010204")});
-  EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{Noon("20010204")});
+  EXPECT_EQ(ElementTexts(until, "DTSTART"), std::vector<std::string>{Noon("20010204")});
+  EXPECT_EQ(ElementTexts(until, "DTEND"), std::vector<std::string>{Noon("20010204")});
   savings.filter.FilterDateState = viewer_view::kDateStartBit;
   const std::string since = Ofx(data_, savings);
-  EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{Noon("20010203")});
-  EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{Noon("20240102")});
+  EXPECT_EQ(ElementTexts(since, "DTSTART"), std::vector<std::string>{Noon("20010203")});
+  EXPECT_EQ(ElementTexts(since, "DTEND"), std::vector<std::string>{Noon("20240102")});
 
   MoneyData empty;
   const std::string alone = Ofx(empty, state_);
   EXPECT_EQ(alone.find("BANKMSGSRSV1"), std::string::npos) << alone;
-  EXPECT_EQ(All(alone, "DTSERVER"), std::vector<std::string>{"20240102030405"});
+  EXPECT_EQ(ElementTexts(alone, "DTSERVER"), std::vector<std::string>{"20240102030405"});
 }
 
 // LEDGERBAL is what a reader adding up the written amounts gets: three
@@ -246,8 +235,8 @@ TEST_F(OfxTest, TheLedgerBalanceIsTheSumOfTheWrittenAmounts) {
   viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
-  EXPECT_EQ(All(ofx, "TRNAMT"), (std::vector<std::string>{"0.01", "0.01", "0.01", "0.00"}));
-  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.03"});
+  EXPECT_EQ(ElementTexts(ofx, "TRNAMT"), (std::vector<std::string>{"0.01", "0.01", "0.01", "0.00"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{"0.03"});
 }
 
 // Whatever the filter chose, LEDGERBAL is the account's balance as of DTEND,
@@ -283,11 +272,11 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
     state.filter.FilterDateEnd = c.to + 1462;
     state.filter.FilterCategory = c.category;
     const std::string ofx = Ofx(data_, state);
-    EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{Noon(c.start)}) << c.start;
-    EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{Noon(c.end)}) << c.start;
-    EXPECT_EQ(All(ofx, "DTASOF"), std::vector<std::string>{Noon(c.end)}) << c.start;
-    EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{c.balance}) << c.start << " " << c.end;
-    EXPECT_EQ(All(ofx, "STMTTRN").size(), c.rows) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "DTSTART"), std::vector<std::string>{Noon(c.start)}) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "DTEND"), std::vector<std::string>{Noon(c.end)}) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "DTASOF"), std::vector<std::string>{Noon(c.end)}) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{c.balance}) << c.start << " " << c.end;
+    EXPECT_EQ(ElementTexts(ofx, "STMTTRN").size(), c.rows) << c.start;
   }
 }
 
@@ -298,8 +287,8 @@ TEST_F(OfxTest, RecordsMarkedDeletedAreLeftOut) {
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data_, state);
   EXPECT_EQ(ofx.find("deleted"), std::string::npos);
-  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"-158.00"});
-  EXPECT_EQ(All(ofx, "FITID"), (std::vector<std::string>{"1", "2", "4"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{"-158.00"});
+  EXPECT_EQ(ElementTexts(ofx, "FITID"), (std::vector<std::string>{"1", "2", "4"}));
 }
 
 // libofx keeps 390 bytes of a memo, the format allows 255 characters: the
@@ -329,7 +318,7 @@ TEST_F(OfxTest, MemosStayWithinWhatReadersKeep) {
     AddRecord(data, r, c.note.c_str());
     viewer_view::ViewState state = state_;
     state.AccountId = kChecking;
-    const std::vector<std::string> memos = All(Ofx(data, state), "MEMO");
+    const std::vector<std::string> memos = ElementTexts(Ofx(data, state), "MEMO");
     ASSERT_EQ(memos.size(), 1u);
     const QString memo = QString::fromUtf8(memos[0]);
     EXPECT_EQ(memo.toUtf8().toStdString(), memos[0]) << "not cut between characters";
@@ -356,11 +345,11 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
     euro.AccountId = kEuroAccount;
     const std::string ofx = Ofx(data, euro, Options(OfxForm::kSgml, "CHF"));
     if (c.coded) {
-      EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"EUR"}) << c.name;
+      EXPECT_EQ(ElementTexts(ofx, "CURDEF"), std::vector<std::string>{"EUR"}) << c.name;
       EXPECT_EQ(ofx.find("Currency: "), std::string::npos) << c.name;
     } else {
-      EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"CHF"}) << c.name;
-      EXPECT_EQ(All(ofx, "MEMO")[0],
+      EXPECT_EQ(ElementTexts(ofx, "CURDEF"), std::vector<std::string>{"CHF"}) << c.name;
+      EXPECT_EQ(ElementTexts(ofx, "MEMO")[0],
                 "Transfer: Checking; Currency: " + viewer_view::HandheldText(c.name, viewer_view::TextEncoding::Utf8))
           << ofx;
     }
@@ -378,14 +367,14 @@ TEST_F(OfxTest, CurrencyCodesGivenForNamesThatAreNone) {
   AddAccount(data, 14, "Nowhere", 9);
   OfxOptions options = Options(OfxForm::kSgml, "CHF");
   ExportSummary summary;
-  EXPECT_EQ(All(Ofx(data, state_, options, &summary), "CURDEF"),
+  EXPECT_EQ(ElementTexts(Ofx(data, state_, options, &summary), "CURDEF"),
             (std::vector<std::string>{"USD", "USD", "CHF", "CHF", "CHF"}));
   EXPECT_EQ(summary.default_currencies, (std::vector<std::string>{"Euro", "Yen", ""}));
 
   options.currency_codes = {{kEur, "EUR"}, {kUsd, "XTS"}};
   summary = {};
   const std::string ofx = Ofx(data, state_, options, &summary);
-  EXPECT_EQ(All(ofx, "CURDEF"), (std::vector<std::string>{"XTS", "XTS", "EUR", "CHF", "CHF"}));
+  EXPECT_EQ(ElementTexts(ofx, "CURDEF"), (std::vector<std::string>{"XTS", "XTS", "EUR", "CHF", "CHF"}));
   EXPECT_EQ(summary.default_currencies, (std::vector<std::string>{"Yen", ""}));
   EXPECT_EQ(ofx.find("Currency: Euro"), std::string::npos) << ofx;
 }
@@ -417,7 +406,7 @@ TEST_F(OfxTest, DaysStayTheSameDayInTheReadersZones) {
     viewer_view::ViewState state = state_;
     state.AccountId = kChecking;
     const std::string ofx = Ofx(data, state, options);
-    const std::vector<std::string> posted = All(ofx, "DTPOSTED");
+    const std::vector<std::string> posted = ElementTexts(ofx, "DTPOSTED");
     const QDate days[] = {QDate(1904, 1, 2), QDate(1999, 7, 1), QDate(2002, 12, 31), QDate(2083, 6, 5)};
     ASSERT_EQ(posted.size(), std::size(days));
     for (std::size_t i = 0; i < posted.size(); ++i) {
@@ -474,8 +463,8 @@ std::map<std::string, std::map<std::string, std::string>> FitidsByAccount(const 
   std::map<std::string, std::map<std::string, std::string>> fitids;
   for (std::size_t at = ofx.find("<STMTRS>"); at != std::string::npos; at = ofx.find("<STMTRS>", at + 1)) {
     const std::string statement = ofx.substr(at, ofx.find("</STMTRS>", at) - at);
-    auto& ids = fitids[All(statement, "ACCTID").at(0)];
-    const auto names = All(statement, "NAME"), found = All(statement, "FITID");
+    auto& ids = fitids[ElementTexts(statement, "ACCTID").at(0)];
+    const auto names = ElementTexts(statement, "NAME"), found = ElementTexts(statement, "FITID");
     EXPECT_EQ(names.size(), found.size());
     for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
       EXPECT_TRUE(ids.emplace(names[i], found[i]).second) << names[i];

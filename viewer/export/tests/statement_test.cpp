@@ -30,23 +30,12 @@ std::string Ofx(const MoneyData& data, const viewer_view::ViewState& state, Expo
   return Written([&](const Sink& sink) { return WriteOfx(data, state, sink, options, summary); });
 }
 
-// The text of each element `tag` in `text`, in order.
-std::vector<std::string> All(const std::string& text, const std::string& tag) {
-  std::vector<std::string> texts;
-  const std::string open = "<" + tag + ">";
-  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
-    const std::size_t start = at + open.size();
-    texts.push_back(text.substr(start, text.find('<', start) - start));
-  }
-  return texts;
-}
-
 // Each statement's ACCTID with its TRNAMTs.
 std::map<std::string, std::vector<std::string>> OfxAmounts(const std::string& ofx) {
   std::map<std::string, std::vector<std::string>> amounts;
   for (std::size_t at = ofx.find("<STMTRS>"); at != std::string::npos; at = ofx.find("<STMTRS>", at + 1)) {
     const std::string statement = ofx.substr(at, ofx.find("</STMTRS>", at) - at);
-    amounts[All(statement, "ACCTID").at(0)] = All(statement, "TRNAMT");
+    amounts[ElementTexts(statement, "ACCTID").at(0)] = ElementTexts(statement, "TRNAMT");
   }
   return amounts;
 }
@@ -113,11 +102,11 @@ TEST(StatementTest, AccountsWithoutARecordLoseNothingAndLinkNothing) {
       {"MISSING-99", {"-5.00", "-3.00"}},
   };
   EXPECT_EQ(OfxAmounts(ofx), amounts);
-  EXPECT_EQ(All(ofx, "MEMO"),
+  EXPECT_EQ(ElementTexts(ofx, "MEMO"),
             (std::vector<std::string>{"Transfer to missing account #77", "Transfer to its own account",
                                       "Transfer: Savings", "Transfer: Euro", "Transfer from missing account #88",
                                       "Transfer: Checking", "Transfer: Checking", "Transfer to missing account #66"}));
-  EXPECT_EQ(All(ofx, "BALAMT"), (std::vector<std::string>{"-180.00", "29.00", "80.00", "-8.00"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), (std::vector<std::string>{"-180.00", "29.00", "80.00", "-8.00"}));
 
   // A backup without account records: every transaction under the account it names.
   MoneyData bare;
@@ -205,8 +194,8 @@ TEST(StatementTest, AmountsThatAreNoNumberAreLeftOut) {
 
   ExportSummary ofx_summary;
   const std::string ofx = Ofx(data, UsState(), &ofx_summary);
-  EXPECT_EQ(All(ofx, "TRNAMT"), (std::vector<std::string>{"-1.00", "-2.00"}));
-  EXPECT_EQ(All(ofx, "BALAMT"), (std::vector<std::string>{"-3.00", "0.00", "0.00"}));
+  EXPECT_EQ(ElementTexts(ofx, "TRNAMT"), (std::vector<std::string>{"-1.00", "-2.00"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), (std::vector<std::string>{"-3.00", "0.00", "0.00"}));
   EXPECT_EQ(ofx_summary.left_out.size(), 5u);
 
   // Rows the filter does not choose are not named.
@@ -237,14 +226,14 @@ TEST(StatementTest, AmountsOfAnySizeAreWrittenInDigits) {
   EXPECT_NE(qif.find("\r\nT" + max_digits + "\r\n"), std::string::npos) << qif;
 
   const std::string ofx = Ofx(data, UsState());
-  EXPECT_EQ(All(ofx, "TRNAMT"),
+  EXPECT_EQ(ElementTexts(ofx, "TRNAMT"),
             (std::vector<std::string>{"10000000000000000.00", "-250000000000000000000.00", max_digits}));
-  EXPECT_EQ(All(ofx, "BALAMT"), (std::vector<std::string>{"-249990000000000000000.00", max_digits, "0.00"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), (std::vector<std::string>{"-249990000000000000000.00", max_digits, "0.00"}));
 
   viewer_view::ViewState no_decimals = UsState();
   no_decimals.Precision = 0;
   no_decimals.AccountId = kChecking;
-  EXPECT_EQ(All(Ofx(data, no_decimals), "TRNAMT"),
+  EXPECT_EQ(ElementTexts(Ofx(data, no_decimals), "TRNAMT"),
             (std::vector<std::string>{"10000000000000000", "-250000000000000000000"}));
 }
 
@@ -277,7 +266,7 @@ TEST(StatementTest, AccountsSharingANameKeepTheirIds) {
   EXPECT_EQ(summary.shared_names[0].written, (std::vector<std::string>{"Checking #10", "checking #13"}));
   EXPECT_EQ(summary.shared_names[1].ids, (std::vector<std::int32_t>{14, 15}));
 
-  EXPECT_EQ(All(Ofx(data, UsState()), "MEMO"),
+  EXPECT_EQ(ElementTexts(Ofx(data, UsState()), "MEMO"),
             (std::vector<std::string>{"Transfer: checking #13", "Transfer: Checking #10"}));
 }
 
