@@ -140,23 +140,27 @@ AccountStatement::AccountStatement(const MoneyData& data, const viewer_view::Vie
 bool AccountStatement::Consider(std::int32_t index, TransferKind transfer, bool held_here) {
   const viewer_view::RowClass c = viewer_view::ClassifyRow(texts_.data(), unfiltered_, index);
   if (c == viewer_view::RowClass::Hidden) return true;
-  const MV_RECORD& r = texts_.data().records[index];
-  // A transfer to its own account is no money moved into it: its own amount.
-  Row row{index, c, transfer, held_here,
-          texts_.RowAmount(index, transfer == TransferKind::kToItself ? viewer_view::RowClass::Ordinary : c), 0.0};
-  bool finite = std::isfinite(row.amount);
-  if (transfer == TransferKind::kBetweenAccounts) {
-    const std::int32_t other = held_here ? r.transfer : r.account;
-    if (AccountCurrency(texts_.data(), other) != texts_.SelectedAccountCurrency()) {
-      row.other_amount = TextsOf(other).RowAmount(index, c);
-      finite = finite && std::isfinite(row.other_amount);
-    }
-  }
+  const Row row{index, c == viewer_view::RowClass::Transfer, transfer, held_here};
   const bool kept = viewer_view::FilterMatches(texts_.data(), state_, index);
-  if (!finite) return !kept;
+  if (!std::isfinite(Amount(row)) || !std::isfinite(OtherAmount(row))) return !kept;
   transactions_.push_back(row);
   if (kept) rows_.push_back(row);
   return true;
+}
+
+double AccountStatement::Amount(const Row& row) const {
+  // As the list has it, but a transfer to its own account, no money moved
+  // into it, which has its own amount.
+  const bool as_transfer = row.transfer_class && row.transfer != TransferKind::kToItself;
+  return texts_.RowAmount(row.index, as_transfer ? viewer_view::RowClass::Transfer : viewer_view::RowClass::Ordinary);
+}
+
+double AccountStatement::OtherAmount(const Row& row) {
+  if (row.transfer != TransferKind::kBetweenAccounts) return 0.0;
+  const MV_RECORD& r = texts_.data().records[row.index];
+  const std::int32_t other = row.held_here ? r.transfer : r.account;
+  if (AccountCurrency(texts_.data(), other) == texts_.SelectedAccountCurrency()) return 0.0;
+  return TextsOf(other).RowAmount(row.index, viewer_view::RowClass::Transfer);
 }
 
 void AccountStatement::SetDays() {
@@ -194,7 +198,7 @@ std::string AccountStatement::Balance() const {
   for (const Row& r : transactions_) {
     if (end_day_ && texts_.data().records[r.index].date > *end_day_) continue;
     amount.clear();
-    AppendAmount(amount, r.amount);
+    AppendAmount(amount, Amount(r));
     sum.Add(amount.view());
   }
   return sum.Text();
@@ -202,12 +206,12 @@ std::string AccountStatement::Balance() const {
 
 bool AccountStatement::Next(StatementEntry& entry) {
   if (next_ == rows_.size()) return false;
-  const Row& row = rows_[next_++];
+  const Row row = rows_[next_++];
   const MV_RECORD& r = texts_.data().records[row.index];
   amount_.clear();
-  AppendAmount(amount_, row.amount);
+  AppendAmount(amount_, Amount(row));
   entry = {.row = row.index,
-           .row_class = row.row_class,
+           .row_class = row.transfer_class ? viewer_view::RowClass::Transfer : viewer_view::RowClass::Ordinary,
            .date = r.date,
            .amount = amount_.view(),
            .description = OneLine(description_, r.description, joint_),
@@ -233,7 +237,7 @@ bool AccountStatement::Next(StatementEntry& entry) {
   entry.other_currency = other_currency != texts_.SelectedAccountCurrency();
   if (entry.other_currency) {
     other_amount_.clear();
-    AppendAmount(other_amount_, row.other_amount);
+    AppendAmount(other_amount_, OtherAmount(row));
     entry.other_amount = other_amount_.view();
     entry.other_currency_name = currencies_[*other_currency];
   }

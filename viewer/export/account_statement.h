@@ -67,7 +67,7 @@ struct ExportSummary {
 };
 
 // How a row moves money between accounts.
-enum class TransferKind {
+enum class TransferKind : std::uint8_t {
   kNone,
   kBetweenAccounts,     // two accounts with records
   kToItself,            // its own account at both ends
@@ -131,12 +131,12 @@ class AccountStatement {
   bool Next(StatementEntry& entry);
 
  private:
+  // Eight bytes: a statement holds as many as the account has transactions.
   struct Row {
     std::int32_t index;
-    viewer_view::RowClass row_class;
+    bool transfer_class;  // the list's RowClass::Transfer, else Ordinary
     TransferKind transfer;
     bool held_here;
-    double amount, other_amount;
   };
   friend std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData&,
                                                                           const viewer_view::ViewState&,
@@ -146,6 +146,10 @@ class AccountStatement {
   bool Consider(std::int32_t index, TransferKind transfer, bool held_here);
   // Sets the days covered once every transaction was considered.
   void SetDays();
+  // The row's amount in this account, and, for a transfer between
+  // accounts of different currencies, in the other (0 for any other row).
+  double Amount(const Row& row) const;
+  double OtherAmount(const Row& row);
   void AppendAmount(viewer_view::TextBuffer& out, double amount) const;
   // The texts of the list of account `account_id`.
   const viewer_view::CellTexts& TextsOf(std::int32_t account_id);

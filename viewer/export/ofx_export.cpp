@@ -1,6 +1,7 @@
 #include "viewer/export/ofx_export.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdint>
 #include <memory>
@@ -45,13 +46,36 @@ std::string_view FirstCharacters(std::string_view text, std::size_t characters, 
   return text.substr(0, end);
 }
 
-// The day `days` at the time halfway between noon in UTC and noon in
-// `zone` (as UTC, "YYYYMMDDHHMMSS[0:GMT]"): within the day in both, as
-// no zone is 24 hours off UTC.
-std::string DayInBothZones(std::int32_t days, const QTimeZone& zone) {
-  const pdb::CalendarDate d = pdb::DaysToDate(days);
-  const int offset = QDateTime(QDate(d.year, d.month, d.day), QTime(12, 0), zone).offsetFromUtc();  // east of UTC
-  const int second = 12 * 3600 - offset / 2;
+// A time zone's offsets east of UTC, in seconds, over the handheld's days
+// (1904 to 2083), from its transitions: found once, as a zone's own look-up
+// of each day's offset took a seventh of an export's time.
+class ZoneOffsets {
+ public:
+  explicit ZoneOffsets(const QTimeZone& zone) {
+    const QDateTime first(QDate(1904, 1, 1), QTime(0, 0), QTimeZone::utc());
+    first_ = zone.offsetFromUtc(first);
+    for (const QTimeZone::OffsetData& t : zone.transitions(first, QDateTime(QDate(2084, 1, 1), QTime(0, 0), QTimeZone::utc()))) {
+      changes_.emplace_back(t.atUtc.toSecsSinceEpoch(), t.offsetFromUtc);
+    }
+  }
+
+  int At(qint64 utc_seconds) const {
+    const auto later = std::upper_bound(changes_.begin(), changes_.end(), std::pair(utc_seconds, INT_MAX));
+    return later == changes_.begin() ? first_ : std::prev(later)->second;
+  }
+
+ private:
+  int first_;
+  std::vector<std::pair<qint64, int>> changes_;  // from when, the offset
+};
+
+// The day `days` at the time halfway between noon in UTC and noon in the
+// zone (as UTC, "YYYYMMDDHHMMSS[0:GMT]"): within the day in both, as no
+// zone is 24 hours off UTC.
+std::string DayInBothZones(std::int32_t days, const ZoneOffsets& zone) {
+  constexpr qint64 kDay = 24 * 3600;
+  constexpr qint64 k1904 = -2082844800;  // 1904-01-01 00:00 UTC, in seconds since 1970
+  const int second = 12 * 3600 - zone.At(k1904 + days * kDay + kDay / 2) / 2;
   char time[32];
   std::snprintf(time, sizeof time, "%02d%02d%02d[0:GMT]", second / 3600, second / 60 % 60, second % 60);
   return DigitDate(days, DigitDates::kYearMonthDay) + time;
@@ -65,7 +89,9 @@ class OfxWriter {
         summary_(summary),
         pieces_(sink),
         markup_(pieces_.out()),
-        dates_([zone = options.time_zone](std::int32_t days) { return DayInBothZones(days, zone); }) {
+        dates_([zone = std::make_shared<ZoneOffsets>(options.time_zone)](std::int32_t days) {
+          return DayInBothZones(days, *zone);
+        }) {
     const QDateTime now = options.server_time.isValid() ? options.server_time : QDateTime::currentDateTimeUtc();
     server_time_ = now.toUTC();
     const QDate today = server_time_.date();

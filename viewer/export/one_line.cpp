@@ -33,9 +33,16 @@ std::string Joint(std::int32_t delimiter) {
 
 void AppendOneLine(viewer_view::TextBuffer& out, std::string_view text, std::string_view joint) {
   if (IsPrintableAscii(text)) return out.append(text);
-  const std::string utf8 = viewer_view::HandheldText(text, viewer_view::TextEncoding::Utf8);
+  const std::size_t start = out.size();
+  viewer_view::AppendHandheldText(out, text, viewer_view::TextEncoding::Utf8);
+  std::string_view added = out.view().substr(start);
+  std::size_t i = 0;
+  while (i < added.size() && ControlLength(added.substr(i)) == 0) ++i;
+  if (i == added.size()) return;  // as nearly every text beyond ASCII
+  const std::string utf8(added);
+  out.truncate(start);
   std::string_view rest = utf8;
-  for (std::size_t i = 0; i < rest.size();) {
+  for (i = 0; i < rest.size();) {
     const std::size_t control = ControlLength(rest.substr(i));
     if (control == 0) {
       ++i;
