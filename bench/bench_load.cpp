@@ -70,9 +70,10 @@ BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_Load(benchmark::State& state) {
   MoneyData data;
-  std::string message;
   for (auto _ : state) {
-    if (data.Load(Folder().path().string(), 2, message) == kLoadFailed) state.SkipWithError(message.c_str());
+    if (const outcome::Result<std::int32_t> loaded = data.Load(Folder().path().string(), 2); !loaded) {
+      state.SkipWithError(loaded.failure().message.c_str());
+    }
     benchmark::DoNotOptimize(data.records.items());
   }
 }
@@ -80,11 +81,13 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void ReportMemory() {
   MoneyData data;
-  std::string message;
   Folder();
   const std::size_t before = g_live;
   g_peak = before;
-  data.Load(Folder().path().string(), 2, message);
+  if (const outcome::Result<std::int32_t> loaded = data.Load(Folder().path().string(), 2); !loaded) {
+    std::fprintf(stderr, "%s\n", loaded.failure().message.c_str());
+    std::abort();
+  }
   const std::size_t peak = g_peak - before, retained = g_live - before;
   std::size_t note_bytes = 0;
   for (const MV_RECORD& r : data.records) note_bytes += r.note ? std::strlen(r.note) + 1 : 0;

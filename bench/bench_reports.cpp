@@ -37,9 +37,8 @@ struct Fixture {
 
   Fixture() {
     fixtures::LargeBackup(kTransactions, 10).Write(folder.path());
-    std::string message;
-    if (data.Load(folder.path().string(), 2, message) == kLoadFailed) {
-      std::fprintf(stderr, "%s\n", message.c_str());
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder.path().string(), 2); !loaded) {
+      std::fprintf(stderr, "%s\n", loaded.failure().message.c_str());
       std::abort();
     }
     state.locale = QLocale(QLocale::English, QLocale::UnitedStates);

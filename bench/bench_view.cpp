@@ -35,13 +35,12 @@ struct Fixture {
   ViewState statement_state;              // QIF and OFX: two decimals, as ruvexport writes them
   std::vector<std::string> export_pieces;  // the export's bytes, as the export hands them on
   std::vector<std::string> qif_pieces, ofx_pieces;
-  std::vector<std::vector<std::string>> rows;  // the list's rows' texts, ready
+  std::vector<std::vector<QString>> rows;  // the list's rows' texts, ready
 
   Fixture() {
     fixtures::LargeBackup(65535, 10).Write(folder.path());
-    std::string message;
-    if (data.Load(folder.path().string(), 2, message) == kLoadFailed) {
-      std::fprintf(stderr, "%s\n", message.c_str());
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder.path().string(), 2); !loaded) {
+      std::fprintf(stderr, "%s\n", loaded.failure().message.c_str());
       std::abort();
     }
     state.locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -73,8 +72,8 @@ void BM_Export(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.txt";
   for (auto _ : s) {
-    const WriteResult failure = ExportList(path, f.data, f.state, f.export_columns);
-    if (failure) s.SkipWithError(failure->reason.c_str());
+    const outcome::Result<> exported = ExportList(path, f.data, f.state, f.export_columns);
+    if (!exported) s.SkipWithError(exported.failure().message.c_str());
   }
 }
 
@@ -83,9 +82,12 @@ void WriteReadyPieces(benchmark::State& s, const std::vector<std::string>& piece
   const auto path = Data().folder / "baseline.txt";
   for (auto _ : s) {
     safe_write::AtomicFile file(path);
-    for (const std::string& piece : pieces) file.Write(piece);
-    const std::string error = file.Commit();
-    if (!error.empty()) s.SkipWithError(error.c_str());
+    for (const std::string& piece : pieces) {
+      if (!file.Write(piece)) break;
+    }
+    if (const outcome::Result<> committed = file.Commit(); !committed) {
+      s.SkipWithError(committed.failure().message.c_str());
+    }
   }
 }
 
@@ -95,8 +97,8 @@ void BM_ExportQif(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.qif";
   for (auto _ : s) {
-    const WriteResult failure = ExportQif(path, f.data, f.statement_state);
-    if (failure) s.SkipWithError(failure->reason.c_str());
+    const outcome::Result<> exported = ExportQif(path, f.data, f.statement_state);
+    if (!exported) s.SkipWithError(exported.failure().message.c_str());
   }
 }
 
@@ -106,8 +108,8 @@ void BM_ExportOfx(benchmark::State& s) {
   Fixture& f = Data();
   const auto path = f.folder / "export.ofx";
   for (auto _ : s) {
-    const WriteResult failure = ExportOfx(path, f.data, f.statement_state);
-    if (failure) s.SkipWithError(failure->reason.c_str());
+    const outcome::Result<> exported = ExportOfx(path, f.data, f.statement_state);
+    if (!exported) s.SkipWithError(exported.failure().message.c_str());
   }
 }
 
@@ -125,7 +127,12 @@ void BM_ListRows(benchmark::State& s) {
 void BM_ListRowsBaseline(benchmark::State& s) {
   Fixture& f = Data();
   for (auto _ : s) {
-    for (const std::vector<std::string>& ready : f.rows) benchmark::DoNotOptimize(std::vector<std::string>(ready));
+    for (const std::vector<QString>& ready : f.rows) {
+      // Copies of the characters, as a made text holds them (a QString's copy would share them).
+      std::vector<QString> copies;
+      for (const QString& text : ready) copies.emplace_back(text.constData(), text.size());
+      benchmark::DoNotOptimize(copies);
+    }
   }
 }
 

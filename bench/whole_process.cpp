@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,17 +126,46 @@ std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> Files(const st
   return files;
 }
 
-// The floor of `pair`, from what one run of its command wrote: the files it
-// created or changed and the bytes on its standard output.
+// Folders below `folders`.
+std::set<fs::path> Folders(const std::vector<fs::path>& folders) {
+  std::set<fs::path> found;
+  for (const fs::path& folder : folders) {
+    if (!fs::exists(folder)) continue;
+    found.insert(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_directory()) found.insert(entry.path());
+    }
+  }
+  return found;
+}
+
+// The floor of `pair`, from what a run of its command wrote after a first
+// one left its files: the files it created or changed (one that was there
+// before and now has a further name, as a dump the history keeps, linked;
+// the files of a folder made anew in a new folder), and the bytes on its
+// standard output.
 Command FloorOf(const Pair& pair, const fs::path& floor_program, const fs::path& scratch) {
-  const auto before = Files(pair.watched);
   if (!Run(pair.command, scratch / "out", scratch / "err").ok) Fail(pair.name, scratch / "err");
+  const auto before = Files(pair.watched);
+  const auto folders_before = Folders(pair.watched);
+  if (!Run(pair.command, scratch / "out", scratch / "err").ok) Fail(pair.name, scratch / "err");
+  const auto after = Files(pair.watched);
   Command floor{{floor_program.string()}, {}};
   floor.argv.insert(floor.argv.end(), {"--stdout", std::to_string(fs::file_size(scratch / "out"))});
-  for (const auto& [path, stamp] : Files(pair.watched)) {
+  for (const auto& [path, stamp] : after) {
     const auto old = before.find(path);
     if (old != before.end() && old->second == stamp) continue;
-    floor.argv.insert(floor.argv.end(), {"--write", path.string(), std::to_string(stamp.first)});
+    const auto kept = std::find_if(before.begin(), before.end(), [&](const auto& file) {
+      const auto now = after.find(file.first);
+      return file.second == stamp && (now == after.end() || now->second != stamp);
+    });
+    if (old == before.end() && kept != before.end()) {
+      floor.argv.insert(floor.argv.end(), {"--link", kept->first.string(), path.string()});
+    } else if (!folders_before.contains(path.parent_path())) {
+      floor.argv.insert(floor.argv.end(), {"--in-new-folder", path.string(), std::to_string(stamp.first)});
+    } else {
+      floor.argv.insert(floor.argv.end(), {"--write", path.string(), std::to_string(stamp.first)});
+    }
   }
   for (const fs::path& read : pair.reads) floor.argv.insert(floor.argv.end(), {"--read", read.string()});
   return floor;

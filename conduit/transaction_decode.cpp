@@ -1,10 +1,12 @@
-// DecodeTransaction: a transaction record and the names it refers to. At
-// most one handheld database is open at a time, each only for its lookup.
+// DecodeTransaction: a transaction record and the names it refers to; and
+// the databases of those names copied whole for the history. At most one
+// handheld database is open at a time, each only for its lookup or copy.
 #include <ctime>
 
 #include "conduit/transaction_dump.h"
 #include "formats/pdb/day_count.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_manager.h"
 
 namespace conduit {
 namespace {
@@ -145,6 +147,30 @@ bool TransactionDump::LookUpListName(Database db, std::uint8_t id, std::string& 
   if (!entry) return false;
   name.assign(entry->name.text);
   return CloseAfterLookup(db, status);
+}
+
+std::int32_t TransactionDump::CopyNameDatabases() {
+  std::int32_t status = 0;
+  if (!CloseAfterLookup(kTransactions, status)) return status;
+  for (const Database db : {kAccounts, kCurrencies, kCategories, kTrips, kProjects}) {
+    if (!OpenForLookup(db, status)) return status;
+    std::uint16_t count = 0;
+    if (Failed(SyncGetDBRecordCount(handles_[db], &count), "SyncGetDBRecordCount", kLabels[db], status)) {
+      return status;
+    }
+    for (std::uint16_t i = 0; i < count; ++i) {
+      SyncRecordRequest request = RecordRequest(db);
+      request.record_index = i;
+      if (Failed(SyncReadRecordByIndex(request), "SyncReadRecordByIndex", kLabels[db], status)) return status;
+      copies_[db].Add(request, Received(request));
+    }
+    if (!CloseAfterLookup(db, status)) return status;
+  }
+  if (const std::int32_t reopened = Open(kTransactions)) {
+    LogAddEntry("SyncOpenDB 1 failed", log_activity::kFailure, 0);
+    return reopened;
+  }
+  return 0;
 }
 
 bool TransactionDump::OpenForLookup(Database db, std::int32_t& status) {

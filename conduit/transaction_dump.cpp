@@ -1,6 +1,7 @@
 #include "conduit/transaction_dump.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/pdb.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_files.h"
 
 namespace conduit {
 namespace {
@@ -17,7 +19,7 @@ constexpr std::uint16_t kPreferenceId = 0;
 void Log(const char* message) { LogAddEntry(message, log_activity::kFailure, 0); }
 
 // After the line that says what failed, the file and the system's reason.
-void LogReason(const safe_write::AtomicFile& file) { Log(file.error().c_str()); }
+void LogReason(const outcome::Result<>& failed) { Log(failed.failure().message.c_str()); }
 
 // The dump never waits for a FIFO that nobody reads, nor forever for one
 // whose reader takes nothing.
@@ -44,11 +46,25 @@ std::string OutputPath(const SyncProperties& properties, std::optional<dump::Out
 
 }  // namespace
 
-TransactionDump::TransactionDump() : buffer_(pdb::kMaxRecordSize) {}
+std::int32_t RefuseAFileTheSyncWrites(const safe_write::AtomicFile& file, const std::string& path) {
+  const std::optional<std::filesystem::path> shared = cdk::FileTheSyncAlsoWrites(file.landing());
+  if (!shared) return 0;
+  LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
+  LogAddFormattedEntry(log_activity::kFailure, 0,
+                       "%s: leads to %s, which the synchronisation writes too: nothing is written, nothing purged",
+                       path.c_str(), shared->c_str());
+  return dump_status::kFileWrittenByTheSync;
+}
+
+TransactionDump::TransactionDump() : buffer_(pdb::kMaxRecordSize) {
+  for (const std::string_view name : kDatabaseNames) copies_.emplace_back(name);
+}
 
 std::int32_t TransactionDump::DumpTransactions(const SyncProperties& properties) {
   open_.fill(false);
   dates_.Clear();  // the locale may have changed since the last dump
+  for (DatabaseCopy& copy : copies_) copy.Clear();
+  history_.reset();
   std::optional<safe_write::AtomicFile> file;
   std::string path;
   const std::int32_t status = WriteAllTransactions(properties, file, path);
@@ -75,15 +91,22 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     return 0;
   }
   // The previous dump stays until this one is complete.
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  history_.emplace(std::filesystem::path(path).parent_path(),
+                   std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
   file.emplace(path, kDumpFile);
-  if (file->failed()) {
+  if (!file->status()) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fopen(%s) failed", path.c_str());
-    LogReason(*file);
+    LogReason(file->status());
     file.reset();
     return dump_status::kFileNotCreated;
   }
-  if (!dump::WriteHeader(*file, *form)) {
-    LogReason(*file);
+  if (const std::int32_t status = RefuseAFileTheSyncWrites(*file, path)) {
+    file.reset();
+    return status;
+  }
+  if (const outcome::Result<> header = dump::WriteHeader(*file, *form); !header) {
+    LogReason(header);
     return dump_status::kHeaderNotWritten;
   }
   std::uint16_t count = 0;
@@ -92,14 +115,18 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
     return status;
   }
   const dump::OutputFormat format(*form);
+  copies_[kTransactions].Reserve(count);
   for (std::uint16_t i = 0; i < count; ++i) {
     if (const std::int32_t status = DumpRecord(*file, i, format)) return status;
   }
-  // The purge drops records that then live only in the dump: it must be a
-  // regular file in place, every line on disk, before.
-  if (!file->Commit().empty()) {
+  if (const std::int32_t status = CopyNameDatabases()) return status;
+  // The purge drops records that then live only in the dumps: this one must
+  // be a regular file in place, every line on disk, and every earlier one
+  // kept, before.
+  if (!KeepReplacedDump(file, path)) return dump_status::kHistoryNotKept;
+  if (const outcome::Result<> committed = file->Commit(); !committed) {
     LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
-    LogReason(*file);
+    LogReason(committed);
     file.reset();
     return dump_status::kFileNotClosed;
   }
@@ -113,10 +140,12 @@ std::int32_t TransactionDump::WriteAllTransactions(const SyncProperties& propert
                          "%s is not a regular file: the deleted transactions stay on the handheld", path.c_str());
     return 0;
   }
+  if (!AddHistoryEntry()) return dump_status::kHistoryNotKept;
   if (const std::int32_t status = SyncPurgeDeletedRecs(handles_[kTransactions])) {
     Log("SyncPurgeDeletedRecs failed");
     return status;
   }
+  PruneHistory(properties);
   return 0;
 }
 
@@ -128,6 +157,7 @@ std::int32_t TransactionDump::DumpRecord(safe_write::AtomicFile& file, std::uint
     Log("SyncReadRecordByIndex failed");
     return status;
   }
+  copies_[kTransactions].Add(request, Received(request));
   // The handheld frees a deleted record's data and keeps its entry until the
   // purge: there is nothing to write.
   if ((request.attributes & pdb::record_attr::kDeleted) != 0 && request.record_size == 0) return 0;
@@ -136,7 +166,7 @@ std::int32_t TransactionDump::DumpRecord(safe_write::AtomicFile& file, std::uint
   if (row == nullptr) return status;
   if (const int written = dump::WriteTransactionToFile(file, *row, format); written != 0) {
     Log("WriteTransactionToFile failed");
-    LogReason(file);
+    LogReason(file.status());
     return written;
   }
   // Decoding closed it for the lookups.
@@ -150,11 +180,16 @@ std::int32_t TransactionDump::DumpRecord(safe_write::AtomicFile& file, std::uint
 std::int32_t TransactionDump::CleanUp(std::optional<safe_write::AtomicFile>& file, const std::string& path,
                                       std::int32_t status) {
   // A dump that ended early keeps the lines written so far, unless writing
-  // itself failed: then the previous dump stays whole.
-  if (file && !file->failed() && !file->Commit().empty()) {
-    LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
-    LogReason(*file);
-    if (status == 0) status = dump_status::kFileNotClosed;
+  // itself failed, or the history cannot keep the previous dump: then the
+  // previous dump stays whole.
+  if (file && file->status()) {
+    if (!KeepReplacedDump(file, path)) {
+      if (status == 0) status = dump_status::kHistoryNotKept;
+    } else if (const outcome::Result<> committed = file->Commit(); !committed) {
+      LogAddFormattedEntry(log_activity::kFailure, 0, "fclose(%s) failed", path.c_str());
+      LogReason(committed);
+      if (status == 0) status = dump_status::kFileNotClosed;
+    }
   }
   file.reset();
   for (int db = kTransactions; db < kDatabaseCount; ++db) {
@@ -165,6 +200,31 @@ std::int32_t TransactionDump::CleanUp(std::optional<safe_write::AtomicFile>& fil
     }
   }
   return status;
+}
+
+bool TransactionDump::KeepReplacedDump(std::optional<safe_write::AtomicFile>& file, const std::string& path) {
+  const outcome::Result<> kept = history_->KeepReplaced(path);
+  if (kept) return true;
+  LogAddFormattedEntry(log_activity::kFailure, 0, "%s: the history cannot keep the dump in place, which stays",
+                       path.c_str());
+  LogReason(kept);
+  file.reset();
+  return false;
+}
+
+bool TransactionDump::AddHistoryEntry() {
+  const outcome::Result<> added = history_->AddEntry(copies_);
+  if (added) return true;
+  LogAddFormattedEntry(log_activity::kFailure, 0,
+                       "%s: the history cannot keep this sync's databases: the deleted transactions stay on the "
+                       "handheld", added.failure().message.c_str());
+  return false;
+}
+
+void TransactionDump::PruneHistory(const SyncProperties& properties) {
+  const HistoryBounds bounds{properties.history_keep_syncs, properties.history_keep_days,
+                             properties.history_prune_purged != 0};
+  for (const std::string& line : history_->Prune(bounds)) LogAddEntry(line.c_str(), log_activity::kText, 0);
 }
 
 std::int32_t TransactionDump::ReadPreference() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "conduit/database_copy.h"
+#include "conduit/dump_history.h"
 #include "formats/dump/transaction_file.h"
 #include "formats/pdb/date_memo.h"
 #include "formats/pdb/database_files.h"
@@ -28,6 +30,8 @@ inline constexpr std::int32_t kFileNotCreated = -2;
 inline constexpr std::int32_t kHeaderNotWritten = -3;
 inline constexpr std::int32_t kFileNotClosed = -4;
 inline constexpr std::int32_t kShortRecord = -5;  // shorter than its layout's fixed fields
+inline constexpr std::int32_t kFileWrittenByTheSync = -6;  // the dump leads to a file another step writes
+inline constexpr std::int32_t kHistoryNotKept = -7;  // an earlier dump or this sync's databases not in the history
 }  // namespace dump_status
 
 // The byte of the application preference that picks the output form.
@@ -52,6 +56,16 @@ class TransactionDump {
                                     std::string& path);
   std::int32_t DumpRecord(safe_write::AtomicFile& file, std::uint16_t index, const dump::OutputFormat& format);
   std::int32_t CleanUp(std::optional<safe_write::AtomicFile>& file, const std::string& path, std::int32_t status);
+
+  // The history (dump_history.h): the account, currency and name databases
+  // copied whole, one database open at a time as for the lookups; the dump
+  // in place kept before `file` replaces it (false, logged, with `file`
+  // dropped, when it cannot be: the dump in place then stays); this sync's
+  // entry; the bounds.
+  std::int32_t CopyNameDatabases();
+  bool KeepReplacedDump(std::optional<safe_write::AtomicFile>& file, const std::string& path);
+  bool AddHistoryEntry();
+  void PruneHistory(const SyncProperties& properties);
 
   // The row of a transaction record with every name looked up; null when a
   // lookup failed (logged, `status` set). Leaves every database closed. The
@@ -88,6 +102,9 @@ class TransactionDump {
   // handheld database can have, so no record is cut.
   std::vector<std::uint8_t> buffer_;
   dump::TransactionRow row_;
+  // This sync's history, once the dump's file is known; the copies in the order of Database.
+  std::optional<DumpHistory> history_;
+  std::vector<DatabaseCopy> copies_;
   pdb::DateMemo dates_{[](std::int32_t days) { return DateText(static_cast<std::uint16_t>(days)); }};
 };
 
@@ -115,6 +132,12 @@ inline SyncRecordRequest TransactionDump::RecordRequest(Database db) {
 inline pdb::RecordBytes TransactionDump::Received(const SyncRecordRequest& request) const {
   return {buffer_.data(), std::min<std::size_t>(request.record_size, buffer_.size())};
 }
+
+// Before a single byte of a file of the conduit's is written: 0 when `file`
+// (opened for `path`) is free, else a dump_status, having logged that the
+// file leads to one the synchronisation writes in another step, which would
+// replace it or be replaced by it.
+std::int32_t RefuseAFileTheSyncWrites(const safe_write::AtomicFile& file, const std::string& path);
 
 // The library's one dump: the conduit is not re-entrant.
 std::int32_t DumpTransactions(const SyncProperties& properties);

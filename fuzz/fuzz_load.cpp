@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pdb::MemoryFiles files;
   for (std::size_t i = 0; i < names.size() && i < parts.size(); ++i) files.Put("/backup/" + names[i], parts[i]);
   MoneyData money;
-  std::string message;
-  const std::int32_t result = money.Load(files, "/backup", generation, message);
+  const outcome::Result<std::int32_t> loaded = money.Load(files, "/backup", generation);
   // What a load leaves must be consistent whatever the files held.
-  if (result == kLoadFailed && message.empty()) __builtin_trap();
-  if (result != kLoadFailed && money.last_serial != money.records.count()) __builtin_trap();
+  if (!loaded && loaded.failure().message.empty()) __builtin_trap();
+  if (loaded && money.last_serial != money.records.count()) __builtin_trap();
   for (std::int32_t i = 0; i < money.records.count(); ++i) {
     if (money.records[i].serial != i + 1) __builtin_trap();
   }

@@ -1,11 +1,19 @@
 // The view over arbitrary data: stored column lists, amounts, odd IDs, empty
 // account and currency lists, any view state. Nothing may read outside a
 // list, and the fast 16-digit rounding must agree with the standard one.
+//
+// An input is a short header and then a row every four bytes, so that the
+// list, the exports and the reports meet tens of rows in a hundred bytes; a
+// row whose first byte is 0xF0 or more takes its values whole from the
+// bytes after it instead (any date, double, ID and text).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -31,6 +39,7 @@ class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  bool AtEnd() const { return at_ >= size_; }
   std::int32_t Small() { return static_cast<std::int32_t>(Byte() % 8) - 1; }  // -1 to 6: IDs that collide
   std::int32_t Int32() {
     std::uint32_t v = 0;
@@ -61,54 +70,160 @@ class Input {
   std::size_t at_ = 0;
 };
 
-void CheckAmount(Input& in) {
-  const double v = in.Double();
-  TextBuffer out;
-  AppendAmountText(out, v, static_cast<std::int32_t>(in.Byte()) - 20, ",");
+// Texts where quoting, escaping, encodings and lengths matter.
+constexpr std::string_view kTexts[] = {
+    "", "Food", "Caf\xE9s", "a,b;c|d", "12\" \"pipe\"", "two\nlines\r\n", "tab\there", "\x80\x81\x9D\xFF",
+    "<&>", "a/b:c[d]^e", " ", "   ", "    ", "None", "All accounts",
+    "a name as long as a name field may hold, and longer than that one"};
+// Amounts where rounding, signs and widths matter; other codes are steps
+// of 1.25 around 0.
+constexpr double kAmounts[] = {0,
+                               -0.0,
+                               0.005,
+                               -0.005,
+                               0.015,
+                               0.125,
+                               -12.5,
+                               1234.5678,
+                               1e15,
+                               -9.999999999999999e14,
+                               1e300,
+                               5e-324,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               123456789012.345};
+constexpr std::size_t kMaxRows = 256;  // as many as 1 KiB (fuzz.sh's -max_len) holds
+
+std::string_view TextOf(std::uint8_t code) { return kTexts[code % std::size(kTexts)]; }
+
+// An ID from three bits: the lists' IDs 1 to 6 (more than most lists
+// have), none (0) or all (-1).
+std::int32_t IdOf(std::uint8_t code) {
+  code %= 8;
+  return code == 7 ? -1 : code;
 }
 
-void FillData(Input& in, MoneyData& data) {
-  for (int n = in.Byte() % 4; n > 0; --n) {
-    MV_CURR c{in.Double(), 0, {}, in.Small()};
-    backup::CopyField(c.name, in.Text(8));
+// What the header chooses for all the rows.
+struct RowChoices {
+  std::uint8_t palette[4];  // a row's texts: description (low half) and note (high half)
+  std::int32_t date = 0;    // of the first row; each row adds its step
+};
+
+template <class Entry>
+void FillNames(Input& in, Array<Entry>& list, int count) {
+  for (int i = 1; i <= count; ++i) {
+    Entry e{};
+    e.id = i;
+    backup::CopyField(e.name, TextOf(in.Byte()));
+    list.Insert(-1, e);
+  }
+}
+
+RowChoices FillLists(Input& in, MoneyData& data) {
+  const std::uint8_t counts = in.Byte();
+  const std::uint8_t odd = in.Byte();  // IDs out of their lists' order or range
+  for (int i = 1; i <= counts % 4; ++i) {
+    MV_CURR c{i == 1 ? 1.0 : 0.25 * (in.Byte() % 9), 0, {}, i};
+    backup::CopyField(c.name, TextOf(in.Byte()));
     data.currencies.Insert(-1, c);
   }
-  for (int n = in.Byte() % 4; n > 0; --n) {
-    MV_ACC a{0, {}, in.Small(), in.Small()};
-    backup::CopyField(a.name, in.Text(8));
+  for (int i = 1; i <= (counts >> 2) % 4; ++i) {
+    MV_ACC a{0, {}, IdOf(in.Byte() % 4), i};
+    backup::CopyField(a.name, TextOf(in.Byte()));
     data.accounts.Insert(-1, a);
   }
-  for (Array<MV_CAT>* list : {&data.categories, &data.trips, &data.projects}) {
-    for (int n = in.Byte() % 3; n > 0; --n) {
-      MV_CAT c{{}, in.Small()};
-      backup::CopyField(c.name, in.Text(8));
-      list->Insert(-1, c);
-    }
+  FillNames(in, data.categories, (counts >> 4) % 4);
+  FillNames(in, data.trips, (counts >> 6) % 2);
+  FillNames(in, data.projects, counts >> 7);
+  if ((odd & 1) && data.accounts.count() > 0) data.accounts[0].id = 300;
+  if ((odd & 2) && data.categories.count() > 1) data.categories[1].id = data.categories[0].id;
+  if ((odd & 4) && data.currencies.count() > 0) data.currencies[0].id = -1;
+  data.base_currency = IdOf(odd >> 3);
+  RowChoices choices;
+  for (std::uint8_t& p : choices.palette) p = in.Byte();
+  const std::int32_t start = static_cast<std::int32_t>(in.Byte()) << 8 | in.Byte();
+  choices.date = (odd & 0x80) ? start * 0x40 : start;
+  return choices;
+}
+
+// A row in four bytes: account, transfer, sign and repeating; amount;
+// marks and date step; rate, currency, category, trip and project.
+MV_RECORD CompactRow(Input& in, std::uint8_t first, RowChoices& choices, std::size_t row, std::string_view& note) {
+  const std::uint8_t amount = in.Byte(), marks = in.Byte(), ids = in.Byte();
+  choices.date += marks & 0x1F;
+  const std::uint8_t texts = choices.palette[(row + amount) % 4];
+  const std::uint8_t transfer = (first >> 3) % 8;
+  MV_RECORD r{.date = choices.date,
+              .amount = (amount < std::size(kAmounts) ? kAmounts[amount] : amount * 1.25) * ((first & 0x40) ? -1 : 1),
+              .rate = (ids & 0x80) ? 1.0 : 0.8,
+              .currency = IdOf(ids >> 5 & 3),
+              .account = IdOf(first),
+              .category = IdOf(ids >> 3 & 3),
+              .trip = IdOf(ids >> 2 & 1),
+              .project = IdOf(ids >> 1 & 1),
+              .transfer = transfer >= 5 ? IdOf(transfer - 4) : 0,
+              .cleared = marks >> 5 & 1,
+              .receipt = marks >> 6 & 1,
+              .billable = marks >> 7 & 1,
+              .repeating = (first & 0xC0) == 0xC0};
+  if (r.repeating) {
+    r.repeat_kind = amount % 5;
+    r.repeat_every = 1 + marks % 3;
+    r.repeat_start = r.date;
+    r.repeat_end = (ids & 1) ? r.date + 400 : 0;
   }
-  data.base_currency = in.Small();
-  for (int n = in.Byte() % 8; n > 0; --n) {
-    MV_RECORD r{.date = in.Int32(), .amount = in.Double(), .rate = in.Double(), .currency = in.Small(),
-                .account = in.Small(), .category = in.Small(), .trip = in.Small(), .project = in.Small(),
-                .transfer = in.Small(), .cleared = in.Byte() % 2, .receipt = in.Byte() % 2,
-                .billable = in.Byte() % 2, .repeating = in.Byte() % 2, .repeat_kind = in.Small(),
-                .repeat_every = in.Int32(), .repeat_start = in.Int32(), .repeat_end = in.Int32()};
-    backup::CopyField(r.description, in.Text(12));
-    data.AppendRecord(r, in.Text(24), {static_cast<std::uint32_t>(in.Small() + 1), in.Byte()});
+  backup::CopyField(r.description, TextOf(texts));
+  note = TextOf(texts >> 4);
+  return r;
+}
+
+// A row with every field taken whole from the input; its amount is also
+// written at a precision of its own.
+MV_RECORD WholeRow(Input& in, std::string& note) {
+  MV_RECORD r{.date = in.Int32(), .amount = in.Double(), .rate = in.Double(), .currency = in.Small(),
+              .account = in.Small(), .category = in.Small(), .trip = in.Small(), .project = in.Small(),
+              .transfer = in.Small(), .cleared = in.Byte() % 2, .receipt = in.Byte() % 2,
+              .billable = in.Byte() % 2, .repeating = in.Byte() % 2, .repeat_kind = in.Small(),
+              .repeat_every = in.Int32(), .repeat_start = in.Int32(), .repeat_end = in.Int32()};
+  backup::CopyField(r.description, in.Text(12));
+  note = in.Text(24);
+  TextBuffer out;
+  AppendAmountText(out, r.amount, static_cast<std::int32_t>(in.Byte()) - 20, ",");
+  return r;
+}
+
+void FillRows(Input& in, MoneyData& data, RowChoices& choices) {
+  for (std::size_t row = 0; !in.AtEnd() && row < kMaxRows; ++row) {
+    const std::uint8_t first = in.Byte();
+    std::string whole_note;
+    std::string_view note;
+    MV_RECORD r{};
+    if (first >= 0xF0) {
+      r = WholeRow(in, whole_note);
+      note = whole_note;
+    } else {
+      r = CompactRow(in, first, choices, row, note);
+    }
+    data.AppendRecord(r, note, {static_cast<std::uint32_t>(row + 1), static_cast<std::uint8_t>(first & 0x0F)});
   }
 }
 
 ViewState State(Input& in) {
+  const std::uint8_t flags = in.Byte(), choices = in.Byte(), marks = in.Byte(), names = in.Byte();
   ViewState s;
   s.locale = QLocale::c();
-  s.AccountId = in.Small();
-  s.RepeatMode = in.Byte() % 2;
-  s.FilterActive = in.Byte() % 2;
-  s.filter = {in.Small(), in.Small(), in.Small(), in.Small() % 2, in.Small() % 2, in.Small() % 2,
-              in.Int32(), in.Int32(), in.Int32()};
-  s.BalanceCurrencyId = in.Small();
-  s.Precision = static_cast<std::int32_t>(in.Byte()) - 20;
+  s.AccountId = (flags & 1) ? -1 : IdOf(choices);
+  s.RepeatMode = flags >> 1 & 1;
+  s.FilterActive = flags >> 2 & 1;
+  s.encoding = (flags >> 3 & 1) ? TextEncoding::Utf8 : TextEncoding::Handheld;
+  const auto mark = [](unsigned code) { return static_cast<std::int32_t>(code % 3) - 1; };
+  s.filter = {IdOf(names),        IdOf(names >> 3),   IdOf(names >> 5),
+              mark(marks),        mark(marks >> 2),   mark(marks >> 4),
+              marks >> 6,         in.Int32() % 40000, in.Int32() % 40000};
+  s.BalanceCurrencyId = IdOf(choices >> 3);
+  s.Precision = static_cast<std::int8_t>(in.Byte());
   s.ExportDelimiter = static_cast<signed char>(in.Byte());
-  s.encoding = in.Byte() % 2 ? TextEncoding::Utf8 : TextEncoding::Handheld;
   return s;
 }
 
@@ -135,30 +250,36 @@ void CheckReports(const MoneyData& data, ViewState state, std::uint8_t columns) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   Input in(bytes, size);
-  CheckAmount(in);
+  const ViewState state = State(in);
+  const std::uint8_t options = in.Byte();
 
   MemorySettingsKey key;
-  key.WriteBinary("Columns", in.Bytes(in.Byte()));
+  if (options & 1) key.WriteBinary("Columns", in.Bytes(in.Byte() % 64));
   ColumnList columns;
   ReadColumnList(key, "Columns", columns, KindBit(ListKind::View));
-  ListViewColumns(columns, in.Int32());
+  ListViewColumns(columns, static_cast<std::int32_t>(in.Byte()) * 8 - 200);
 
   MoneyData data;
-  FillData(in, data);
-  const ViewState state = State(in);
+  RowChoices choices = FillLists(in, data);
+  FillRows(in, data, choices);
+
   std::size_t written = 0;
   const ExportSink count = [&](std::string_view b) { return written += b.size(), true; };
   WriteExport(data, state, columns, count);
   ExportSummary summary;
-  WriteQif(data, state, count, {in.Byte() % 2 ? TransferRows::kOnce : TransferRows::kBoth}, &summary);
-  WriteOfx(data, state, count, {in.Byte() % 2 ? OfxForm::kXml : OfxForm::kSgml, "USD", QDateTime::fromSecsSinceEpoch(0)});
+  WriteQif(data, state, count, {(options & 2) ? TransferRows::kOnce : TransferRows::kBoth}, &summary);
+  static const QDateTime kExportTime = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+  WriteOfx(data, state, count, {(options & 4) ? OfxForm::kXml : OfxForm::kSgml, "USD", kExportTime});
   const ListContents contents = FillList(data, state, columns);
-  for (const ListRow& row : contents.rows) {
-    contents.cells->Texts(row);
-    ShowTransactionDetails(data, state, row.serial);
+  for (const ListRow& row : contents.rows) contents.cells->Texts(row);
+  // The details panel shows one row at a time and makes its texts anew each
+  // time, so a few rows stand for all: the first, the last and one of none.
+  if (!contents.rows.empty()) {
+    ShowTransactionDetails(data, state, contents.rows.front().serial);
+    ShowTransactionDetails(data, state, contents.rows.back().serial);
   }
-  ShowTransactionDetails(data, state, in.Int32());
+  ShowTransactionDetails(data, state, static_cast<std::int32_t>(data.records.count()) + 1);
   UpdateBalance(data, state);
-  CheckReports(data, state, in.Byte());
+  CheckReports(data, state, static_cast<std::uint8_t>(options >> 3));
   return 0;
 }

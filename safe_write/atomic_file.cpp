@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,92 +9,26 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include "safe_write/atomic_file_faults.h"
+#include "safe_write/system_steps.h"
 
 namespace safe_write {
 namespace {
 
+using detail::EndingSignalsHeld;
+using detail::Step;
+using detail::TemporaryName;
+
 // Fewer, larger writes: a dump or an export is megabytes.
 constexpr std::size_t kBufferSize = 64 * 1024;
-// As many links as the system itself follows before it gives up.
-constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
-// A temporary name is the file's own with a dot in front and a dot and six
-// characters behind, its end cut where that would not fit into a name.
-constexpr std::size_t kTemporarySuffix = 7;
 
-FileFaultHook& Hook() {
-  static FileFaultHook hook;
-  return hook;
-}
-
-// Runs one system call of `step`, or fails it as the test hook asks.
-template <typename Call>
-auto Step(FileStep step, Call call) -> decltype(call()) {
-  if (const FileFaultHook& hook = Hook()) {
-    if (const int injected = hook(step)) {
-      errno = injected;
-      return -1;
-    }
-  }
-  return call();
-}
-
-// SIGINT, SIGTERM and SIGHUP held back in this thread for a scope that they
-// must not cut: the moment a temporary file has a name, an in-place copy.
-// One that arrives meanwhile takes effect at the scope's end.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
-    pthread_sigmask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-std::string TemporaryName(const std::string& name) {
-  thread_local std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string temporary = ".";
-  temporary.append(name, 0, std::min(name.size(), static_cast<std::size_t>(NAME_MAX) - kTemporarySuffix - 1));
-  temporary += '.';
-  for (int i = 0; i < 6; ++i) temporary += kCharacters[random() % (sizeof kCharacters - 1)];
-  return temporary;
-}
-
-// The file a chain of symbolic links finally names (which need not exist);
-// `path` itself when it is no link.
-bool FollowLinks(std::filesystem::path& path, int& error_number) {
-  for (int hops = 0;; ++hops) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0) {
-      if (errno == ENOENT) return true;
-      error_number = errno;
-      return false;
-    }
-    if (!S_ISLNK(link.st_mode)) return true;
-    if (hops == kMaxLinks) {
-      error_number = ELOOP;
-      return false;
-    }
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-    if (ec) {
-      error_number = ec.value();
-      return false;
-    }
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
+// What creating a file answers in a folder the process may not add to, or
+// on a file system mounted read-only.
+bool IsFolderClosed(int error_number) {
+  return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
 bool IsUnnamedFileUnsupported(int error_number) {
@@ -106,8 +38,6 @@ bool IsUnnamedFileUnsupported(int error_number) {
 }
 
 }  // namespace
-
-void SetFileFaultHook(FileFaultHook hook) { Hook() = std::move(hook); }
 
 struct AtomicFile::Target {
   bool exists = false;
@@ -121,7 +51,42 @@ AtomicFile::AtomicFile(std::filesystem::path path, Options options)
   Open();
 }
 
+AtomicFile::AtomicFile(const FileEntry& entry) : AtomicFile(entry, Options{}) {}
+
+AtomicFile::AtomicFile(const FileEntry& entry, Options options) : path_(entry.path()), options_(options) {
+  OpenEntry(entry);
+}
+
 AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::OpenEntry(const FileEntry& entry) {
+  if (!entry.status()) {
+    Fail(entry.reason());
+    return;
+  }
+  if (entry.folder() < 0) {
+    Fail(ENOENT);
+    return;
+  }
+  folder_ = Step(FileStep::kOpenFolder, [&] { return fcntl(entry.folder(), F_DUPFD_CLOEXEC, 0); });
+  if (folder_ < 0) {
+    Fail(errno);
+    return;
+  }
+  name_ = entry.name();
+  read_ = entry.identity();
+  if (!EntryUnchanged()) return;
+  Target target;
+  target.exists = entry.exists();
+  target.status.st_mode = static_cast<mode_t>(S_IFREG | entry.mode());
+  target.status.st_uid = static_cast<uid_t>(entry.owner());
+  target.status.st_gid = static_cast<gid_t>(entry.group());
+  target.status.st_nlink = static_cast<nlink_t>(entry.links());
+  target.status.st_dev = static_cast<dev_t>(entry.identity().device);
+  target.status.st_ino = static_cast<ino_t>(entry.identity().inode);
+  const std::filesystem::path& file = entry.final_path();
+  Prepare(target, file.has_parent_path() ? file.parent_path() : ".");
+}
 
 void AtomicFile::Open() {
   Target target;
@@ -167,17 +132,25 @@ void AtomicFile::Open() {
     Fail(errno);
     return;
   }
-  if (target.exists) {
+  Prepare(target, folder);
+}
+
+// The folder and the name are known: what the file keeps of the one it
+// replaces, and where the content goes until the commit.
+void AtomicFile::Prepare(const Target& target, const std::filesystem::path& folder) {
+  if (struct stat folder {}; fstat(folder_, &folder) == 0) {
+    landing_ = {true, static_cast<std::uint64_t>(folder.st_dev), static_cast<std::uint64_t>(folder.st_ino), name_,
+                {target.exists, static_cast<std::uint64_t>(target.status.st_dev),
+                 static_cast<std::uint64_t>(target.status.st_ino)}};
+  }
+  if (target.exists && !options_.permissions) {
     keep_owner_and_permissions_ = true;
     kept_mode_ = target.status.st_mode & 07777;
     kept_owner_ = target.status.st_uid;
     kept_group_ = target.status.st_gid;
   }
-  if (target.exists && target.status.st_nlink > 1) {
-    if (options_.rewrite_in_place) return OpenInPlace();
-    parted_links_ = true;
-  }
-  OpenTemporary(target);
+  parted_links_ = target.exists && target.status.st_nlink > 1;
+  OpenTemporary(target, folder);
 }
 
 void AtomicFile::OpenStraight(bool truncate, bool fifo) {
@@ -185,6 +158,9 @@ void AtomicFile::OpenStraight(bool truncate, bool fifo) {
   const bool wait = options_.special != Special::kWriteWithoutWaiting;
   const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0) | (wait ? 0 : O_NONBLOCK);
   file_ = Step(FileStep::kOpenTarget, [&] { return open(path_.c_str(), flags); });
+  if (struct stat opened {}; file_ >= 0 && fstat(file_, &opened) == 0) {
+    landing_.file = {true, static_cast<std::uint64_t>(opened.st_dev), static_cast<std::uint64_t>(opened.st_ino)};
+  }
   if (file_ >= 0) return;
   // What a FIFO without a reader answers an open that must not wait for one.
   if (errno == ENXIO && fifo && !wait) {
@@ -194,17 +170,14 @@ void AtomicFile::OpenStraight(bool truncate, bool fifo) {
   }
 }
 
-void AtomicFile::OpenInPlace() {
-  kind_ = Kind::kInPlace;
-  file_ = Step(FileStep::kOpenTarget,
-               [&] { return openat(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW); });
-  if (file_ < 0) Fail(errno);
-}
-
-void AtomicFile::OpenTemporary(const Target& target) {
+void AtomicFile::OpenTemporary(const Target& target, const std::filesystem::path& folder) {
   kind_ = Kind::kReplaced;
-  // A replaced file's permissions are given to it at the commit; until then it is ours alone.
-  const mode_t mode = target.exists ? 0600 : 0666;
+  // A replaced file's permissions are given to it at the commit; until then
+  // it is ours alone. Permissions asked for are given at once, so that the
+  // umask narrows them.
+  const mode_t mode = options_.permissions ? static_cast<mode_t>(*options_.permissions & 0777)
+                      : target.exists     ? 0600
+                                          : 0666;
   int error_number = EOPNOTSUPP;
 #ifdef O_TMPFILE
   file_ = Step(FileStep::kCreateUnnamed, [&] { return openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
@@ -225,9 +198,14 @@ void AtomicFile::OpenTemporary(const Target& target) {
     }
   }
   if (file_ >= 0) return;
-  // A writable file in a folder that takes no new files.
-  if ((error_number == EACCES || error_number == EPERM) && target.exists && options_.rewrite_in_place) {
-    return OpenInPlace();
+  if (IsFolderClosed(error_number)) {
+    // A writable file there too: rewritten in place, it could be cut.
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, ec).lexically_normal();
+    Fail("The folder " + (ec ? folder : shown).string() + " takes no new file (" + std::strerror(error_number) +
+         "), and a file is only ever replaced by a complete new one beside it: allow writing in the folder, "
+         "or write elsewhere");
+    return;
   }
   Fail(error_number);
 }
@@ -249,24 +227,30 @@ bool AtomicFile::KeepOwnerAndPermissions() {
   return true;
 }
 
-bool AtomicFile::Write(std::span<const std::uint8_t> bytes) {
-  if (failed() || committed_ || file_ < 0) return false;
-  if (kind_ != Kind::kInPlace) {
-    if (buffered_ + bytes.size() > kBufferSize && !Flush()) return false;
-    if (bytes.size() >= kBufferSize) return WriteOut(bytes.data(), bytes.size());
+outcome::Result<> AtomicFile::Closed() const {
+  if (!status_) return status_;
+  return outcome::Failure{path_.string() + ": Written after it was put in place"};
+}
+
+outcome::Result<> AtomicFile::Write(std::span<const std::uint8_t> bytes) {
+  if (!status_ || committed_ || file_ < 0) return Closed();
+  if (buffered_ + bytes.size() > kBufferSize && !Flush()) return status_;
+  if (bytes.size() >= kBufferSize) {
+    WriteOut(bytes.data(), bytes.size());
+    return status_;
   }
   if (!bytes.empty()) std::memcpy(Grow(bytes.size()), bytes.data(), bytes.size());
   buffered_ += bytes.size();
-  return true;
+  return status_;
 }
 
-bool AtomicFile::Write(std::string_view bytes) {
+outcome::Result<> AtomicFile::Write(std::string_view bytes) {
   return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 char* AtomicFile::Room(std::size_t size) {
-  if (failed() || committed_ || file_ < 0) return nullptr;
-  if (kind_ != Kind::kInPlace && buffered_ + size > kBufferSize && !Flush()) return nullptr;
+  if (!status_ || committed_ || file_ < 0) return nullptr;
+  if (buffered_ + size > kBufferSize && !Flush()) return nullptr;
   return reinterpret_cast<char*>(Grow(size));
 }
 
@@ -276,10 +260,9 @@ void AtomicFile::Filled(std::size_t size) {
 
 std::uint8_t* AtomicFile::Grow(std::size_t size) {
   if (capacity_ - buffered_ < size) {
-    // Doubling for content held whole; a flushed buffer needs its size once.
-    // Not zeroed: every byte is written before it counts.
-    const std::size_t capacity =
-        std::max({buffered_ + size, kBufferSize, kind_ == Kind::kInPlace ? 2 * capacity_ : 0});
+    // A flushed buffer needs its size once. Not zeroed: every byte is
+    // written before it counts.
+    const std::size_t capacity = std::max(buffered_ + size, kBufferSize);
     auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     if (buffered_ > 0) std::memcpy(grown.get(), buffer_.get(), buffered_);
     buffer_ = std::move(grown);
@@ -288,12 +271,12 @@ std::uint8_t* AtomicFile::Grow(std::size_t size) {
   return buffer_.get() + buffered_;
 }
 
-bool AtomicFile::Flush() {
-  if (failed() || committed_ || file_ < 0) return false;
-  if (kind_ == Kind::kInPlace || buffered_ == 0) return true;
-  const bool written = WriteOut(buffer_.get(), buffered_);
+outcome::Result<> AtomicFile::Flush() {
+  if (!status_ || committed_ || file_ < 0) return Closed();
+  if (buffered_ == 0) return status_;
+  WriteOut(buffer_.get(), buffered_);
   buffered_ = 0;
-  return written;
+  return status_;
 }
 
 bool AtomicFile::WriteOut(const std::uint8_t* bytes, std::size_t size) {
@@ -322,23 +305,15 @@ bool AtomicFile::AwaitRoom() {
   }
 }
 
-std::string AtomicFile::Commit() {
-  if (failed() || committed_ || file_ < 0) return error_;
-  bool done = false;
-  switch (kind_) {
-    case Kind::kStraight:
-      done = Flush() && (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno));
-      break;
-    case Kind::kReplaced:
-      done = Flush() && CommitReplace();
-      break;
-    case Kind::kInPlace:
-      done = CommitInPlace();
-      break;
-  }
+outcome::Result<> AtomicFile::Commit() {
+  if (!status_ || committed_ || file_ < 0) return status_;
+  const auto close_straight = [&] {
+    return Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) == 0 || Fail(errno);
+  };
+  const bool done = Flush().ok() && (kind_ == Kind::kReplaced ? CommitReplace() : close_straight());
   committed_ = true;
   if (done) Discard();  // closes the folder; nothing else is left
-  return error_;
+  return status_;
 }
 
 // An unnamed file gets a name of its own before it is renamed over the target.
@@ -368,6 +343,9 @@ bool AtomicFile::LinkUnnamed() {
 bool AtomicFile::CommitReplace() {
   if (!KeepOwnerAndPermissions()) return false;
   if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
+  if (!EntryUnchanged()) return false;
+  struct stat written {};
+  if (fstat(file_, &written) != 0) return Fail(errno);
   {
     // An unnamed file has a name from here until it is the target's.
     const EndingSignalsHeld held;
@@ -378,51 +356,29 @@ bool AtomicFile::CommitReplace() {
     }
     temporary_.clear();
   }
+  landing_.file = {true, static_cast<std::uint64_t>(written.st_dev), static_cast<std::uint64_t>(written.st_ino)};
   // Some file systems cannot sync a folder (EINVAL); the rename stands.
   if (Step(FileStep::kSyncFolder, [&] { return fsync(folder_); }) != 0 && errno != EINVAL) return Fail(errno);
   return true;
 }
 
-bool AtomicFile::CommitInPlace() {
-  const auto size = static_cast<off_t>(buffered_);
-#ifdef __linux__
-  // Room first, so that a full disk fails before a byte of the file changed;
-  // the file keeps its length until the copy.
-  if (size > 0 &&
-      Step(FileStep::kAllocate, [&] { return fallocate(file_, FALLOC_FL_KEEP_SIZE, 0, size); }) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
-    return Fail(errno);
+// The entry the caller read still holds what it read: nothing else is ever
+// replaced in its stead.
+bool AtomicFile::EntryUnchanged() {
+  if (!read_) return true;
+  if (Step(FileStep::kCheckEntry, [] { return 0; }) != 0) return Fail(errno);
+  if (const outcome::Result<> unchanged = Unchanged(folder_, name_, *read_); !unchanged) {
+    return Fail(unchanged.failure().message);
   }
-#endif
-  {
-    // Cut short, the file would hold neither the old content nor the new.
-    const EndingSignalsHeld held;
-    std::size_t done = 0;
-    while (done < buffered_) {
-      const ssize_t written = Step(FileStep::kWrite, [&] {
-        return pwrite(file_, buffer_.get() + done, buffered_ - done, static_cast<off_t>(done));
-      });
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return Fail(written == 0 ? ENOSPC : errno);
-      done += static_cast<std::size_t>(written);
-    }
-    if (Step(FileStep::kTruncate, [&] { return ftruncate(file_, size); }) != 0) return Fail(errno);
-  }
-  // The writes cleared any set-ID bits; the owner may set them again.
-  if (struct stat now {}; fstat(file_, &now) == 0 && (now.st_mode & 07777) != kept_mode_) {
-    if (fchmod(file_, static_cast<mode_t>(kept_mode_)) != 0) errno = 0;
-  }
-  if (Step(FileStep::kSync, [&] { return fsync(file_); }) != 0) return Fail(errno);
-  if (Step(FileStep::kClose, [&] { return close(std::exchange(file_, -1)); }) != 0) return Fail(errno);
   return true;
 }
 
 bool AtomicFile::Fail(int error_number) { return Fail(std::strerror(error_number)); }
 
 bool AtomicFile::Fail(const std::string& reason) {
-  if (error_.empty()) {
+  if (status_) {
     reason_ = reason;
-    error_ = path_.string() + ": " + reason_;
+    status_ = outcome::Failure{path_.string() + ": " + reason_};
   }
   Discard();
   return false;
@@ -440,17 +396,17 @@ void AtomicFile::Discard() {
   buffered_ = 0;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                AtomicFile::Options options) {
+outcome::Result<> WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                                      AtomicFile::Options options) {
   AtomicFile file(path, options);
-  file.Write(std::span(bytes));
+  if (outcome::Result<> written = file.Write(std::span(bytes)); !written) return written;
   return file.Commit();
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                AtomicFile::Options options) {
+outcome::Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                      AtomicFile::Options options) {
   AtomicFile file(path, options);
-  file.Write(bytes);
+  if (outcome::Result<> written = file.Write(bytes); !written) return written;
   return file.Commit();
 }
 

@@ -1,5 +1,5 @@
-// Tests make the system calls of AtomicFile fail, one step at a time, to see
-// that every failure is reported and leaves nothing behind.
+// Tests make the system calls of AtomicFile and AtomicFolder fail, one step
+// at a time, to see that every failure is reported and leaves nothing behind.
 #pragma once
 
 #include <functional>
@@ -8,18 +8,20 @@ namespace safe_write {
 
 enum class FileStep {
   kOpenFolder,     // the folder of the file replaced
+  kCheckEntry,     // the entry a file was read through looked at again
   kCreateUnnamed,  // an unnamed temporary file (O_TMPFILE)
   kCreateNamed,    // a named temporary file (O_EXCL)
-  kOpenTarget,     // the file itself, written straight or in place
+  kOpenTarget,     // the file itself, written straight
   kChangeMode,     // the replaced file's permissions onto the temporary file
   kWrite,
-  kAllocate,       // room for an in-place rewrite
-  kTruncate,       // an in-place rewrite cut to its length
   kSync,           // the file's bytes to disk
   kLink,           // the unnamed temporary file gets its name
   kClose,
   kRename,         // the temporary file over the target
   kSyncFolder,     // the rename to disk
+  kMakeFolder,     // a temporary folder (AtomicFolder)
+  kHardLink,       // a further name for a file that exists
+  kRemove,         // a name taken away (a temporary folder's, a pruned folder's)
 };
 
 // Asked before each step: 0 runs the call, an errno value makes it fail

@@ -16,7 +16,10 @@ for target in "$root"/build/fuzz/fuzz/fuzz_*; do
   echo "== $name for ${seconds}s"
   log="$root/build/fuzz/$name.log"
   status=0
-  "$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "${dirs[@]}" 2>&1 | tee "$log" || status=$?
+  # fuzz_view takes a row every four bytes: 1 KiB holds the 256 rows it makes at most.
+  max_len=65536
+  [ "$name" = fuzz_view ] && max_len=1024
+  "$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 "${dirs[@]}" 2>&1 | tee "$log" || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   summary+=("$name: ${rate:-?} inputs per second, ${runs:-?} inputs in total")

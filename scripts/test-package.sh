@@ -129,6 +129,7 @@ ruvexport --cleared |no yes
 ruvexport --columns Date,To|Date\,Total\ amount
 ruvexport --columns re|Receipt Repeat
 ruvexport --account |
+ruvexport --hist|--history --history-transaction
 EOF
 
 echo "== cmake --install under another prefix"

@@ -278,4 +278,37 @@ std::filesystem::path DeviceNode(const TempFolder& folder, const std::string& na
   return node;
 }
 
+safe_write::FileFaultHook ChangeAt(safe_write::FileStep step, std::function<void()> change, bool& done) {
+  done = false;
+  return [step, change = std::move(change), &done](safe_write::FileStep now) {
+    if (now == step && !done) {
+      done = true;
+      change();
+    }
+    return 0;
+  };
+}
+
+const FileSwap kFileSwaps[3] = {
+    {"a FIFO", "Replaced by a FIFO (named pipe) since it was read",
+     [](const std::filesystem::path& file, const std::filesystem::path&) {
+       std::filesystem::remove(file);
+       if (mkfifo(file.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO at " + file.string());
+     },
+     [](const std::filesystem::path& file) { return std::filesystem::is_fifo(std::filesystem::symlink_status(file)); }},
+    {"a link to an unrelated file", "Replaced by a symbolic link since it was read",
+     [](const std::filesystem::path& file, const std::filesystem::path& unrelated) {
+       std::filesystem::remove(file);
+       std::filesystem::create_symlink(unrelated, file);
+     },
+     [](const std::filesystem::path& file) { return std::filesystem::is_symlink(file); }},
+    {"another file", "Replaced by another file since it was read",
+     [](const std::filesystem::path& file, const std::filesystem::path&) {
+       const std::filesystem::path other = file.string() + ".other";
+       WriteBytes(other, {'n', 'e', 'w'});
+       std::filesystem::rename(other, file);
+     },
+     [](const std::filesystem::path& file) { return pdb::ReadWholeFile(file) == Bytes{'n', 'e', 'w'}; }},
+};
+
 }  // namespace fixtures

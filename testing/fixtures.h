@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/pdb/pdb.h"
+#include "safe_write/atomic_file_faults.h"
 
 namespace fixtures {
 
@@ -180,5 +182,21 @@ class TempFolder {
 // write can replace only that node, never the system's; any other process
 // gets the system's, which it cannot replace. Empty when neither is usable.
 std::filesystem::path DeviceNode(const TempFolder& folder, const std::string& name);
+
+// A file fault hook that fails nothing and runs `change` at the first
+// `step`, telling `done`: how a test puts something in a file's place
+// between two steps of a write, without timing.
+safe_write::FileFaultHook ChangeAt(safe_write::FileStep step, std::function<void()> change, bool& done);
+
+// What a test puts in a file's place after it was read: a FIFO, a symbolic
+// link to an unrelated file, another regular file ("new").
+struct FileSwap {
+  const char* what;
+  const char* reason;  // why a write-back refuses it
+  // Removes `file` and puts the stand-in there; a link leads to `unrelated`.
+  void (*put)(const std::filesystem::path& file, const std::filesystem::path& unrelated);
+  bool (*still_there)(const std::filesystem::path& file);
+};
+extern const FileSwap kFileSwaps[3];
 
 }  // namespace fixtures

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conduit/transaction_dump.h"
@@ -23,8 +24,10 @@
 #include "platform/cdk/call_control.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_files.h"
 #include "platform/cdk/sync_manager.h"
 #include "safe_write/atomic_file_faults.h"
+#include "conduit/tests/sync_fixture.h"
 #include "testing/fixtures.h"
 
 namespace conduit {
@@ -40,44 +43,6 @@ constexpr char kTabHeader[] =
     "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\tTransfer\tCleared\tReceipt\tBillable\tNote";
 constexpr char kCommaHeader[] =
     "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,Transfer,Cleared,Billable,Receipt,Note";
-
-std::uint16_t Day(int year, int month, int day) {
-  return static_cast<std::uint16_t>(pdb::DateToDays(year, month, day));
-}
-
-// Two dollar accounts and a euro account, one name in each list.
-fixtures::SecondGenerationBackup Household() {
-  fixtures::SecondGenerationBackup b;
-  b.accounts = {{1, "Checking", 1}, {2, "Savings", 1}, {3, "Euro", 2}};
-  b.currencies = {{1, "USD", 1, true}, {2, "EUR", 0.9}};
-  b.categories = {{1, "Food"}};
-  b.trips = {{1, "Paris"}};
-  b.projects = {{1, "Home"}};
-  b.preference = fixtures::ConduitPreference(0);
-  return b;
-}
-
-// A transfer naming every list, so that each of the six lookups runs.
-fixtures::Transaction EveryLookup(double amount) {
-  return {.account = 1, .transfer = 2, .date = Day(1999, 2, 26), .amount = amount, .rate = 0.5,
-          .currency = 1, .category = 1, .trip = 1, .project = 1, .marks = 0x05,
-          .description = "Safeway", .note = "weekly"};
-}
-
-// A record marked deleted, which the purge removes from the handheld.
-fixtures::Transaction Deleted() {
-  fixtures::Transaction deleted = EveryLookup(-30);
-  deleted.transfer = 0;
-  deleted.attributes = pdb::record_attr::kDeleted;
-  return deleted;
-}
-
-std::vector<std::string> Entries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<std::string> LogTexts() {
   std::vector<std::string> texts;
@@ -95,8 +60,6 @@ std::vector<std::string> LogLines() {
   return lines;
 }
 
-Bytes ReadBytes(const std::filesystem::path& file) { return pdb::ReadWholeFile(file).value_or(Bytes{}); }
-
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override { cdk::ClearLog(); }
@@ -107,6 +70,7 @@ class DumpTest : public ::testing::Test {
     cdk::ClearRecordedCalls();
     safe_write::SetFileFaultHook({});
     cdk::SetHandheldFileFaultHook({});
+    cdk::SetFilesTheSyncWrites({});
   }
 
   // Tests that damage a file write the handheld first, then replace the file.
@@ -117,16 +81,7 @@ class DumpTest : public ::testing::Test {
 
   std::int32_t Dump(const std::string& folder) {
     if (!written_) WriteHandheld();
-    cdk::ConnectHandheld(handheld_.path());
-    ConduitHandle conduit = 0;
-    EXPECT_EQ(SyncRegisterConduit(&conduit), 0);
-    SyncProperties properties;
-    properties.sync_type = sync_type::kHandheldOverwritesDesktop;
-    std::strncpy(properties.local_path, folder.c_str(), sizeof properties.local_path - 1);
-    const std::int32_t status = DumpTransactions(properties);
-    left_open_ = cdk::OpenDatabases();
-    SyncUnRegisterConduit(conduit);
-    return status;
+    return RunDump(handheld_.path(), folder, {}, &left_open_);
   }
   std::int32_t Dump() { return Dump(user_.path().string()); }
 
@@ -156,6 +111,14 @@ class DumpTest : public ::testing::Test {
   }
 
   void WritePreviousDump() { fixtures::WriteBytes(user_ / "Transactions.tsv", kPreviousDump); }
+  // The same, as the history already keeps it, so that a dump replacing it
+  // writes to the user's folder alone.
+  void WriteKeptPreviousDump() {
+    WritePreviousDump();
+    const std::filesystem::path entry = user_ / "history" / "2026-12-01T14-30-05.123Z";
+    std::filesystem::create_directories(entry);
+    std::filesystem::create_hard_link(user_ / "Transactions.tsv", entry / "Transactions.tsv");
+  }
 
   std::size_t HandheldRecordCount() const {
     return pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
@@ -228,8 +191,9 @@ TEST_F(DumpTest, EveryFailingCallIsLoggedAndEndsTheDumpWithItsStatus) {
 
 TEST_F(DumpTest, AFailingCloseInTheCleanUpBecomesTheStatusOnlyWhenNothingFailedBefore) {
   backup_.transactions = {EveryLookup(-10), EveryLookup(-20)};
-  // The transaction database is reopened after each record and closed by the clean-up.
-  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 2});
+  // The transaction database is reopened after each record and after the
+  // name databases are copied for the history, and closed by the clean-up.
+  cdk::FailCall({SyncCall::kCloseDB, kStatus, "RUV_W_DB", 3});
   EXPECT_EQ(Dump(), kStatus);
   EXPECT_THAT(LogTexts(), ElementsAre("SyncDBClose failed"));
   EXPECT_EQ(Lines()->size(), 5u);
@@ -253,10 +217,12 @@ TEST_F(DumpTest, OneDatabaseIsOpenAtATimeAndNamesAreReadForEveryTransaction) {
     EXPECT_LE(open, 1);
   }
   EXPECT_EQ(open, 0);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2);
+  // Then, for the history, each name database is copied whole (3 accounts,
+  // 2 currencies, a name in each list), the transaction database closed meanwhile.
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByIndex), 2 + 8);
   EXPECT_EQ(cdk::CountCalls(SyncCall::kReadRecordByID), 12);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6);
-  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 1);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kOpenDB), 1 + 2 * 6 + 6);
+  EXPECT_EQ(cdk::CountCalls(SyncCall::kCloseDB), 2 * 6 + 6 + 1);
   EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 1);
 }
 
@@ -398,8 +364,9 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     SCOPED_TRACE(static_cast<int>(failing));
     cdk::ClearLog();
     cdk::ClearRecordedCalls();
+    std::filesystem::remove_all(user_ / "history");
     WriteHandheld();
-    WritePreviousDump();
+    WriteKeptPreviousDump();
     cdk::RecordCalls(true);
     int writes = 0;
     // The first write is the header's; the last flush comes with the commit.
@@ -421,15 +388,18 @@ TEST_F(DumpTest, AFailurePuttingTheFileInPlaceKeepsTheDeletedRecords) {
     } else {
       ExpectNothingLost(2);
     }
-    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv"));
+    EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "history"));
   }
 }
 
 TEST_F(DumpTest, TheDumpGoesOutInLargeWrites) {
   for (int i = 0; i < 2000; ++i) backup_.transactions.push_back(EveryLookup(i));
+  // Up to the dump's rename; the history's copies come after it.
   int writes = 0;
+  bool renamed = false;
   safe_write::SetFileFaultHook([&](safe_write::FileStep step) {
-    if (step == safe_write::FileStep::kWrite) ++writes;
+    renamed = renamed || step == safe_write::FileStep::kRename;
+    if (step == safe_write::FileStep::kWrite && !renamed) ++writes;
     return 0;
   });
   EXPECT_EQ(Dump(), 0);
@@ -676,13 +646,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
   };
   prepare();
   const Bytes database = ReadBytes(handheld_ / "ruv_w_db.pdb");
-  int steps = 0;
-  const safe_write::FileFaultHook count = [&](safe_write::FileStep) { return ++steps, 0; };
-  safe_write::SetFileFaultHook(count);
-  cdk::SetHandheldFileFaultHook(count);
-  ASSERT_EQ(Dump(), 0);
-  safe_write::SetFileFaultHook({});
-  cdk::SetHandheldFileFaultHook({});
+  const int steps = CountFileSteps([&] { ASSERT_EQ(Dump(), 0); });
   const Bytes dump = ReadBytes(user_ / "Transactions.tsv");
   ASSERT_GT(steps, 10);
 
@@ -695,21 +659,7 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
     for (int kill_at = 1; kill_at <= steps; ++kill_at) {
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " at step " + std::to_string(kill_at));
       prepare();
-      const pid_t child = fork();
-      if (child == 0) {
-        int step = 0;
-        const safe_write::FileFaultHook kill = [&](safe_write::FileStep) {
-          if (++step == kill_at) raise(signal_number);
-          return 0;
-        };
-        safe_write::SetFileFaultHook(kill);
-        cdk::SetHandheldFileFaultHook(kill);
-        Dump();
-        _exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFSIGNALED(status));
+      EXPECT_TRUE(RunKilledAtStep(kill_at, signal_number, [&] { Dump(); }));
       const Bytes now = ReadBytes(user_ / "Transactions.tsv");
       EXPECT_TRUE(now == kPreviousDump || now == dump) << std::string(now.begin(), now.end());
       const std::size_t records = HandheldRecordCount();
@@ -717,7 +667,11 @@ TEST_F(DumpTest, ASyncKilledAtAnyStepLosesNothing) {
       EXPECT_EQ(ReadBytes(user_ / "linked.tsv"), kPreviousDump);
       EXPECT_EQ(ReadBytes(handheld_ / "linked.pdb"), database);
       if (signal_number == SIGTERM && unnamed_files) {
-        EXPECT_THAT(Entries(user_.path()), ElementsAre("Transactions.tsv", "linked.tsv"));
+        std::vector<std::string> entries = Entries(user_.path());
+        if (std::erase(entries, "history") > 0) {
+          for (const std::string& entry : Entries(user_ / "history")) EXPECT_NE(entry[0], '.') << entry;
+        }
+        EXPECT_THAT(entries, ElementsAre("Transactions.tsv", "linked.tsv"));
         EXPECT_EQ(Entries(handheld_.path()).size(), 9u);
       }
     }
@@ -781,6 +735,154 @@ TEST_F(DumpTest, AFailingHandheldFileIsNamedWithItsReason) {
   EXPECT_THAT(LogTexts(), ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + std::strerror(EIO),
                                       "SyncPurgeDeletedRecs failed"));
   EXPECT_EQ(HandheldRecordCount(), 2u);
+}
+
+// Another step of the synchronisation would replace the dump after the
+// purge, or the dump that file: whatever path leads there (a link, another
+// case of a name to be, a hard link), nothing is written and nothing purged.
+TEST_F(DumpTest, ADumpIntoAFileTheSynchronisationWritesIsRefused) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  WriteHandheld();
+  std::filesystem::create_directory(user_ / "backup");
+  fixtures::WriteBytes(user_ / "backup" / "ruv_w_db.pdb", {'b', 'a', 'c', 'k'});
+  const std::filesystem::path handheld_db = handheld_ / "ruv_w_db.pdb";
+  const std::filesystem::path backup_db = user_ / "backup" / "ruv_w_db.pdb";
+  const std::filesystem::path preferences = user_ / "backup" / "Saved_Preferences.prc";  // not there yet
+  cdk::SetFilesTheSyncWrites({handheld_db, backup_db, preferences});
+  const std::filesystem::path dump = user_ / "Transactions.tsv";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::filesystem::path named;
+  } cases[] = {
+      {"a link to the handheld's file", [&] { std::filesystem::create_symlink(handheld_db, dump); }, handheld_db},
+      {"a hard link of a backup file", [&] { std::filesystem::create_hard_link(backup_db, dump); }, backup_db},
+      {"a link to a backup to be, in another case",
+       [&] { std::filesystem::create_symlink(user_ / "backup" / "SAVED_PREFERENCES.PRC", dump); }, preferences},
+  };
+  cdk::RecordCalls(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cdk::ClearLog();
+    std::filesystem::remove(dump);
+    c.make();
+    EXPECT_EQ(Dump(), dump_status::kFileWrittenByTheSync);
+    EXPECT_THAT(LogTexts(), ElementsAre("fopen(" + dump.string() + ") failed",
+                                        dump.string() + ": leads to " + c.named.string() +
+                                            ", which the synchronisation writes too: nothing is written, nothing purged"));
+    EXPECT_EQ(cdk::CountCalls(SyncCall::kPurgeDeletedRecs), 0);
+    EXPECT_EQ(HandheldRecordCount(), 2u);
+    EXPECT_EQ(ReadBytes(backup_db), (Bytes{'b', 'a', 'c', 'k'}));
+    EXPECT_FALSE(std::filesystem::exists(preferences));
+  }
+  // A link to any other file is the user's to make: it is followed.
+  std::filesystem::remove(dump);
+  std::filesystem::create_symlink(user_ / "elsewhere.tsv", dump);
+  cdk::ClearLog();
+  EXPECT_EQ(Dump(), 0);
+  EXPECT_EQ(Lines("elsewhere.tsv")->size(), 4u);
+  EXPECT_EQ(HandheldRecordCount(), 1u);
+}
+
+// The purge replaces the directory entry the database was read from, and
+// nothing else: a FIFO (never waited for), a link (never followed) or
+// another file put in its place after the read stays as it is, and so do
+// the deleted records; the log says why.
+TEST_F(DumpTest, ADatabaseSwappedAfterItWasReadIsLeftAsItIs) {
+  backup_.transactions = {EveryLookup(-10), Deleted()};
+  const std::filesystem::path db = handheld_ / "ruv_w_db.pdb";
+  const std::filesystem::path unrelated = user_ / "unrelated.txt";
+  // While the dump is written (before the purge looks), and during the
+  // purge's own write, after it looked.
+  const struct {
+    const char* moment;
+    safe_write::FileStep step;
+    void (*set_hook)(safe_write::FileFaultHook);
+  } moments[] = {
+      {"during the dump", safe_write::FileStep::kRename, &safe_write::SetFileFaultHook},
+      {"during the purge", safe_write::FileStep::kSync, &cdk::SetHandheldFileFaultHook},
+  };
+  for (const auto& m : moments) {
+    for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+      SCOPED_TRACE(std::string(swap.what) + " " + m.moment);
+      std::filesystem::remove(db);
+      WriteHandheld();
+      fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
+      int reader = -1;  // so that a purge writing into the FIFO would not wait for ever
+      bool swapped = false;
+      m.set_hook(fixtures::ChangeAt(
+          m.step,
+          [&] {
+            swap.put(db, unrelated);
+            if (std::filesystem::is_fifo(db)) reader = open(db.c_str(), O_RDONLY | O_NONBLOCK);
+          },
+          swapped));
+      cdk::ClearLog();
+      EXPECT_EQ(Dump(), sync_error::kWriteFailed);
+      m.set_hook({});
+      EXPECT_TRUE(swapped);
+      if (reader >= 0) close(reader);
+      EXPECT_THAT(LogTexts(), ElementsAre(db.string() + ": " + swap.reason, "SyncPurgeDeletedRecs failed"));
+      EXPECT_TRUE(swap.still_there(db));
+      EXPECT_EQ(ReadBytes(unrelated), (Bytes{'m', 'i', 'n', 'e'}));
+      EXPECT_EQ(Lines()->size(), 4u) << "the dump is complete";
+    }
+  }
+}
+
+// A database whose bytes are not all part of it is dumped as far as its
+// count goes, and never rewritten: what lies outside its parts would be
+// lost by the purge, or folded into a record.
+TEST_F(DumpTest, ADatabaseWithBytesOutsideItsPartsIsDumpedButNotRewritten) {
+  backup_.transactions = {EveryLookup(-10), Deleted(), EveryLookup(-20), EveryLookup(-30), Deleted()};
+  const Bytes file = pdb::WritePdb(backup_.TransactionDatabase());
+  const auto entry_offset = [&](int i) { return pdb::ReadBE32(file.data() + 78 + 8 * i); };
+  const struct {
+    const char* what;
+    std::function<Bytes()> damaged;
+    std::string reason;
+    std::size_t lines;  // header included
+  } cases[] = {
+      {"a count lower than its record list",
+       [&] {
+         Bytes b = file;
+         b[76] = 0, b[77] = 3;  // the 16-bit count at 76
+         return b;
+       },
+       "The header's count is 3, but its record list holds 2 more entries.", 6},
+      {"bytes between the record list and the first record",
+       [&] {
+         Bytes b = file;
+         const std::size_t first = entry_offset(0);
+         b.insert(b.begin() + static_cast<std::ptrdiff_t>(first), {0xFF, 0xFF, 0xFF});
+         for (int i = 0; i < 5; ++i) pdb::WriteBE32(b.data() + 78 + 8 * i, entry_offset(i) + 3);
+         return b;
+       },
+       "5 bytes after its record list belong to no record or block.", 9},
+      {"an application block inside a record",
+       [&] {
+         Bytes b = file;
+         pdb::WriteBE32(b.data() + 52, entry_offset(2) + 4);  // the application block's offset at 52
+         return b;
+       },
+       "Its application block starts at " + std::to_string(entry_offset(2) + 4) +
+           ", outside the space between its record list and its first record.",
+       9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHandheld();
+    const Bytes damaged = c.damaged();
+    fixtures::WriteBytes(handheld_ / "ruv_w_db.pdb", damaged);
+    cdk::ClearLog();
+    EXPECT_EQ(Dump(), sync_error::kDamagedDatabase);
+    EXPECT_THAT(LogTexts(),
+                ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + c.reason +
+                                " It is not rewritten: its deleted records stay.",
+                            "SyncPurgeDeletedRecs failed"));
+    EXPECT_EQ(ReadBytes(handheld_ / "ruv_w_db.pdb"), damaged);
+    EXPECT_EQ(Lines()->size(), c.lines);
+  }
 }
 
 }  // namespace

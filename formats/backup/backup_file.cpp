@@ -21,8 +21,8 @@ std::int32_t CheckSignature(pdb::SourceFile& file, std::string_view signature, s
     reason = "The file is too short to hold a database name.";
     return kNoSignature;
   }
-  if (!file.ReadAt(0, std::span(start, n))) {
-    reason = file.failure();
+  if (const outcome::Result<> read = file.ReadAt(0, std::span(start, n)); !read) {
+    reason = read.failure().message;
     return kCannotOpen;
   }
   if (std::memcmp(start, signature.data(), n) != 0) {
@@ -48,21 +48,21 @@ std::size_t RoomFor(const pdb::RecordFile& file, std::size_t fixed_size) {
 
 std::int32_t ReadStep(const pdb::FileSource& files, const std::filesystem::path& path, const FileStep& step,
                       LoadTarget& target, std::string& reason, std::size_t& count) {
-  const std::unique_ptr<pdb::SourceFile> source = files.Open(path, &reason);
-  if (source == nullptr) return kCannotOpen;
+  const outcome::Result<std::unique_ptr<pdb::SourceFile>> source = files.Open(path);
+  if (!source) {
+    reason = source.failure().message;
+    return kCannotOpen;
+  }
   if (step.signature != nullptr) {
-    if (const std::int32_t status = CheckSignature(*source, step.signature, reason); status != kRead) return status;
+    if (const std::int32_t status = CheckSignature(**source, step.signature, reason); status != kRead) return status;
   }
   pdb::RecordFile file;
-  pdb::ContainerError error;
-  switch (pdb::ReadRecordFile(*source, file, &error)) {
+  switch (pdb::ReadRecordFile(**source, file, &reason)) {
     case pdb::ReadStatus::kRead:
       break;
     case pdb::ReadStatus::kUnreadable:
-      reason = source->failure();
       return kCannotOpen;
     case pdb::ReadStatus::kDamaged:
-      reason = error.reason;
       return kDamaged;
   }
   target.Reserve(step.list, RoomFor(file, step.fixed_size));
@@ -94,9 +94,8 @@ std::string RecordReason(std::size_t index, std::string_view what) {
   return "Record " + std::to_string(index + 1) + " " + std::string(what);
 }
 
-std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
-                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
-                       std::size_t* read_counts) {
+outcome::Result<> LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
+                            std::span<const FileStep> steps, LoadTarget& target, std::size_t* read_counts) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const FileStep& step = steps[i];
     std::string reason;
@@ -118,11 +117,10 @@ std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path
     if (status != kRead) {
       // Nothing was read before the first file opened and showed its signature.
       if (i > 0 || status == kDamaged || status == kUniqueIdZero) target.Discard();
-      message = FileFailureMessage(status, path, reason);
-      return kLoadFailed;
+      return outcome::Failure{FileFailureMessage(status, path, reason)};
     }
   }
-  return kLoaded;
+  return {};
 }
 
 void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id, bool deleted) {

@@ -14,6 +14,7 @@
 #include "formats/backup/load_target.h"
 #include "formats/pdb/pdb.h"
 #include "formats/pdb/record_layouts.h"
+#include "outcome/outcome.h"
 
 namespace pdb {
 class FileSource;
@@ -102,13 +103,13 @@ struct FileStep {
 };
 
 // Reads each step's file in `folder` in order. The first failure discards
-// what was read (unless nothing was) and gives kLoadFailed with its message
-// in `message`; otherwise kLoaded. A step's file that runs out of memory is
-// reported as damaged. `read_counts`, when given, receives each step's
-// number of records read.
-std::int32_t LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
-                       std::span<const FileStep> steps, LoadTarget& target, std::string& message,
-                       std::size_t* read_counts = nullptr);
+// what was read (unless nothing was) and fails the load with its message
+// (FileFailureMessage). A step's file that runs out of memory is reported
+// as damaged. `read_counts`, when given, receives each step's number of
+// records read.
+outcome::Result<> LoadFiles(const pdb::FileSource& files, const std::filesystem::path& folder,
+                            std::span<const FileStep> steps, LoadTarget& target,
+                            std::size_t* read_counts = nullptr);
 
 // Reads a transaction file through decode(i, record), which sets every
 // field of the record but its serial and returns nullptr, or what is wrong

@@ -10,8 +10,9 @@
 namespace backup {
 
 double ReadOldReal(const std::uint8_t* bytes, int sign) {
-  const auto mantissa = pdb::ReadBE32(bytes);
-  const auto exponent = static_cast<std::int16_t>(pdb::ReadBE16(bytes + 4));
+  namespace at = pdb::old_real_layout;
+  const auto mantissa = pdb::ReadBE32(bytes + at::kMantissa);
+  const auto exponent = static_cast<std::int16_t>(pdb::ReadBE16(bytes + at::kExponent));
   return sign * std::ldexp(static_cast<double>(mantissa), exponent);
 }
 
@@ -27,36 +28,31 @@ namespace {
 
 constexpr char kSignature[] = "RUVDB";
 
-constexpr std::size_t kTransactionFixedSize = 22;
-constexpr std::size_t kTransactionNote = 22;
-constexpr std::size_t kAccountFixedSize = 10;
-constexpr std::size_t kAccountName = 10;
-constexpr std::size_t kCurrencyFixedSize = 7;
-constexpr std::size_t kCurrencyName = 7;
-
 int SignByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
 
 // Sets every field of `r` but the serial; what is wrong, or nullptr.
 const char* DecodeTransaction(const pdb::RecordFile& file, std::size_t i, LoadTarget& target, MV_RECORD& r) {
+  namespace at = pdb::first_transaction_layout;
   const pdb::RecordBytes record = file.Record(i);
-  if (record.size() < kTransactionFixedSize) return kShortRecord;
-  const pdb::RecordText note = pdb::ReadRecordText(record, kTransactionNote);
+  if (record.size() < at::kFixedSize) return kShortRecord;
+  const pdb::RecordText note = pdb::ReadRecordText(record, at::kNote);
   const pdb::RecordText description = note.terminated ? pdb::ReadRecordText(record, note.end) : pdb::RecordText{};
   if (IsUnterminated(note) || IsUnterminated(description)) return kUnterminatedText;
   const std::uint8_t* p = record.data();
   char* const stored_note = note.text.empty() ? nullptr : target.CopyNote(note.text);
-  r.date = PackedDateToDays(static_cast<std::uint16_t>(pdb::ReadBE16(p + 16)));
-  r.amount = ReadOldReal(p + 2, SignByte(p[8]));
-  r.rate = ReadOldReal(p + 10, 1);
-  r.currency = p[0] & 0x0F;
+  const std::uint8_t marks = pdb::LowHalf(p[at::kMarksAndProject]);
+  r.date = PackedDateToDays(static_cast<std::uint16_t>(pdb::ReadBE16(p + at::kDate)));
+  r.amount = ReadOldReal(p + at::kAmount, SignByte(p[at::kAmountSign]));
+  r.rate = ReadOldReal(p + at::kRate, 1);
+  r.currency = pdb::LowHalf(p[at::kCurrencyAndTransfer]);
   r.account = file.Category(i);
-  r.category = p[1] & 0x0F;
-  r.trip = p[1] >> 4;
-  r.project = p[9] >> 4;
-  r.transfer = p[0] >> 4;
-  r.cleared = (p[9] & 0x01) != 0;
-  r.receipt = (p[9] & 0x08) != 0;
-  r.billable = (p[9] & 0x02) != 0;
+  r.category = pdb::LowHalf(p[at::kCategoryAndTrip]);
+  r.trip = pdb::HighHalf(p[at::kCategoryAndTrip]);
+  r.project = pdb::HighHalf(p[at::kMarksAndProject]);
+  r.transfer = pdb::HighHalf(p[at::kCurrencyAndTransfer]);
+  r.cleared = (marks & pdb::first_marks::kCleared) != 0;
+  r.receipt = (marks & pdb::first_marks::kReceipt) != 0;
+  r.billable = (marks & pdb::first_marks::kBillable) != 0;
   r.repeating = 0;
   r.repeat_kind = 0;
   r.repeat_every = 0;
@@ -68,7 +64,7 @@ const char* DecodeTransaction(const pdb::RecordFile& file, std::size_t i, LoadTa
 }
 
 std::int32_t ReadTransactionFile(const pdb::RecordFile& file, List, LoadTarget& target, std::string& reason) {
-  return ReadTransactions(file, kTransactionFixedSize, target, reason,
+  return ReadTransactions(file, pdb::first_transaction_layout::kFixedSize, target, reason,
                           [&](std::size_t i, MV_RECORD& r) { return DecodeTransaction(file, i, target, r); });
 }
 
@@ -82,14 +78,15 @@ std::int32_t ReadName(pdb::RecordBytes record, std::size_t i, std::size_t fixed_
 }
 
 std::int32_t ReadAccount(const pdb::RecordFile& file, std::size_t i, List, LoadTarget& target, std::string& reason) {
+  namespace at = pdb::first_account_layout;
   const pdb::RecordBytes record = file.Record(i);
   pdb::RecordText name;
-  if (const std::int32_t status = ReadName(record, i, kAccountFixedSize, kAccountName, name, reason)) return status;
+  if (const std::int32_t status = ReadName(record, i, at::kFixedSize, at::kName, name, reason)) return status;
   if (name.text.empty()) return kRead;
   MV_ACC account{};
-  account.value = ReadOldReal(record.data() + 2, SignByte(record[8]));
+  account.value = ReadOldReal(record.data() + at::kValue, SignByte(record[at::kValueSign]));
   CopyField(account.name, name.text);
-  account.currency = record[9];
+  account.currency = record[at::kCurrency];
   account.id = file.Category(i);
   target.AddAccount(account);
   if (IsDeleted(file, i)) target.NoteDeleted(List::kAccounts, account.id);
@@ -97,10 +94,11 @@ std::int32_t ReadAccount(const pdb::RecordFile& file, std::size_t i, List, LoadT
 }
 
 std::int32_t ReadCurrency(const pdb::RecordFile& file, std::size_t i, List, LoadTarget& target, std::string& reason) {
+  namespace at = pdb::first_currency_layout;
   const pdb::RecordBytes record = file.Record(i);
   pdb::RecordText name;
-  if (const std::int32_t status = ReadName(record, i, kCurrencyFixedSize, kCurrencyName, name, reason)) return status;
-  const double rate = ReadOldReal(record.data(), SignByte(record[6]));
+  if (const std::int32_t status = ReadName(record, i, at::kFixedSize, at::kName, name, reason)) return status;
+  const double rate = ReadOldReal(record.data() + at::kRate, SignByte(record[at::kRateSign]));
   const std::int32_t id = file.Category(i);
   // The first currency at rate 1 is the base; one with ID 0 cannot be told
   // from "no base", so a later one takes its place.
@@ -117,26 +115,28 @@ std::int32_t ReadCurrency(const pdb::RecordFile& file, std::size_t i, List, Load
 
 std::int32_t ReadListEntry(const pdb::RecordFile& file, std::size_t i, List list, LoadTarget& target,
                            std::string& reason) {
+  namespace at = pdb::first_name_layout;
   pdb::RecordText name;
-  if (const std::int32_t status = ReadName(file.Record(i), i, 0, 0, name, reason)) return status;
+  if (const std::int32_t status = ReadName(file.Record(i), i, at::kFixedSize, at::kName, name, reason)) return status;
   AddName(target, list, name.text, file.Category(i), IsDeleted(file, i));
   return kRead;
 }
 
 constexpr FileStep kSteps[] = {
-    {kFirstTransactionFile, List::kRecords, kTransactionFixedSize, ReadTransactionFile, kSignature},
-    {kFirstAccountFile, List::kAccounts, kAccountFixedSize, EachRecord<ReadAccount>},
-    {kFirstCurrencyFile, List::kCurrencies, kCurrencyFixedSize, EachRecord<ReadCurrency>},
-    {kFirstCategoryFile, List::kCategories, 0, EachRecord<ReadListEntry>},
-    {kFirstTripFile, List::kTrips, 0, EachRecord<ReadListEntry>},
-    {kFirstProjectFile, List::kProjects, 0, EachRecord<ReadListEntry>},
+    {kFirstTransactionFile, List::kRecords, pdb::first_transaction_layout::kFixedSize, ReadTransactionFile, kSignature},
+    {kFirstAccountFile, List::kAccounts, pdb::first_account_layout::kFixedSize, EachRecord<ReadAccount>},
+    {kFirstCurrencyFile, List::kCurrencies, pdb::first_currency_layout::kFixedSize, EachRecord<ReadCurrency>},
+    {kFirstCategoryFile, List::kCategories, pdb::first_name_layout::kFixedSize, EachRecord<ReadListEntry>},
+    {kFirstTripFile, List::kTrips, pdb::first_name_layout::kFixedSize, EachRecord<ReadListEntry>},
+    {kFirstProjectFile, List::kProjects, pdb::first_name_layout::kFixedSize, EachRecord<ReadListEntry>},
 };
 
 }  // namespace
 
-std::int32_t ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
-                                 std::string& message) {
-  return LoadFiles(files, folder, kSteps, target, message);
+outcome::Result<std::int32_t> ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder,
+                                                  LoadTarget& target) {
+  if (outcome::Result<> loaded = LoadFiles(files, folder, kSteps, target); !loaded) return loaded.failure();
+  return kLoaded;
 }
 
 }  // namespace backup

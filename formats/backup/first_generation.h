@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/backup/load_target.h"
+#include "outcome/outcome.h"
 
 namespace pdb {
 class FileSource;
@@ -15,10 +16,10 @@ class FileSource;
 
 namespace backup {
 
-// Fills `target` from the files in `folder`. Returns kLoadFailed (with the
-// text to show in `message`) or kLoaded.
-std::int32_t ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
-                                 std::string& message);
+// Fills `target` from the files in `folder`. Gives kLoaded, or fails with
+// the text to show.
+outcome::Result<std::int32_t> ReadFirstGeneration(const pdb::FileSource& files, const std::filesystem::path& folder,
+                                                  LoadTarget& target);
 
 // sign × mantissa × 2^exponent from a 32-bit big-endian mantissa followed by
 // a 16-bit signed big-endian exponent.

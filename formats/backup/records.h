@@ -59,7 +59,9 @@ struct MV_CAT {
   std::int32_t id;
 };
 
-// Results of MoneyData::Load and of each generation's reader.
+// Results of MoneyData::Load and of each generation's reader: a load that
+// succeeds gives kLoaded or kLoadedWithRepeating, and value_or(kLoadFailed)
+// of its outcome::Result gives the three as one number.
 inline constexpr std::int32_t kLoadFailed = 0;
 inline constexpr std::int32_t kLoaded = 1;
 inline constexpr std::int32_t kLoadedWithRepeating = 2;

@@ -117,10 +117,10 @@ constexpr FileStep kSteps[] = {
 
 }  // namespace
 
-std::int32_t ReadSecondGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
-                                  std::string& message) {
+outcome::Result<std::int32_t> ReadSecondGeneration(const pdb::FileSource& files, const std::filesystem::path& folder,
+                                                   LoadTarget& target) {
   std::size_t counts[std::size(kSteps)] = {};
-  if (LoadFiles(files, folder, kSteps, target, message, counts) == kLoadFailed) return kLoadFailed;
+  if (outcome::Result<> loaded = LoadFiles(files, folder, kSteps, target, counts); !loaded) return loaded.failure();
   return counts[kRepeatingStep] > 0 ? kLoadedWithRepeating : kLoaded;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/backup/load_target.h"
+#include "outcome/outcome.h"
 
 namespace pdb {
 class FileSource;
@@ -15,9 +16,9 @@ class FileSource;
 
 namespace backup {
 
-// Fills `target` from the files in `folder`. Returns kLoadFailed (with the
-// text to show in `message`), kLoaded or kLoadedWithRepeating.
-std::int32_t ReadSecondGeneration(const pdb::FileSource& files, const std::filesystem::path& folder, LoadTarget& target,
-                                  std::string& message);
+// Fills `target` from the files in `folder`. Gives kLoaded or
+// kLoadedWithRepeating, or fails with the text to show.
+outcome::Result<std::int32_t> ReadSecondGeneration(const pdb::FileSource& files, const std::filesystem::path& folder,
+                                                   LoadTarget& target);
 
 }  // namespace backup

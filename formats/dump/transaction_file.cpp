@@ -79,7 +79,7 @@ bool WriteLine(safe_write::AtomicFile& file, const TransactionRow& row, const Si
   }
   out[-1] = '\r';  // in place of the last separator
   *out++ = '\n';
-  return file.Write(std::string_view(line.data(), static_cast<std::size_t>(out - line.data())));
+  return file.Write(std::string_view(line.data(), static_cast<std::size_t>(out - line.data()))).ok();
 }
 
 }  // namespace
@@ -88,13 +88,14 @@ const char* OutputFileName(OutputForm form) {
   return form == OutputForm::kTabSeparated ? "Transactions.tsv" : "Transactions.csv";
 }
 
-bool WriteHeader(safe_write::AtomicFile& file, OutputForm form) {
+outcome::Result<> WriteHeader(safe_write::AtomicFile& file, OutputForm form) {
   const char* header = form == OutputForm::kTabSeparated
                            ? "Date\tAccount\tCurrency\tAmount\tRate\tWho\tCategory\tTrip\tProject\t"
                              "Transfer\tCleared\tReceipt\tBillable\tNote\r\n"
                            : "Date,Account,Currency,Amount,Rate,Who,Category,Trip,Project,"
                              "Transfer,Cleared,Billable,Receipt,Note\r\n";
-  return file.Write(std::string_view(header)) && file.Flush();
+  if (outcome::Result<> written = file.Write(std::string_view(header)); !written) return written;
+  return file.Flush();
 }
 
 int WriteTransactionToFile(safe_write::AtomicFile& file, const TransactionRow& row, const OutputFormat& format) {

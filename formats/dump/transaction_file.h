@@ -47,7 +47,7 @@ struct OutputFormat {
 };
 
 // The header line, flushed so that a file that cannot be written shows here.
-bool WriteHeader(safe_write::AtomicFile& file, OutputForm form);
+outcome::Result<> WriteHeader(safe_write::AtomicFile& file, OutputForm form);
 
 // The row's line and, for a transfer, the mirrored line seen from the other
 // account. 0, or the negative result of the first line that failed.

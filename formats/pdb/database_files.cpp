@@ -1,7 +1,5 @@
 #include "formats/pdb/database_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,56 +11,44 @@
 
 #include "formats/pdb/ascii_case.h"
 #include "safe_write/atomic_file.h"
+#include "safe_write/file_entry.h"
 
 namespace pdb {
 namespace {
 
 constexpr char kPastTheEnd[] = "The file is shorter than it was when it was opened.";
 
+// Read through the entry it was opened from, and replaced through it.
 class DiskFile final : public SourceFile {
  public:
-  DiskFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~DiskFile() override { ::close(fd_); }
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
+  explicit DiskFile(safe_write::FileEntry entry) : entry_(std::move(entry)) {}
 
-  std::uint64_t size() const override { return size_; }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > size_ || out.size() > size_ - offset) return Fail(kPastTheEnd);
+  std::uint64_t size() const override { return entry_.size(); }
+  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > size() || out.size() > size() - offset) return outcome::Failure{kPastTheEnd};
     std::size_t done = 0;
     while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          ::pread(entry_.descriptor(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fail(std::strerror(errno));
-      if (n == 0) return Fail(kPastTheEnd);
+      if (n < 0) return outcome::Failure{std::strerror(errno)};
+      if (n == 0) return outcome::Failure{kPastTheEnd};
       done += static_cast<std::size_t>(n);
     }
-    return true;
+    return {};
+  }
+
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) override {
+    safe_write::AtomicFile file(entry_);
+    if (outcome::Result<> written = file.Write(bytes); !written) return written.failure();
+    if (outcome::Result<> committed = file.Commit(); !committed) return committed.failure();
+    entry_.Holds(file.landing().file);
+    return Replaced{file.parted_links()};
   }
 
  private:
-  bool Fail(const char* reason) {
-    failure_ = reason;
-    return false;
-  }
-
-  int fd_;
-  std::uint64_t size_;
+  safe_write::FileEntry entry_;
 };
-
-// What a path names instead of a regular file.
-const char* NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "Is a folder";
-  if (S_ISFIFO(mode)) return "Is a FIFO (named pipe), not a file";
-  if (S_ISSOCK(mode)) return "Is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a file";
-  return "Is not a regular file";
-}
-
-std::unique_ptr<SourceFile> Refuse(std::string* reason, const char* why) {
-  if (reason != nullptr) *reason = why;
-  return nullptr;
-}
 
 class DiskFiles final : public FileSource {
  public:
@@ -77,50 +63,36 @@ class DiskFiles final : public FileSource {
     return exact;
   }
 
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason) const override {
+  outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const override {
     // Only regular files: a folder, a pipe or a device of the same name is
-    // no database, and opening a pipe or a device could wait or act. Looked
-    // at first, then opened without waiting and looked at again, in case
-    // the name changed hands in between.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Refuse(reason, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Refuse(reason, NotAFile(st.st_mode));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return Refuse(reason, std::strerror(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const char* why = NotAFile(st.st_mode);
-      ::close(fd);
-      return Refuse(reason, why);
-    }
-    return std::make_unique<DiskFile>(fd, static_cast<std::uint64_t>(st.st_size));
+    // no database, and opening a pipe or a device could wait or act.
+    safe_write::FileEntry entry(path);
+    if (!entry.status()) return outcome::Failure{entry.reason()};
+    if (!entry.exists()) return outcome::Failure{std::strerror(ENOENT)};
+    return std::make_unique<DiskFile>(std::move(entry));
   }
-
-  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
-    safe_write::AtomicFile file(path);
-    file.Write(bytes);
-    std::string error = file.Commit();
-    return {std::move(error), file.parted_links()};
-  }
-};
-
-class MemoryFile final : public SourceFile {
- public:
-  explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
-      failure_ = kPastTheEnd;
-      return false;
-    }
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-    return true;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
 };
 
 }  // namespace
+
+// A view of the bytes a MemoryFiles holds; replacing it puts new bytes there.
+class MemoryFiles::File final : public SourceFile {
+ public:
+  explicit File(std::vector<std::uint8_t>& bytes) : bytes_(&bytes) {}
+  std::uint64_t size() const override { return bytes_->size(); }
+  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_->size() || out.size() > bytes_->size() - offset) return outcome::Failure{kPastTheEnd};
+    std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return {};
+  }
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) override {
+    bytes_->assign(bytes.begin(), bytes.end());
+    return Replaced{};
+  }
+
+ private:
+  std::vector<std::uint8_t>* bytes_;  // in a node of the map, which stays where it is
+};
 
 FileSource& FileSystem() {
   static DiskFiles files;
@@ -157,21 +129,16 @@ std::filesystem::path MemoryFiles::Find(const std::filesystem::path& folder, std
   return wanted;
 }
 
-std::unique_ptr<SourceFile> MemoryFiles::Open(const std::filesystem::path& path, std::string* reason) const {
-  const auto* bytes = Get(path);
-  if (bytes == nullptr) return Refuse(reason, std::strerror(ENOENT));
-  return std::make_unique<MemoryFile>(*bytes);
+outcome::Result<std::unique_ptr<SourceFile>> MemoryFiles::Open(const std::filesystem::path& path) const {
+  const auto it = files_.find(path.native());
+  if (it == files_.end()) return outcome::Failure{std::strerror(ENOENT)};
+  return std::make_unique<File>(it->second);
 }
 
-FileSource::Replaced MemoryFiles::Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  Put(path, bytes);
-  return {};
-}
-
-std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {
+outcome::Result<std::vector<std::uint8_t>> ReadAll(SourceFile& file) {
   if (file.size() > std::vector<std::uint8_t>().max_size()) throw std::bad_alloc();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-  if (!file.ReadAt(0, bytes)) return std::nullopt;
+  if (const outcome::Result<> read = file.ReadAt(0, bytes); !read) return read.failure();
   return bytes;
 }
 
@@ -179,15 +146,15 @@ std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std:
   return FileSystem().Find(folder, name);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-  const auto file = FileSystem().Open(path);
-  if (file == nullptr) return std::nullopt;
+outcome::Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+  const outcome::Result<std::unique_ptr<SourceFile>> file = FileSystem().Open(path);
+  if (!file) return file.failure();
   try {
-    return ReadAll(*file);
+    return ReadAll(**file);
   } catch (const std::bad_alloc&) {
-    return std::nullopt;  // too large to hold: as unreadable
+    return outcome::Failure{std::strerror(ENOMEM)};  // too large to hold: as unreadable
   } catch (const std::length_error&) {
-    return std::nullopt;
+    return outcome::Failure{std::strerror(ENOMEM)};
   }
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace pdb {
 
 inline constexpr char kCreatorId[] = "RUV2";
@@ -32,14 +34,19 @@ class SourceFile {
  public:
   virtual ~SourceFile() = default;
   virtual std::uint64_t size() const = 0;
-  // Fills `out` from `offset`; false when the bytes cannot be read, with the
-  // reason in failure().
-  virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-  // Why the last read failed, such as the system's "Input/output error".
-  const std::string& failure() const { return failure_; }
+  // Fills `out` from `offset`, or fails with the reason, such as the
+  // system's "Input/output error".
+  virtual outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
 
- protected:
-  std::string failure_;
+  struct Replaced {
+    bool parted_links = false;  // the file had other hard links, which keep the old content
+  };
+  // Replaces the file's content as a whole, never in place, through the
+  // directory entry it was opened from: fails as safe_write's files do, and
+  // when that entry holds anything else now (a symbolic link, a FIFO,
+  // another file), so that nothing but the file read is ever replaced.
+  // Reads go on reading the file as it was opened.
+  virtual outcome::Result<Replaced> Replace(std::span<const std::uint8_t> bytes) = 0;
 };
 
 // Where the files of a handheld folder come from: the file system, or files
@@ -50,21 +57,16 @@ class FileSource {
   virtual ~FileSource() = default;
   // As FindDatabaseFile below.
   virtual std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const = 0;
-  // A regular file opened for reading; null when there is none or it cannot
-  // be opened, with the reason in `reason` when given (the system's, or what
-  // the path names instead of a file, such as "Is a folder").
-  virtual std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const = 0;
-  struct Replaced {
-    std::string error;          // empty on success
-    bool parted_links = false;  // the file had other hard links, which keep the old content
-  };
-  // Replaces the file's content as a whole, never in place.
-  virtual Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) = 0;
+  // A regular file opened for reading; when there is none or it cannot be
+  // opened, fails with the reason (the system's, or what the path names
+  // instead of a file, such as "Is a folder").
+  virtual outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const = 0;
 };
 
-// The real file system; replacing goes through an AtomicFile. A path is
-// looked at before it is opened, and opened without waiting: a FIFO, a
-// device or a folder of a database's name is refused, never opened.
+// The real file system; replacing goes through an AtomicFile. A path's
+// symbolic links are followed to the entry they lead to, which is looked at
+// before it is opened, and opened without waiting: a FIFO, a device or a
+// folder of a database's name is refused, never opened.
 FileSource& FileSystem();
 
 // Files held in memory, by path; folders exist implicitly.
@@ -76,24 +78,26 @@ class MemoryFiles final : public FileSource {
   const std::vector<std::uint8_t>* Get(const std::filesystem::path& path) const;
 
   std::filesystem::path Find(const std::filesystem::path& folder, std::string_view name) const override;
-  std::unique_ptr<SourceFile> Open(const std::filesystem::path& path, std::string* reason = nullptr) const override;
-  Replaced Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
+  outcome::Result<std::unique_ptr<SourceFile>> Open(const std::filesystem::path& path) const override;
 
  private:
+  class File;
+
   // By the path's own string: comparing paths by their components would cost
-  // more than the reads themselves.
-  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+  // more than the reads themselves. Mutable as a file system is: a file
+  // opened through a const view of it may still be replaced.
+  mutable std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
 };
 
-// The whole content of an opened file; nothing when it cannot be read.
-// Throws std::bad_alloc when it does not fit in memory.
-std::optional<std::vector<std::uint8_t>> ReadAll(SourceFile& file);
+// The whole content of an opened file, or the read's failure. Throws
+// std::bad_alloc when it does not fit in memory.
+outcome::Result<std::vector<std::uint8_t>> ReadAll(SourceFile& file);
 
 // The path of `name` in `folder`: the existing entry whose name equals it
 // ignoring ASCII case (an exact match first), else folder/name as given.
 std::filesystem::path FindDatabaseFile(const std::filesystem::path& folder, std::string_view name);
 
-// The whole content of a file, or nothing when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+// The whole content of a file, or why it cannot be opened or read.
+outcome::Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace pdb

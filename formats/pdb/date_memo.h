@@ -13,15 +13,16 @@
 
 namespace pdb {
 
-class DateMemo {
+template <class String>
+class BasicDateMemo {
  public:
-  using Formatting = std::function<std::string(std::int32_t days)>;
+  using Formatting = std::function<String(std::int32_t days)>;
 
-  explicit DateMemo(Formatting formatting) : formatting_(std::move(formatting)) {}
+  explicit BasicDateMemo(Formatting formatting) : formatting_(std::move(formatting)) {}
 
   // The text of `days`, made at the first call for that day; it stays where
   // it is until Clear.
-  const std::string& Text(std::int32_t days) {
+  const String& Text(std::int32_t days) {
     const auto found = texts_.find(days);
     if (found != texts_.end()) return found->second;
     return texts_.emplace(days, formatting_(days)).first->second;
@@ -32,7 +33,10 @@ class DateMemo {
 
  private:
   Formatting formatting_;
-  std::unordered_map<std::int32_t, std::string> texts_;
+  std::unordered_map<std::int32_t, String> texts_;
 };
+
+// A day's text in any string type; files take bytes.
+using DateMemo = BasicDateMemo<std::string>;
 
 }  // namespace pdb

@@ -10,8 +10,8 @@
 namespace pdb {
 namespace {
 
-void Fail(ContainerError* error, std::string reason) {
-  if (error != nullptr) error->reason = std::move(reason);
+void Fail(std::string* reason, std::string why) {
+  if (reason != nullptr) *reason = std::move(why);
 }
 
 std::string RecordNumber(std::size_t i) { return "Record " + std::to_string(i + 1); }
@@ -31,19 +31,19 @@ std::vector<std::uint8_t> ReadBlock(std::span<const std::uint8_t> file, std::siz
 
 // Whether the file has room for `count` entries of `entry_size` bytes after
 // its header, and a handheld for that many records.
-bool CheckCount(std::uint64_t file_size, std::size_t entry_size, std::uint32_t count, ContainerError* error) {
+bool CheckCount(std::uint64_t file_size, std::size_t entry_size, std::uint32_t count, std::string* reason) {
   if (file_size < kPdbHeaderSize) {
-    Fail(error, "The file is shorter than a database header.");
+    Fail(reason, "The file is shorter than a database header.");
     return false;
   }
   const std::uint64_t room = (file_size - kPdbHeaderSize) / entry_size;
   if (count > room) {
-    Fail(error, "The header announces " + std::to_string(count) +
+    Fail(reason, "The header announces " + std::to_string(count) +
                     " records but the file has room for the list of only " + std::to_string(room) + ".");
     return false;
   }
   if (count > kMaxRecords) {
-    Fail(error, "The header announces " + std::to_string(count) + " records, more than a handheld database can hold (" +
+    Fail(reason, "The header announces " + std::to_string(count) + " records, more than a handheld database can hold (" +
                     std::to_string(kMaxRecords) + ").");
     return false;
   }
@@ -58,9 +58,9 @@ class OffsetCheck {
   OffsetCheck(std::uint64_t file_size, std::uint64_t list_end)
       : file_size_(file_size), list_end_(list_end), previous_(list_end) {}
 
-  bool Next(std::uint32_t i, std::uint32_t offset, ContainerError* error) {
+  bool Next(std::uint32_t i, std::uint32_t offset, std::string* reason) {
     if (offset > file_size_ || offset < previous_ || offset - previous_ > Room(i)) [[unlikely]] {
-      Refuse(i, offset, error);
+      Refuse(i, offset, reason);
       return false;
     }
     previous_ = offset;
@@ -69,10 +69,10 @@ class OffsetCheck {
 
   // After the `count` entries: the last record, or what follows an empty
   // list, up to the end of the file.
-  bool Finish(std::uint32_t count, ContainerError* error) {
+  bool Finish(std::uint32_t count, std::string* reason) {
     if (file_size_ - previous_ <= Room(count)) return true;
-    if (count == 0) TooMuchBeforeRecords(file_size_, error);
-    else Fail(error, RecordNumber(count - 1) + kTooLarge);
+    if (count == 0) TooMuchBeforeRecords(file_size_, reason);
+    else Fail(reason, RecordNumber(count - 1) + kTooLarge);
     return false;
   }
 
@@ -82,21 +82,21 @@ class OffsetCheck {
   // The most bytes entry i may start after the one before it (after the list for the first).
   static std::uint64_t Room(std::uint32_t i) { return i == 0 ? kMaxBytesBeforeRecords : kMaxRecordSize; }
 
-  void TooMuchBeforeRecords(std::uint64_t end, ContainerError* error) const {
-    Fail(error, "The file holds " + std::to_string(end - list_end_) +
+  void TooMuchBeforeRecords(std::uint64_t end, std::string* reason) const {
+    Fail(reason, "The file holds " + std::to_string(end - list_end_) +
                     " bytes outside its records, more than a database's application and sort blocks can take.");
   }
 
-  [[gnu::noinline, gnu::cold]] void Refuse(std::uint32_t i, std::uint32_t offset, ContainerError* error) const {
+  [[gnu::noinline, gnu::cold]] void Refuse(std::uint32_t i, std::uint32_t offset, std::string* reason) const {
     if (offset > file_size_) {
-      Fail(error, RecordNumber(i) + " starts past the end of the file.");
+      Fail(reason, RecordNumber(i) + " starts past the end of the file.");
     } else if (offset < previous_) {
-      Fail(error, RecordNumber(i) + (i == 0 ? " starts inside the database header or its record list."
+      Fail(reason, RecordNumber(i) + (i == 0 ? " starts inside the database header or its record list."
                                             : " starts before the record above it."));
     } else if (i == 0) {
-      TooMuchBeforeRecords(offset, error);
+      TooMuchBeforeRecords(offset, reason);
     } else {
-      Fail(error, RecordNumber(i - 1) + kTooLarge);
+      Fail(reason, RecordNumber(i - 1) + kTooLarge);
     }
   }
 
@@ -108,13 +108,13 @@ class OffsetCheck {
 // Entries of `entry_size` bytes from offset 78, each starting with a 32-bit
 // data offset at `offset_at`; checks the count and the offsets.
 bool CheckList(std::span<const std::uint8_t> file, std::size_t entry_size, std::size_t offset_at,
-               std::uint32_t count, ContainerError* error) {
-  if (!CheckCount(file.size(), entry_size, count, error)) return false;
+               std::uint32_t count, std::string* reason) {
+  if (!CheckCount(file.size(), entry_size, count, reason)) return false;
   OffsetCheck check(file.size(), kPdbHeaderSize + std::uint64_t{count} * entry_size);
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!check.Next(i, ReadBE32(file.data() + kPdbHeaderSize + i * entry_size + offset_at), error)) return false;
+    if (!check.Next(i, ReadBE32(file.data() + kPdbHeaderSize + i * entry_size + offset_at), reason)) return false;
   }
-  return check.Finish(count, error);
+  return check.Finish(count, reason);
 }
 
 RecordList ListOf(std::span<const std::uint8_t> file, std::uint32_t count) {
@@ -128,29 +128,71 @@ RecordList ListOf(std::span<const std::uint8_t> file, std::uint32_t count) {
   return list;
 }
 
+// Fills `out` from `offset`; false with the read's failure in `reason`.
+bool ReadInto(SourceFile& file, std::uint64_t offset, std::span<std::uint8_t> out, std::string* reason) {
+  const outcome::Result<> read = file.ReadAt(offset, out);
+  if (!read) Fail(reason, read.failure().message);
+  return read.ok();
+}
+
 std::uint32_t RecordCount(std::span<const std::uint8_t> file) {
   return file.size() >= kPdbHeaderSize ? ReadBE32(file.data() + kPdbCountOffset) : 0;
 }
 
 }  // namespace
 
-std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file, ContainerError* error) {
+outcome::Result<RecordList> ReadRecordList(std::span<const std::uint8_t> file) {
   const std::uint32_t count = RecordCount(file);
-  if (!CheckList(file, kPdbRecordEntrySize, 0, count, error)) return std::nullopt;
+  if (std::string reason; !CheckList(file, kPdbRecordEntrySize, 0, count, &reason)) {
+    return outcome::Failure{std::move(reason)};
+  }
   return ListOf(file, count);
 }
 
-std::optional<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes, ContainerError* error) {
-  auto list = ReadRecordList(bytes, error);
-  if (!list) return std::nullopt;
-  return RecordFile{FileBytes(bytes.begin(), bytes.end()), std::move(*list)};
+outcome::Result<> AccountsForEveryByte(std::span<const std::uint8_t> file, const RecordList& list) {
+  const std::uint64_t list_end = kPdbHeaderSize + std::uint64_t{list.size()} * kPdbRecordEntrySize;
+  const std::uint64_t first_record = list.entries.front().offset;  // the file's end when there is none
+  std::uint64_t first_part = first_record;                         // after the list and the padding
+  const std::uint32_t blocks[] = {ReadBE32(file.data() + 52), ReadBE32(file.data() + 56)};
+  for (int i = 0; i < 2; ++i) {
+    const std::uint32_t offset = blocks[i];
+    if (offset == 0) continue;
+    const std::string block = std::string("Its ") + (i == 0 ? "application" : "sort") + " block starts at " +
+                              std::to_string(offset);
+    if (offset < list_end || offset >= first_record) {
+      return outcome::Failure{block + ", outside the space between its record list and its first record."};
+    }
+    if (blocks[0] == blocks[1]) return outcome::Failure{block + ", where the other block starts too."};
+    first_part = std::min<std::uint64_t>(first_part, offset);
+  }
+  if (first_part - list_end <= kPdbPaddingSize) return {};
+  // The commonest lie: a count lower than the entries that follow it.
+  std::uint64_t previous = list.size() > 0 ? list.entries[list.size() - 1].offset : list_end;
+  std::size_t more = 0;
+  for (std::uint64_t at = list_end; at + kPdbRecordEntrySize <= first_part; at += kPdbRecordEntrySize, ++more) {
+    const std::uint32_t offset = ReadBE32(file.data() + at);
+    if (offset < previous || offset > file.size()) break;
+    previous = offset;
+  }
+  if (more > 0 && first_part - list_end - more * kPdbRecordEntrySize <= kPdbPaddingSize) {
+    return outcome::Failure{"The header's count is " + std::to_string(list.size()) + ", but its record list holds " +
+                            std::to_string(more) + " more entries."};
+  }
+  return outcome::Failure{std::to_string(first_part - list_end) +
+                          " bytes after its record list belong to no record or block."};
 }
 
-ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* error) {
+outcome::Result<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes) {
+  outcome::Result<RecordList> list = ReadRecordList(bytes);
+  if (!list) return list.failure();
+  return RecordFile{FileBytes(bytes.begin(), bytes.end()), *std::move(list)};
+}
+
+ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, std::string* reason) {
   const std::uint64_t size = file.size();
   if (size > std::numeric_limits<std::uint32_t>::max()) {
     // Offsets are 32-bit: such a file cannot be a database.
-    Fail(error, "The file is larger than a database can be.");
+    Fail(reason, "The file is larger than a database can be.");
     return ReadStatus::kDamaged;
   }
   FileBytes& bytes = out.bytes;
@@ -159,9 +201,9 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
   constexpr std::uint64_t kUsualSize = 16 << 20;
   if (size <= kUsualSize) bytes.reserve(static_cast<std::size_t>(size));
   bytes.assign(std::min<std::uint64_t>(size, kPdbHeaderSize), 0);
-  if (!file.ReadAt(0, bytes)) return ReadStatus::kUnreadable;
+  if (!ReadInto(file, 0, bytes, reason)) return ReadStatus::kUnreadable;
   const std::uint32_t count = RecordCount(bytes);
-  if (!CheckCount(size, kPdbRecordEntrySize, count, error)) return ReadStatus::kDamaged;
+  if (!CheckCount(size, kPdbRecordEntrySize, count, reason)) return ReadStatus::kDamaged;
   // The list in pieces, each checked before the next is read.
   const std::uint64_t list_end = kPdbHeaderSize + std::uint64_t{count} * kPdbRecordEntrySize;
   constexpr std::uint32_t kPiece = 8192;
@@ -173,20 +215,20 @@ ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* err
     const std::uint32_t n = std::min(kPiece, count - first);
     const std::size_t at = bytes.size();
     bytes.resize(at + std::size_t{n} * kPdbRecordEntrySize);
-    if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
+    if (!ReadInto(file, at, std::span(bytes).subspan(at), reason)) return ReadStatus::kUnreadable;
     for (std::uint32_t i = first; i < first + n; ++i) {
       const std::uint8_t* e = bytes.data() + kPdbHeaderSize + std::size_t{i} * kPdbRecordEntrySize;
       const std::uint32_t offset = ReadBE32(e);
-      if (!check.Next(i, offset, error)) return ReadStatus::kDamaged;
+      if (!check.Next(i, offset, reason)) return ReadStatus::kDamaged;
       entries.push_back({offset, e[4], ReadBE24(e + 5)});
     }
     first += n;
   }
-  if (!check.Finish(count, error)) return ReadStatus::kDamaged;
+  if (!check.Finish(count, reason)) return ReadStatus::kDamaged;
   entries.push_back({static_cast<std::uint32_t>(size), 0, 0});
   const std::size_t at = bytes.size();
   bytes.resize(static_cast<std::size_t>(size));
-  if (!file.ReadAt(at, std::span(bytes).subspan(at))) return ReadStatus::kUnreadable;
+  if (!ReadInto(file, at, std::span(bytes).subspan(at), reason)) return ReadStatus::kUnreadable;
   return ReadStatus::kRead;
 }
 
@@ -237,11 +279,8 @@ std::vector<std::uint8_t> WritePdb(const PdbDatabase& db) {
   return out;
 }
 
-std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, ContainerError* error) {
-  if (file.size() < kPdbHeaderSize) {
-    Fail(error, "The file is shorter than a database header.");
-    return std::nullopt;
-  }
+outcome::Result<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file) {
+  if (file.size() < kPdbHeaderSize) return outcome::Failure{"The file is shorter than a database header."};
   const std::uint8_t* h = file.data();
   PdbDatabase db;
   const auto* name = reinterpret_cast<const char*>(h);
@@ -257,8 +296,8 @@ std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, Containe
   db.unique_id_seed = ReadBE32(h + 68);
 
   if (!db.IsResourceDatabase()) {
-    auto list = ReadRecordList(file, error);
-    if (!list) return std::nullopt;
+    const outcome::Result<RecordList> list = ReadRecordList(file);
+    if (!list) return list.failure();
     db.app_info = ReadBlock(file, 52, 56, list->entries[0].offset);
     db.sort_info = ReadBlock(file, 56, 52, list->entries[0].offset);
     db.records.reserve(list->size());
@@ -271,7 +310,9 @@ std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file, Containe
   }
 
   const std::uint32_t count = ReadBE16(h + 76);
-  if (!CheckList(file, kPdbResourceEntrySize, 6, count, error)) return std::nullopt;
+  if (std::string reason; !CheckList(file, kPdbResourceEntrySize, 6, count, &reason)) {
+    return outcome::Failure{std::move(reason)};
+  }
   const std::size_t first_data = count > 0 ? ReadBE32(h + kPdbHeaderSize + 6) : file.size();
   db.app_info = ReadBlock(file, 52, 56, first_data);
   db.sort_info = ReadBlock(file, 56, 52, first_data);

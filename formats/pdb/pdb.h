@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "outcome/outcome.h"
 
 namespace pdb {
 
@@ -27,7 +28,8 @@ inline constexpr std::size_t kMaxRecordSize = 65536;
 inline constexpr std::uint32_t kMaxRecords = 0xFFFF;
 // What may lie between the record list and the first record: two bytes of
 // padding, the application block and the sort block.
-inline constexpr std::size_t kMaxBytesBeforeRecords = 2 + 2 * kMaxRecordSize;
+inline constexpr std::size_t kPdbPaddingSize = 2;
+inline constexpr std::size_t kMaxBytesBeforeRecords = kPdbPaddingSize + 2 * kMaxRecordSize;
 
 // Record attribute bits (upper half); the lower half is the handheld category.
 namespace record_attr {
@@ -55,18 +57,23 @@ struct RecordList {
   }
 };
 
-struct ContainerError {
-  std::string reason;  // a sentence for the user, without the file name
-};
-
 // The 32-bit count at offset 74 and the 8-byte entries after it. Refuses a
 // count the file cannot hold or a handheld could not, offsets that lie past
 // the end, descend, or point into the header or the list itself, a record
 // larger than a handheld's, and more bytes before the first record (or after
 // the list of an empty database) than its blocks can take: a file is never
-// much larger than the records it holds.
-std::optional<RecordList> ReadRecordList(std::span<const std::uint8_t> file,
-                                         ContainerError* error = nullptr);
+// much larger than the records it holds. A failure's message is a sentence
+// for the user, without the file name.
+outcome::Result<RecordList> ReadRecordList(std::span<const std::uint8_t> file);
+
+// Whether every byte of a record database, whose list `list` is, belongs to
+// one of its parts: the header, the record list, at most two bytes of
+// padding, the application and sort blocks, the records. Only then does a
+// database written back from ParsePdb lose and move nothing. Fails, with
+// the reason, for a record list that goes on past the header's count, other
+// bytes between the list and the first record, and a block whose offset
+// lies outside that space.
+outcome::Result<> AccountsForEveryByte(std::span<const std::uint8_t> file, const RecordList& list);
 
 class SourceFile;
 
@@ -106,16 +113,17 @@ struct RecordFile {
 };
 
 // A copy of `bytes` as a record database when its record list checks out.
-std::optional<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes, ContainerError* error = nullptr);
+outcome::Result<RecordFile> RecordFileOf(std::span<const std::uint8_t> bytes);
 
 enum class ReadStatus { kRead, kUnreadable, kDamaged };
 
 // Reads a record database from an opened file with the checks of
 // ReadRecordList: the header and the list come first, piece by piece, so a
 // damaged one is refused having read little more than the fault; only a list
-// that checks out has the rest of the file read. Throws std::bad_alloc when
-// the file does not fit in memory.
-ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, ContainerError* error = nullptr);
+// that checks out has the rest of the file read. `reason`, when given, says
+// why not: the read's failure (kUnreadable) or what is wrong with the file
+// (kDamaged). Throws std::bad_alloc when the file does not fit in memory.
+ReadStatus ReadRecordFile(SourceFile& file, RecordFile& out, std::string* reason = nullptr);
 
 struct PdbRecord {
   std::vector<std::uint8_t> data;
@@ -154,8 +162,8 @@ struct PdbDatabase {
 // application and sort blocks, data.
 std::vector<std::uint8_t> WritePdb(const PdbDatabase& db);
 
-// Reads a whole database of either kind; the inverse of WritePdb.
-std::optional<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file,
-                                    ContainerError* error = nullptr);
+// Reads a whole database of either kind; the inverse of WritePdb. Fails as
+// ReadRecordList does.
+outcome::Result<PdbDatabase> ParsePdb(std::span<const std::uint8_t> file);
 
 }  // namespace pdb

@@ -1,6 +1,8 @@
-// The second-generation record layouts, the one definition shared by the
-// viewer's backup reader and the conduit's dump. Offsets are bytes from the
-// start of a record; multi-byte integers and reals are big-endian.
+// The record layouts of both generations: the second generation's, the one
+// definition shared by the viewer's backup reader and the conduit's dump,
+// and the first generation's, which the backup reader alone reads. Offsets
+// are bytes from the start of a record; multi-byte integers and reals are
+// big-endian.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +74,61 @@ namespace name_layout {
 inline constexpr std::size_t kName = 1;
 inline constexpr std::size_t kFixedSize = 1;
 }  // namespace name_layout
+
+// The first generation packs two IDs into one byte's halves, keeps its reals
+// in a seven-byte form and its dates in 16 bits; IDs of accounts,
+// currencies and names are their records' handheld categories.
+
+// A real: sign × mantissa × 2^exponent.
+namespace old_real_layout {
+inline constexpr std::size_t kMantissa = 0;  // 32-bit unsigned
+inline constexpr std::size_t kExponent = 4;  // 16-bit signed
+inline constexpr std::size_t kSign = 6;      // 8-bit signed
+}  // namespace old_real_layout
+
+namespace first_transaction_layout {
+inline constexpr std::size_t kCurrencyAndTransfer = 0;  // currency ID low, transfer account ID high
+inline constexpr std::size_t kCategoryAndTrip = 1;      // category ID low, trip ID high
+inline constexpr std::size_t kAmount = 2;               // an old real
+inline constexpr std::size_t kAmountSign = kAmount + old_real_layout::kSign;
+inline constexpr std::size_t kMarksAndProject = 9;      // first_marks low, project ID high
+inline constexpr std::size_t kRate = 10;                // an old real's mantissa and exponent; its sign is +1
+inline constexpr std::size_t kDate = 16;                // packed: year-1904 in bits 15-9, month 8-5, day 4-0
+inline constexpr std::size_t kNote = 22;                // the description follows the note's terminator
+inline constexpr std::size_t kFixedSize = 22;
+}  // namespace first_transaction_layout
+
+// Bits of the first generation's marks; bit 2 is not read.
+namespace first_marks {
+inline constexpr std::uint8_t kCleared = 0x01;
+inline constexpr std::uint8_t kBillable = 0x02;
+inline constexpr std::uint8_t kReceipt = 0x08;
+}  // namespace first_marks
+
+namespace first_account_layout {
+inline constexpr std::size_t kValue = 2;  // an old real
+inline constexpr std::size_t kValueSign = kValue + old_real_layout::kSign;
+inline constexpr std::size_t kCurrency = 9;
+inline constexpr std::size_t kName = 10;
+inline constexpr std::size_t kFixedSize = 10;
+}  // namespace first_account_layout
+
+namespace first_currency_layout {
+inline constexpr std::size_t kRate = 0;  // an old real
+inline constexpr std::size_t kRateSign = kRate + old_real_layout::kSign;
+inline constexpr std::size_t kName = 7;
+inline constexpr std::size_t kFixedSize = 7;
+}  // namespace first_currency_layout
+
+// Categories, trips and projects: the name alone.
+namespace first_name_layout {
+inline constexpr std::size_t kName = 0;
+inline constexpr std::size_t kFixedSize = 0;
+}  // namespace first_name_layout
+
+// The two IDs of a first-generation byte.
+constexpr std::uint8_t LowHalf(std::uint8_t byte) { return byte & 0x0F; }
+constexpr std::uint8_t HighHalf(std::uint8_t byte) { return byte >> 4; }
 
 struct TransactionFields {
   std::uint8_t account = 0;

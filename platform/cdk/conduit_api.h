@@ -27,6 +27,13 @@ struct SyncProperties {
   std::int32_t sync_type = sync_type::kFast;
   char local_path[256] = {};  // the synchronising user's desktop folder, NUL-terminated
   char user_name[64] = {};    // the handheld user's name
+  // The host's bounds on the conduit's history of dumps: how many syncs'
+  // entries and how many days of them to keep (0: no bound), and whether
+  // those bounds may take an entry holding the only copy of a purged
+  // transaction (1) or must keep it (0).
+  std::int32_t history_keep_syncs = 0;
+  std::int32_t history_keep_days = 0;
+  std::int32_t history_prune_purged = 0;
 };
 static_assert(offsetof(SyncProperties, local_path) == 4);
 

@@ -28,4 +28,9 @@ void DisconnectHandheld();
 // Names of the databases open right now.
 std::vector<std::string> OpenDatabases();
 
+// The handheld's files that this synchronisation could not take as they are
+// (damaged, too large, no regular file, unreadable), each named in the log:
+// they are not to be backed up either. Until the disconnect.
+std::vector<std::filesystem::path> RefusedFiles();
+
 }  // namespace cdk

@@ -43,6 +43,8 @@ struct Database {
 
   std::string name;
   std::filesystem::path file;
+  // Held open for the session: a purge replaces the file through the entry it was read from.
+  std::unique_ptr<pdb::SourceFile> source;
   pdb::RecordFile content;
   // The index of the first record with each unique ID. Built at the first
   // look-up by ID (most databases are read by index) and kept while the
@@ -70,19 +72,19 @@ struct Database {
 
   // Reads the database's file from `files`.
   std::int32_t Read(const pdb::FileSource& files) {
-    std::string reason;
-    const auto source = files.Open(file, &reason);
-    if (source == nullptr) return FileFailure(file, sync_error::kNotFound, reason);
+    outcome::Result<std::unique_ptr<pdb::SourceFile>> opened = files.Open(file);
+    if (!opened) return FileFailure(file, sync_error::kNotFound, opened.failure().message);
+    source = *std::move(opened);
     pdb::RecordFile read;
-    pdb::ContainerError error;
+    std::string reason;
     try {
-      switch (pdb::ReadRecordFile(*source, read, &error)) {
+      switch (pdb::ReadRecordFile(*source, read, &reason)) {
         case pdb::ReadStatus::kRead:
           return Take(std::move(read));
         case pdb::ReadStatus::kUnreadable:
           return FileFailure(file, sync_error::kNotFound, "Could not be read to its end");
         case pdb::ReadStatus::kDamaged:
-          return FileFailure(file, sync_error::kDamagedDatabase, error.reason);
+          return FileFailure(file, sync_error::kDamagedDatabase, reason);
       }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
@@ -115,6 +117,7 @@ struct Session {
   std::vector<std::unique_ptr<Loaded<Database>>> databases;
   std::map<std::string, Loaded<pdb::PdbDatabase>, std::less<>> preferences;
   std::array<Database*, 256> open{};  // by handle; handle 0 is never given out
+  std::vector<std::filesystem::path> refused;  // files that could not be taken as they are
   bool registered = false;
   ConduitHandle conduit = 0;
   ConduitHandle next_conduit = 1;
@@ -124,21 +127,26 @@ Session session;
 
 Session& TheSession() { return session; }
 
-Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+Loaded<pdb::PdbDatabase> ReadPreferences(const std::filesystem::path& file) {
   const Session& s = TheSession();
-  const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
-  std::string reason;
-  const auto source = s.files->Open(file, &reason);
-  if (source == nullptr) return {FileFailure(file, sync_error::kNotFound, reason), {}};
-  if (source->size() > kMaxPreferenceFileSize) {
+  const outcome::Result<std::unique_ptr<pdb::SourceFile>> source = s.files->Open(file);
+  if (!source) return {FileFailure(file, sync_error::kNotFound, source.failure().message), {}};
+  if ((*source)->size() > kMaxPreferenceFileSize) {
     return {FileFailure(file, sync_error::kDamagedDatabase, "Larger than 1 MiB, too large for preferences"), {}};
   }
-  const std::optional<std::vector<std::uint8_t>> bytes = pdb::ReadAll(*source);
+  const outcome::Result<std::vector<std::uint8_t>> bytes = pdb::ReadAll(**source);
   if (!bytes) return {FileFailure(file, sync_error::kNotFound, "Could not be read to its end"), {}};
-  pdb::ContainerError error;
-  auto db = pdb::ParsePdb(*bytes, &error);
-  if (!db) return {FileFailure(file, sync_error::kDamagedDatabase, error.reason), {}};
-  return {sync_error::kNone, std::move(*db)};
+  outcome::Result<pdb::PdbDatabase> db = pdb::ParsePdb(*bytes);
+  if (!db) return {FileFailure(file, sync_error::kDamagedDatabase, db.failure().message), {}};
+  return {sync_error::kNone, *std::move(db)};
+}
+
+Loaded<pdb::PdbDatabase> ReadPreferenceFile(const std::string& name) {
+  Session& s = TheSession();
+  const std::filesystem::path file = s.files->Find(s.folder, name + ".prc");
+  Loaded<pdb::PdbDatabase> loaded = ReadPreferences(file);
+  if (loaded.status != sync_error::kNone) s.refused.push_back(file);
+  return loaded;
 }
 
 Loaded<Database>& FindOrReadDatabase(std::string_view name) {
@@ -150,6 +158,7 @@ Loaded<Database>& FindOrReadDatabase(std::string_view name) {
   const Session& s = TheSession();
   loaded->content.file = s.files->Find(s.folder, loaded->content.name + ".pdb");
   loaded->status = loaded->content.Read(*s.files);
+  if (loaded->status != sync_error::kNone) TheSession().refused.push_back(loaded->content.file);
   return *databases.emplace_back(std::move(loaded));
 }
 
@@ -282,18 +291,24 @@ std::int32_t SyncPurgeDeletedRecs(DbHandle handle) {
     const auto deleted = [](std::uint8_t attributes) { return (attributes & pdb::record_attr::kDeleted) != 0; };
     bool any = false;
     for (std::size_t i = 0; i < db->size(); ++i) any = any || deleted(db->Attributes(i));
+    // Written back from its parts, a file would lose what lies outside them;
+    // and records beyond its count were read by nobody.
+    if (const outcome::Result<> whole = pdb::AccountsForEveryByte(db->content.bytes, db->content.list); !whole) {
+      return FileFailure(db->file, sync_error::kDamagedDatabase,
+                         whole.failure().message + (any ? " It is not rewritten: its deleted records stay." : ""));
+    }
     if (!any) return sync_error::kNone;
     pdb::PdbDatabase kept = *pdb::ParsePdb(db->content.bytes);  // checked when it was read
     std::erase_if(kept.records, [&](const pdb::PdbRecord& r) { return deleted(r.attributes); });
     std::vector<std::uint8_t> content = pdb::WritePdb(kept);
     // The file is replaced, never rewritten in place, so a failed or cut
     // write leaves it as it was.
-    const pdb::FileSource::Replaced replaced = TheSession().files->Replace(db->file, content);
-    if (!replaced.error.empty()) {
-      LogAddEntry(replaced.error.c_str(), log_activity::kFailure, 0);
+    const outcome::Result<pdb::SourceFile::Replaced> replaced = db->source->Replace(content);
+    if (!replaced) {
+      LogAddEntry(replaced.failure().message.c_str(), log_activity::kFailure, 0);
       return sync_error::kWriteFailed;
     }
-    if (replaced.parted_links) {
+    if (replaced->parted_links) {
       LogAddEntry((db->file.string() + ": its other hard links keep the records before the purge").c_str(),
                   log_activity::kText, 0);
     }
@@ -347,6 +362,8 @@ void DisconnectHandheld() {
   s = Session{};
   s.next_conduit = next;
 }
+
+std::vector<std::filesystem::path> RefusedFiles() { return TheSession().refused; }
 
 std::vector<std::string> OpenDatabases() {
   std::vector<std::string> names;

@@ -25,7 +25,8 @@ enum {
   CM_ERR_BAD_ARGUMENT = -3,     /* null pointer, bad creator ID, relative or unusable path */
   CM_ERR_NOT_REGISTERED = -4,   /* nothing is registered for the creator ID */
   CM_ERR_REGISTRY_DAMAGED = -5, /* the registry file cannot be read or understood */
-  CM_ERR_REGISTRY_WRITE = -6    /* the registry file cannot be written */
+  CM_ERR_REGISTRY_WRITE = -6,   /* the registry file cannot be written */
+  CM_ERR_REGISTRY_TOO_LARGE = -7 /* the registry file is larger than 1 MiB */
 };
 
 /* Copies HotSync Manager's core folder, zero-terminated, into path, whose
@@ -55,6 +56,7 @@ static inline const char* CmResultText(int32_t result) {
     case CM_ERR_NOT_REGISTERED: return "no conduit is registered for the creator ID";
     case CM_ERR_REGISTRY_DAMAGED: return "the conduit registry cannot be read";
     case CM_ERR_REGISTRY_WRITE: return "the conduit registry cannot be written";
+    case CM_ERR_REGISTRY_TOO_LARGE: return "the conduit registry is larger than 1 MiB, too large to be one";
     default: return "unknown error";
   }
 }

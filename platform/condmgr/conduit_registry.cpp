@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
 #include "safe_write/atomic_file.h"
+#include "safe_write/file_entry.h"
 
 namespace condmgr {
 namespace {
@@ -73,10 +73,39 @@ class RegistryLock {
   int fd_ = -1;
 };
 
-std::int32_t Store(const std::filesystem::path& core_folder, const std::vector<Conduit>& conduits) {
-  return safe_write::WriteFileAtomically(RegistryFile(core_folder), FormatRegistry(conduits)).empty()
-             ? CM_OK
-             : CM_ERR_REGISTRY_WRITE;
+// The registry as read, with the entry it was read through.
+struct ReadRegistry {
+  explicit ReadRegistry(const std::filesystem::path& core_folder) : entry(RegistryFile(core_folder)) {}
+
+  safe_write::FileEntry entry;
+  std::vector<Conduit> conduits;
+  std::int32_t result = CM_OK;
+  std::string reason;  // "<file>: <why>" when the result is not CM_OK
+};
+
+ReadRegistry Read(const std::filesystem::path& core_folder) {
+  ReadRegistry read(core_folder);
+  const auto refuse = [&](std::int32_t result, std::string reason) {
+    read.result = result;
+    read.reason = read.entry.path().string() + ": " + std::move(reason);
+    return std::move(read);
+  };
+  if (!read.entry.status()) return refuse(CM_ERR_REGISTRY_DAMAGED, read.entry.reason());
+  if (!read.entry.exists()) return read;
+  const outcome::Result<std::string> text = read.entry.ReadAll(kMaxRegistrySize, "a conduit registry");
+  if (!text) {
+    const bool too_large = read.entry.size() > kMaxRegistrySize;
+    return refuse(too_large ? CM_ERR_REGISTRY_TOO_LARGE : CM_ERR_REGISTRY_DAMAGED, read.entry.reason());
+  }
+  std::optional<std::vector<Conduit>> parsed = ParseRegistry(*text);
+  if (!parsed) return refuse(CM_ERR_REGISTRY_DAMAGED, CmResultText(CM_ERR_REGISTRY_DAMAGED));
+  read.conduits = std::move(*parsed);
+  return read;
+}
+
+std::int32_t Store(const ReadRegistry& read) {
+  safe_write::AtomicFile file(read.entry);
+  return file.Write(FormatRegistry(read.conduits)).ok() && file.Commit().ok() ? CM_OK : CM_ERR_REGISTRY_WRITE;
 }
 
 void EraseCreator(std::vector<Conduit>& conduits, std::string_view creator_id) {
@@ -127,19 +156,9 @@ std::string FormatRegistry(const std::vector<Conduit>& conduits) {
 }
 
 std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<Conduit>& conduits) {
-  const std::filesystem::path file = RegistryFile(core_folder);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    if (ec) return CM_ERR_REGISTRY_DAMAGED;
-    conduits.clear();
-    return CM_OK;
-  }
-  const auto bytes = pdb::ReadWholeFile(file);
-  if (!bytes) return CM_ERR_REGISTRY_DAMAGED;
-  auto parsed = ParseRegistry(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!parsed) return CM_ERR_REGISTRY_DAMAGED;
-  conduits = std::move(*parsed);
-  return CM_OK;
+  ReadRegistry read = Read(core_folder);
+  if (read.result == CM_OK) conduits = std::move(read.conduits);
+  return read.result;
 }
 
 std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Conduit& conduit) {
@@ -149,11 +168,11 @@ std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Con
   if (ec) return CM_ERR_REGISTRY_WRITE;
   const RegistryLock lock(core_folder);
   if (!lock.held()) return CM_ERR_REGISTRY_WRITE;
-  std::vector<Conduit> conduits;
-  if (const std::int32_t loaded = LoadRegistry(core_folder, conduits); loaded != CM_OK) return loaded;
-  EraseCreator(conduits, conduit.creator_id);
-  conduits.push_back(conduit);
-  return Store(core_folder, conduits);
+  ReadRegistry read = Read(core_folder);
+  if (read.result != CM_OK) return read.result;
+  EraseCreator(read.conduits, conduit.creator_id);
+  read.conduits.push_back(conduit);
+  return Store(read);
 }
 
 std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id) {
@@ -163,28 +182,23 @@ std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string
   if (!std::filesystem::is_directory(core_folder, ec)) return CM_ERR_NOT_REGISTERED;
   const RegistryLock lock(core_folder);
   if (!lock.held()) return CM_ERR_REGISTRY_WRITE;
-  std::vector<Conduit> conduits;
-  if (const std::int32_t loaded = LoadRegistry(core_folder, conduits); loaded != CM_OK) return loaded;
-  const std::size_t before = conduits.size();
-  EraseCreator(conduits, creator_id);
-  if (conduits.size() == before) return CM_ERR_NOT_REGISTERED;
-  return Store(core_folder, conduits);
+  ReadRegistry read = Read(core_folder);
+  if (read.result != CM_OK) return read.result;
+  const std::size_t before = read.conduits.size();
+  EraseCreator(read.conduits, creator_id);
+  if (read.conduits.size() == before) return CM_ERR_NOT_REGISTERED;
+  return Store(read);
 }
 
-std::optional<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::filesystem::path> {
-    if (error != nullptr) *error = std::move(why);
-    return std::nullopt;
-  };
+outcome::Result<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id) {
   const std::optional<std::filesystem::path> core = CoreFolder();
-  if (!core) return fail(CmResultText(CM_ERR_NO_CORE_PATH));
-  std::vector<Conduit> conduits;
-  if (const std::int32_t loaded = LoadRegistry(*core, conduits); loaded != CM_OK)
-    return fail(RegistryFile(*core).string() + ": " + CmResultText(loaded));
-  for (const Conduit& c : conduits)
+  if (!core) return outcome::Failure{CmResultText(CM_ERR_NO_CORE_PATH)};
+  const ReadRegistry read = Read(*core);
+  if (read.result != CM_OK) return outcome::Failure{read.reason};
+  for (const Conduit& c : read.conduits)
     if (c.creator_id == creator_id) return std::filesystem::path(c.library);
-  return fail(std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
-              RegistryFile(*core).string());
+  return outcome::Failure{std::string("no conduit is registered for ") + std::string(creator_id) + " in " +
+                          RegistryFile(*core).string()};
 }
 
 }  // namespace condmgr

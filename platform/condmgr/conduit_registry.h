@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace condmgr {
 
 inline constexpr char kCorePathVariable[] = "CONDMGR_CORE_PATH";
@@ -44,18 +46,23 @@ bool IsValidConduit(const Conduit& conduit);
 std::optional<std::vector<Conduit>> ParseRegistry(std::string_view text);
 std::string FormatRegistry(const std::vector<Conduit>& conduits);
 
+// Far more than the lines of every conduit there is.
+inline constexpr std::uint64_t kMaxRegistrySize = 1 << 20;
+
 // Results are the CM_* codes of condmgr.h.
-// A missing registry file is an empty registry.
+// A missing registry file is an empty registry; one larger than
+// kMaxRegistrySize is refused by its size, unread.
 std::int32_t LoadRegistry(const std::filesystem::path& core_folder, std::vector<Conduit>& conduits);
-// Both hold the registry's lock while they read, change and write it.
+// Both hold the registry's lock while they read, change and write it, and
+// write it through the entry they read it from: a registry that became a
+// link, a FIFO or another file meanwhile is left alone (CM_ERR_REGISTRY_WRITE).
 // Replaces what is registered for the conduit's creator ID; creates the core folder.
 std::int32_t RegisterConduit(const std::filesystem::path& core_folder, const Conduit& conduit);
 std::int32_t RemoveConduit(const std::filesystem::path& core_folder, std::string_view creator_id);
 
 // The library registered for `creator_id` in the core folder of this
-// environment; nothing when there is none, and then `error`, when given,
-// says why (no core folder, an unreadable registry, no registration).
-std::optional<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id,
-                                                           std::string* error = nullptr);
+// environment; fails, saying why, when there is none (no core folder, an
+// unreadable registry, no registration).
+outcome::Result<std::filesystem::path> FindRegisteredConduit(std::string_view creator_id);
 
 }  // namespace condmgr

@@ -9,35 +9,33 @@ namespace hotsync {
 namespace {
 
 template <typename Fn>
-bool Resolve(void* library, const char* name, Fn& fn, std::string& error) {
+bool Resolve(void* library, const char* name, Fn& fn, const char*& missing) {
   fn = reinterpret_cast<Fn>(dlsym(library, name));
-  if (fn == nullptr) error = std::string("the conduit has no entry point ") + name;
+  if (fn == nullptr) missing = name;
   return fn != nullptr;
 }
 
 }  // namespace
 
-std::optional<LoadedConduit> LoadConduit(const std::filesystem::path& path, std::string& error) {
+outcome::Result<LoadedConduit> LoadConduit(const std::filesystem::path& path) {
   // The loader would wait forever on a FIFO of that name.
-  if (const int fd = OpenRegularFile(path, error); fd >= 0) {
-    close(fd);
-  } else if (!error.empty()) {
-    return std::nullopt;
-  }
+  const outcome::Result<int> opened = OpenRegularFile(path);
+  if (!opened) return opened.failure();
+  if (*opened >= 0) close(*opened);
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    error = reason != nullptr ? reason : "cannot load " + path.string();
-    return std::nullopt;
+    return outcome::Failure{reason != nullptr ? reason : "cannot load " + path.string()};
   }
   LoadedConduit conduit;
   conduit.library = std::shared_ptr<void>(handle, [](void* h) { dlclose(h); });
-  if (!Resolve(handle, "OpenConduit", conduit.open, error) ||
-      !Resolve(handle, "GetConduitName", conduit.name, error) ||
-      !Resolve(handle, "GetConduitVersion", conduit.version, error) ||
-      !Resolve(handle, "GetConduitInfo", conduit.info, error) ||
-      !Resolve(handle, "ConfigureConduit", conduit.configure, error)) {
-    return std::nullopt;
+  const char* missing = nullptr;
+  if (!Resolve(handle, "OpenConduit", conduit.open, missing) ||
+      !Resolve(handle, "GetConduitName", conduit.name, missing) ||
+      !Resolve(handle, "GetConduitVersion", conduit.version, missing) ||
+      !Resolve(handle, "GetConduitInfo", conduit.info, missing) ||
+      !Resolve(handle, "ConfigureConduit", conduit.configure, missing)) {
+    return outcome::Failure{std::string("the conduit has no entry point ") + missing};
   }
   return conduit;
 }

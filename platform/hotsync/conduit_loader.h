@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "outcome/outcome.h"
 #include "platform/cdk/conduit_api.h"
 
 namespace hotsync {
@@ -19,8 +20,8 @@ struct LoadedConduit {
   ConfigureConduitFn configure = nullptr;
 };
 
-// The library at `path` with every entry point resolved; none, and the
-// reason in `error`, when it cannot be loaded or lacks one of them.
-std::optional<LoadedConduit> LoadConduit(const std::filesystem::path& path, std::string& error);
+// The library at `path` with every entry point resolved; fails when it
+// cannot be loaded or lacks one of them.
+outcome::Result<LoadedConduit> LoadConduit(const std::filesystem::path& path);
 
 }  // namespace hotsync

@@ -1,5 +1,6 @@
 #include "platform/hotsync/desktop_backup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,13 +62,22 @@ std::string QuotedValue(std::string_view text) {
 }
 
 // Copies `from` over `to` piece by piece, so that a file of any size takes
-// no more memory than a piece. An error text, empty on success or when
-// `from` has gone.
-std::string CopyFile(const fs::path& from, const fs::path& to) {
+// no more memory than a piece. Nothing to copy is no failure when `from`
+// has gone. The value tells whether `to` had other hard links.
+outcome::Result<WrittenBack> CopyFile(const fs::path& from, const fs::path& to) {
+  const outcome::Result<int> opened = OpenRegularFile(from);
+  if (!opened) return opened.failure();
+  const int source = *opened;
+  if (source < 0) return WrittenBack{};
+  struct stat status {};
+  if (fstat(source, &status) != 0) {
+    close(source);
+    return outcome::Failure{from.string() + ": " + std::strerror(errno)};
+  }
   std::string error;
-  const int source = OpenRegularFile(from, error);
-  if (source < 0) return error;
-  safe_write::AtomicFile copy(to, {.special = safe_write::AtomicFile::Special::kRefuse});
+  // As cp -p: the handheld file's permissions, not those of the old copy.
+  safe_write::AtomicFile copy(to, {.special = safe_write::AtomicFile::Special::kRefuse,
+                                   .permissions = static_cast<std::uint32_t>(status.st_mode & 0777)});
   std::vector<std::uint8_t> piece(kCopyPiece);
   for (;;) {
     const ssize_t n = read(source, piece.data(), piece.size());
@@ -80,31 +90,56 @@ std::string CopyFile(const fs::path& from, const fs::path& to) {
     if (!copy.Write(std::span(piece.data(), static_cast<std::size_t>(n)))) break;
   }
   close(source);
-  if (!error.empty()) return error;  // the copy is dropped and the old backup stays
-  return copy.Commit();
+  if (!error.empty()) return outcome::Failure{error};  // the copy is dropped and the old backup stays
+  if (outcome::Result<> committed = copy.Commit(); !committed) return committed.failure();
+  return WrittenBack{copy.parted_links()};
+}
+
+bool Refused(const fs::path& file, const std::vector<fs::path>& refused) {
+  return std::any_of(refused.begin(), refused.end(),
+                     [&](const fs::path& r) { return r.filename() == file.filename(); });
 }
 
 }  // namespace
 
-std::vector<std::string> BackUpHandheld(const fs::path& handheld, const fs::path& user_dir) {
-  std::vector<std::string> failures;
-  const fs::path backup = user_dir / kBackupFolder;
-  std::error_code ec;
-  fs::create_directories(backup, ec);
-  if (ec) return {backup.string() + ": " + ec.message()};
+std::vector<fs::path> HandheldDatabaseFiles(const fs::path& handheld, std::error_code& ec) {
   std::vector<fs::path> files;
   for (fs::directory_iterator it(handheld, ec), end; !ec && it != end; it.increment(ec)) {
     if (IsDatabaseFile(it->path().filename())) files.push_back(it->path());
   }
-  if (ec) return {handheld.string() + ": " + ec.message()};
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+fs::path BackupFileOf(const fs::path& user_dir, const fs::path& database_file) {
+  // One backup file per database, whatever the case its name had before.
+  return pdb::FindDatabaseFile(user_dir / kBackupFolder, database_file.filename().string());
+}
+
+BackupReport BackUpHandheld(const fs::path& handheld, const fs::path& user_dir,
+                            const std::vector<fs::path>& refused) {
+  BackupReport report;
+  const fs::path backup = user_dir / kBackupFolder;
+  std::error_code ec;
+  fs::create_directories(backup, ec);
+  if (ec) return {{backup.string() + ": " + ec.message()}, {}};
+  const std::vector<fs::path> files = HandheldDatabaseFiles(handheld, ec);
+  if (ec) return {{handheld.string() + ": " + ec.message()}, {}};
   for (const fs::path& file : files) {
-    // One backup file per database, whatever the case its name had before.
-    if (std::string error = CopyFile(file, pdb::FindDatabaseFile(backup, file.filename().string())); !error.empty()) {
-      failures.push_back(std::move(error));
+    const fs::path to = BackupFileOf(user_dir, file);
+    // Such a file may be damaged or huge: its last good copy is worth more.
+    if (Refused(file, refused)) {
+      report.notes.push_back(file.string() + ": not backed up, as the synchronisation refused it; " + to.string() +
+                             " stays as it was");
+      continue;
+    }
+    if (const outcome::Result<WrittenBack> copied = CopyFile(file, to); !copied) {
+      report.failures.push_back(copied.failure().message);
+    } else if (copied->parted_links) {
+      report.notes.push_back(to.string() + ": its other hard links keep the previous backup");
     }
   }
-  return failures;
+  return report;
 }
 
 std::optional<fs::path> PalmDesktopSettingsFile(const EnvironmentLookup& getenv) {
@@ -148,18 +183,16 @@ std::string WithLastUserDir(std::string_view ini, std::string_view folder) {
   return out + std::string(kGroup) + "\n" + entry;
 }
 
-std::string RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
+outcome::Result<WrittenBack> RecordLastUserDir(const fs::path& settings_file, const fs::path& user_dir) {
   std::error_code ec;
   const fs::path folder = fs::canonical(user_dir, ec);
-  if (ec) return user_dir.string() + ": " + ec.message();
-  std::string error;
-  const std::optional<std::string> ini = ReadSettingsFile(settings_file, error);
-  if (!error.empty()) return error;  // a file that cannot be read is never replaced
+  if (ec) return outcome::Failure{user_dir.string() + ": " + ec.message()};
+  // Made first: the file is read through the folder it is written back to.
   fs::create_directories(settings_file.parent_path(), ec);
-  if (ec) return settings_file.parent_path().string() + ": " + ec.message();
-  safe_write::AtomicFile file(settings_file, {.special = safe_write::AtomicFile::Special::kRefuse});
-  file.Write(WithLastUserDir(ini.value_or(std::string()), folder.string()));
-  return file.Commit();
+  if (ec) return outcome::Failure{settings_file.parent_path().string() + ": " + ec.message()};
+  const outcome::Result<SettingsFile> ini = ReadSettingsFile(settings_file);
+  if (!ini) return ini.failure();  // a file that cannot be read is never replaced
+  return WriteBack(*ini, WithLastUserDir(ini->content, folder.string()));
 }
 
 }  // namespace hotsync

@@ -13,18 +13,22 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "platform/cdk/action_dialog.h"
 #include "platform/cdk/handheld.h"
 #include "platform/cdk/hotsync_log.h"
+#include "platform/cdk/sync_files.h"
 #include "platform/condmgr/conduit_registry.h"
 #include "platform/hotsync/conduit_loader.h"
 #include "platform/hotsync/desktop_backup.h"
+#include "platform/hotsync/history_bounds.h"
 #include "platform/hotsync/kept_sync_type.h"
 #include "platform/hotsync/regular_file.h"
 #include "platform/hotsync/sync_lock.h"
@@ -48,6 +52,9 @@ constexpr char kUsage[] =
     "Afterwards, as HotSync Manager does, it copies the handheld's database files into\n"
     "the backup subfolder of the user's folder and records that folder as LastUserDir\n"
     "in $XDG_CONFIG_HOME/U.S. Robotics/Pilot Desktop.conf (else ~/.config/...).\n"
+    "The conduit keeps every dump it replaces in the history subfolder; the lines\n"
+    "history-keep-syncs=N, history-keep-days=N and history-prune-purged=yes of\n"
+    "hotsync-host.conf in the user's folder bound it (see hotsync-host(1)).\n"
     "\n"
     "  --handheld DIR   the handheld: its database files (RUV_W_DB.pdb, ...) and\n"
     "                   Saved_Preferences.prc\n"
@@ -79,7 +86,7 @@ int Fail(const std::string& message, int code = kExitFailure) {
 }
 
 // Options, or the reason they are wrong.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+outcome::Result<Options> ParseOptions(int argc, char** argv) {
   enum { kHandheld = 1, kUserDir, kSyncType, kConduit, kConfigure, kHelp };
   static const option kLong[] = {{"handheld", required_argument, nullptr, kHandheld},
                                  {"user-dir", required_argument, nullptr, kUserDir},
@@ -102,22 +109,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         const char* end = optarg + std::strlen(optarg);
         const auto result = std::from_chars(optarg, end, type);
         if (result.ec != std::errc() || result.ptr != end) {
-          error = std::string("--sync-type needs a number, not \"") + optarg + "\"";
-          return std::nullopt;
+          return outcome::Failure{std::string("--sync-type needs a number, not \"") + optarg + "\""};
         }
         o.sync_type = type;
         break;
       }
       default:
-        error = std::string("unknown option or missing value: ") + argv[optind - 1];
-        return std::nullopt;
+        return outcome::Failure{std::string("unknown option or missing value: ") + argv[optind - 1]};
     }
   }
   if (o.help) return o;
-  if (optind < argc) error = std::string("unexpected argument \"") + argv[optind] + "\"";
-  else if (o.user_dir.empty()) error = "--user-dir is required";
-  else if (!o.configure && o.handheld.empty()) error = "--handheld is required";
-  if (!error.empty()) return std::nullopt;
+  if (optind < argc) return outcome::Failure{std::string("unexpected argument \"") + argv[optind] + "\""};
+  if (o.user_dir.empty()) return outcome::Failure{"--user-dir is required"};
+  if (!o.configure && o.handheld.empty()) return outcome::Failure{"--handheld is required"};
   return o;
 }
 
@@ -137,12 +141,12 @@ void PrintLog(std::FILE* out) {
 }
 
 bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t status) {
-  std::string error;
-  std::FILE* file = hotsync::AppendToRegularFile(user_dir / kLogFile, error);
-  if (file == nullptr) {
-    Fail("cannot append to the log: " + error);
+  const outcome::Result<std::FILE*> opened = hotsync::AppendToRegularFile(user_dir / kLogFile);
+  if (!opened) {
+    Fail("cannot append to the log: " + opened.failure().message);
     return false;
   }
+  std::FILE* file = *opened;
   char when[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -156,71 +160,123 @@ bool AppendLog(const fs::path& user_dir, std::int32_t sync_type, std::int32_t st
 }
 
 hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
-  std::string error;
-  hotsync::KeptSyncType kept = hotsync::ReadKeptSyncType(user_dir, &error);
-  if (!error.empty()) Fail("ignoring the kept sync type: " + error);
-  return kept;
+  const outcome::Result<hotsync::KeptSyncType> kept = hotsync::ReadKeptSyncType(user_dir);
+  if (!kept) Fail("ignoring the kept sync type: " + kept.failure().message);
+  return kept.value_or(hotsync::KeptSyncType{});
+}
+
+std::optional<fs::path> PalmDesktopFile() {
+  return hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); });
+}
+
+// What this run writes besides the conduit's files, which must be none of
+// them: the handheld's files (purged, backed up), their backups and the
+// readers' lock file beside them, the log, the kept sync type and the Palm
+// Desktop settings.
+std::vector<fs::path> FilesTheSyncWrites(const Options& o) {
+  std::error_code ec;
+  std::vector<fs::path> files = hotsync::HandheldDatabaseFiles(o.handheld, ec);
+  for (std::size_t i = 0, n = files.size(); i < n; ++i) files.push_back(hotsync::BackupFileOf(o.user_dir, files[i]));
+  files.push_back(o.user_dir / backup::kBackupLockFile);
+  files.push_back(o.user_dir / kLogFile);
+  files.push_back(o.user_dir / hotsync::kKeptSyncTypeFile);
+  if (const auto settings = PalmDesktopFile()) files.push_back(*settings);
+  return files;
 }
 
 // HotSync Manager's part after the conduits; false when some of it failed.
-bool FinishAsHotSyncManager(const Options& o) {
-  const std::vector<std::string> failures = hotsync::BackUpHandheld(o.handheld, o.user_dir);
-  for (const std::string& failure : failures) Fail("cannot back up: " + failure);
-  std::string error = "neither XDG_CONFIG_HOME nor HOME is set";
-  if (const auto settings = hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); })) {
-    error = hotsync::RecordLastUserDir(*settings, o.user_dir);
+// What the log is to say of it goes into the log.
+bool FinishAsHotSyncManager(const Options& o, const std::vector<fs::path>& refused) {
+  hotsync::BackupReport backup;
+  {
+    // Readers (the viewer, ruvexport) wait while the backup is rewritten
+    // file by file, and the backup waits for their loads.
+    const backup::BackupLock readers_wait = backup::BackupLock::Writing(o.user_dir, [&] {
+      Fail("waiting for a program that is reading " + (o.user_dir / hotsync::kBackupFolder).string());
+    });
+    if (!readers_wait.status()) Fail("backing up without a lock: " + readers_wait.status().failure().message);
+    backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
   }
-  if (!error.empty()) Fail("cannot record LastUserDir: " + error);
-  return failures.empty() && error.empty();
+  for (const std::string& failure : backup.failures) Fail("cannot back up: " + failure);
+  for (const std::string& note : backup.notes) LogAddEntry(note.c_str(), log_activity::kText, 0);
+  outcome::Result<hotsync::WrittenBack> recorded = outcome::Failure{"neither XDG_CONFIG_HOME nor HOME is set"};
+  const std::optional<fs::path> settings = PalmDesktopFile();
+  if (settings) recorded = hotsync::RecordLastUserDir(*settings, o.user_dir);
+  if (!recorded) {
+    Fail("cannot record LastUserDir: " + recorded.failure().message);
+  } else if (recorded->parted_links) {
+    const std::string note = settings->string() + ": its other hard links keep the previous settings";
+    LogAddEntry(note.c_str(), log_activity::kText, 0);
+  }
+  return backup.failures.empty() && recorded.ok();
+}
+
+// Said before waiting for the lock of a folder (on stderr, and by a run in
+// its log): a run locks the handheld and the user's folder, a configuration
+// the user's folder, where a run reads and writes back the kept sync type.
+std::function<void(const fs::path&)> SayWaiting(bool in_the_log) {
+  return [in_the_log](const fs::path& folder) {
+    const std::string text = "Waiting for the synchronisation that is using " + folder.string();
+    if (in_the_log) LogAddEntry(text.c_str(), log_activity::kText, 0);
+    std::fprintf(stderr, "hotsync-host: %s\n", text.c_str());
+  };
+}
+
+void SayUnlocked(const hotsync::SyncLock& lock) {
+  for (const std::string& failure : lock.failures()) Fail("running without a lock on " + failure);
 }
 
 int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   cdk::ClearLog();
   // Until the backup and LastUserDir are written: a second run of either
   // folder would read the handheld while this one purges it.
-  const hotsync::SyncLock lock({o.handheld, o.user_dir}, [](const fs::path& folder) {
-    const std::string text = "Waiting for the synchronisation that is using " + folder.string();
-    LogAddEntry(text.c_str(), log_activity::kText, 0);
-    std::fprintf(stderr, "hotsync-host: %s\n", text.c_str());
-  });
-  for (const std::string& failure : lock.failures()) Fail("running without a lock on " + failure);
-  hotsync::KeptSyncType kept = ReadKept(o.user_dir);
+  const hotsync::SyncLock lock({o.handheld, o.user_dir}, SayWaiting(true));
+  SayUnlocked(lock);
+  const hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncProperties properties;
   properties.sync_type = o.sync_type.value_or(kept.Current());
   CopyPath(o.user_dir, properties.local_path);  // its length was checked before anything ran
+  for (const std::string& problem : hotsync::ReadHistoryBounds(o.user_dir, properties)) Fail(problem);
+  cdk::SetFilesTheSyncWrites(FilesTheSyncWrites(o));
   cdk::ConnectHandheld(o.handheld);
   const std::int32_t status = conduit.open(nullptr, &properties);
+  const std::vector<fs::path> refused = cdk::RefusedFiles();
   cdk::DisconnectHandheld();
   if (!o.sync_type && kept.next) {
-    kept.next.reset();
-    if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) Fail(error);
+    // Only the choice this run used goes; anything else kept stays as it is now.
+    const outcome::Result<> changed = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& now) {
+      if (now.next == kept.next) now.next.reset();
+    });
+    if (!changed) Fail(changed.failure().message);
   }
+  const bool finished = FinishAsHotSyncManager(o, refused);
   PrintLog(stdout);
   AppendLog(o.user_dir, properties.sync_type, status);
-  const bool finished = FinishAsHotSyncManager(o);
   if (status != 0) return Fail("the conduit returned status " + std::to_string(status));
   return finished ? 0 : kExitFailure;
 }
 
 int Configure(const hotsync::LoadedConduit& conduit, const Options& o) {
-  hotsync::KeptSyncType kept = ReadKept(o.user_dir);
   SyncPreference preference;
-  preference.sync_type = kept.Current();
+  preference.sync_type = ReadKept(o.user_dir).Current();
   CopyPath(o.user_dir, preference.user_path);
   cdk::SetActionDialogResponder(hotsync::TerminalResponder(std::cin, std::cerr));
   const std::int32_t status = conduit.configure(&preference);
   cdk::SetActionDialogResponder(nullptr);
   if (status != 0) return Fail("configuration cancelled (status " + std::to_string(status) + ")");
   const bool permanent = preference.preference_kind == preference_kind::kPermanent;
-  if (permanent) {
-    kept.permanent = preference.sync_type;
-    kept.next.reset();
-  } else {
-    kept.next = preference.sync_type;
-  }
-  if (const std::string error = hotsync::WriteKeptSyncType(o.user_dir, kept); !error.empty()) {
-    return Fail(error);
-  }
+  // Not while a synchronisation runs: it writes back what it read.
+  const hotsync::SyncLock lock({o.user_dir}, SayWaiting(false));
+  SayUnlocked(lock);
+  const outcome::Result<> changed = hotsync::ChangeKeptSyncType(o.user_dir, [&](hotsync::KeptSyncType& kept) {
+    if (permanent) {
+      kept.permanent = preference.sync_type;
+      kept.next.reset();
+    } else {
+      kept.next = preference.sync_type;
+    }
+  });
+  if (!changed) return Fail(changed.failure().message);
   std::printf("sync type %d %s\n", preference.sync_type,
               permanent ? "for every synchronisation" : "for the next synchronisation");
   return 0;
@@ -236,10 +292,9 @@ int main(int argc, char** argv) {
   // without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  std::string error;
-  std::optional<Options> options = ParseOptions(argc, argv, error);
+  outcome::Result<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    Fail(error);
+    Fail(options.failure().message);
     std::fprintf(stderr, "Try 'hotsync-host --help'.\n");
     return kExitUsage;
   }
@@ -259,11 +314,14 @@ int main(int argc, char** argv) {
   std::optional<fs::path> path = options->conduit;
   if (!path) {
     // As HotSync Manager: the conduit registered for the application, if any.
-    path = condmgr::FindRegisteredConduit(pdb::kCreatorId, &error);
-    if (!path) return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + error);
+    const outcome::Result<fs::path> registered = condmgr::FindRegisteredConduit(pdb::kCreatorId);
+    if (!registered) {
+      return Fail(std::string("no conduit to run for ") + pdb::kCreatorId + ": " + registered.failure().message);
+    }
+    path = *registered;
   }
-  const std::optional<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path, error);
-  if (!conduit) return Fail(error);
+  const outcome::Result<hotsync::LoadedConduit> conduit = hotsync::LoadConduit(*path);
+  if (!conduit) return Fail(conduit.failure().message);
   fs::create_directories(options->user_dir, ec);
   if (ec) return Fail("cannot create " + options->user_dir.string() + ": " + ec.message());
   return options->configure ? Configure(*conduit, *options) : Synchronise(*conduit, *options);

@@ -1,15 +1,16 @@
 #include "platform/hotsync/kept_sync_type.h"
 
 #include <charconv>
-#include <sstream>
-
-#include "safe_write/atomic_file.h"
+#include <string_view>
 
 #include "platform/cdk/conduit_api.h"
 #include "platform/hotsync/regular_file.h"
 
 namespace hotsync {
 namespace {
+
+constexpr std::string_view kPermanent = "permanent";
+constexpr std::string_view kNext = "next";
 
 std::optional<std::int32_t> Number(std::string_view text) {
   std::int32_t value = 0;
@@ -18,38 +19,74 @@ std::optional<std::int32_t> Number(std::string_view text) {
   return value;
 }
 
+// Calls `line(key, value, text)` for each line, its line end included in `text`.
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
+  while (!text.empty()) {
+    const std::size_t length = std::min(text.find('\n'), text.size() - 1) + 1;
+    const std::string_view whole = text.substr(0, length);
+    text.remove_prefix(length);
+    const std::string_view content = whole.back() == '\n' ? whole.substr(0, whole.size() - 1) : whole;
+    const std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos) {
+      line(std::string_view(), std::string_view(), whole);
+    } else {
+      line(content.substr(0, equals), content.substr(equals + 1), whole);
+    }
+  }
+}
+
+KeptSyncType Parse(std::string_view text) {
+  KeptSyncType kept;
+  ForEachLine(text, [&](std::string_view key, std::string_view value, std::string_view) {
+    if (key == kPermanent) kept.permanent = Number(value);
+    if (key == kNext) kept.next = Number(value);
+  });
+  return kept;
+}
+
+// `text` with the two values as `kept` has them, in place of their first
+// lines; every other line kept.
+std::string WithKept(std::string_view text, const KeptSyncType& kept) {
+  std::string out;
+  bool permanent_done = false, next_done = false;
+  const auto put = [&](std::string_view key, const std::optional<std::int32_t>& value, bool& done) {
+    if (!done && value) out += std::string(key) + '=' + std::to_string(*value) + '\n';
+    done = true;
+  };
+  ForEachLine(text, [&](std::string_view key, std::string_view, std::string_view line) {
+    if (key == kPermanent) return put(kPermanent, kept.permanent, permanent_done);
+    if (key == kNext) return put(kNext, kept.next, next_done);
+    out += line;
+    if (line.back() != '\n') out += '\n';
+  });
+  put(kPermanent, kept.permanent, permanent_done);
+  put(kNext, kept.next, next_done);
+  return out;
+}
+
 }  // namespace
 
 std::int32_t KeptSyncType::Current() const {
   return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
 }
 
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error) {
-  KeptSyncType kept;
-  std::string problem;
-  const std::optional<std::string> text = ReadSettingsFile(user_dir / kKeptSyncTypeFile, problem);
-  if (error != nullptr) *error = problem;
-  std::istringstream in(text.value_or(std::string()));
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string_view key = std::string_view(line).substr(0, equals);
-    const auto value = Number(std::string_view(line).substr(equals + 1));
-    if (key == "permanent") kept.permanent = value;
-    if (key == "next") kept.next = value;
-  }
-  return kept;
+outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir) {
+  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!file) return file.failure();
+  return Parse(file->content);
 }
 
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept) {
-  const std::filesystem::path path = user_dir / kKeptSyncTypeFile;
-  std::string text;
-  if (kept.permanent) text += "permanent=" + std::to_string(*kept.permanent) + '\n';
-  if (kept.next) text += "next=" + std::to_string(*kept.next) + '\n';
-  if (const std::string error =
-          safe_write::WriteFileAtomically(path, text, {.special = safe_write::AtomicFile::Special::kRefuse});
-      !error.empty()) {
-    return "cannot write " + error;
+outcome::Result<> ChangeKeptSyncType(const std::filesystem::path& user_dir,
+                                     const std::function<void(KeptSyncType&)>& change) {
+  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!file) return outcome::Failure{"cannot keep the sync type: " + file.failure().message};
+  const KeptSyncType read = Parse(file->content);
+  KeptSyncType changed = read;
+  change(changed);
+  if (changed == read) return {};
+  if (const outcome::Result<WrittenBack> written = WriteBack(*file, WithKept(file->content, changed)); !written) {
+    return outcome::Failure{"cannot write " + written.failure().message};
   }
   return {};
 }

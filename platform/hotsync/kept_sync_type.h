@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "outcome/outcome.h"
 
 namespace hotsync {
 
@@ -17,13 +20,20 @@ struct KeptSyncType {
 
   // What a synchronisation runs with when no type is asked for.
   std::int32_t Current() const;
+
+  friend bool operator==(const KeptSyncType&, const KeptSyncType&) = default;
 };
 
-// Nothing kept when the file is missing or no regular file (then `error`
-// says so); lines it does not know are ignored.
-KeptSyncType ReadKeptSyncType(const std::filesystem::path& user_dir, std::string* error = nullptr);
+// Nothing kept when the file is missing; lines it does not know are
+// ignored. Fails when it is no regular file or cannot be read.
+outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir);
 
-// Returns an error text, empty on success.
-std::string WriteKeptSyncType(const std::filesystem::path& user_dir, const KeptSyncType& kept);
+// Reads the file afresh, lets `change` change what it keeps, and writes it
+// back, through the entry it was read from, only when something changed:
+// the lines of the values changed, every other line as it was. Run under the
+// lock of the user's folder (SyncLock), so that a synchronisation and a
+// configuration never write over each other's choice.
+outcome::Result<> ChangeKeptSyncType(const std::filesystem::path& user_dir,
+                                     const std::function<void(KeptSyncType&)>& change);
 
 }  // namespace hotsync

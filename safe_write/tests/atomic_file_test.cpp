@@ -17,6 +17,7 @@
 
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file_faults.h"
+#include "safe_write/tests/fault_hook.h"
 #include "testing/fixtures.h"
 
 namespace safe_write {
@@ -48,15 +49,6 @@ mode_t Permissions(const fs::path& file) {
   return s.st_mode & 07777;
 }
 
-// The process-wide fault hook, set for one scope.
-class FaultHook {
- public:
-  explicit FaultHook(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
-  ~FaultHook() { SetFileFaultHook({}); }
-  FaultHook(const FaultHook&) = delete;
-  FaultHook& operator=(const FaultHook&) = delete;
-};
-
 // Makes the system look as if it knew no unnamed temporary files.
 int NoUnnamedFiles(FileStep step) { return step == FileStep::kCreateUnnamed ? EOPNOTSUPP : 0; }
 
@@ -72,7 +64,7 @@ TEST(AtomicFile, ReplacesARegularFileWithNothingLeftBeside) {
   for (const FileFaultHook& hook : {FileFaultHook{}, FileFaultHook{NoUnnamedFiles}}) {
     const FaultHook faults(hook);
     WriteText(folder / "db.pdb", "old bytes");
-    EXPECT_EQ(WriteFileAtomically(folder / "db.pdb", {1, 2}), "");
+    EXPECT_EQ(WriteFileAtomically(folder / "db.pdb", {1, 2}), outcome::Result<>());
     EXPECT_EQ(pdb::ReadWholeFile(folder / "db.pdb"), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_THAT(Entries(folder.path()), ElementsAre("db.pdb"));
   }
@@ -87,20 +79,18 @@ TEST(AtomicFile, WritesInPiecesLargerAndSmallerThanItsBuffer) {
     expected += piece;
     EXPECT_TRUE(file.Write(piece));
   }
-  EXPECT_EQ(file.Commit(), "");
+  EXPECT_EQ(file.Commit(), outcome::Result<>());
   EXPECT_EQ(Text(folder / "big.txt"), expected);
 }
 
-// Pieces built in the file's own room, partly filled, between plain writes:
-// in a replaced file (flushed as the buffer fills) and one rewritten in
-// place (held whole).
+// Pieces built in the file's own room, partly filled, between plain writes,
+// flushed as the buffer fills.
 TEST(AtomicFile, PiecesBuiltInItsRoomKeepTheirOrderAroundWrites) {
   fixtures::TempFolder folder;
-  WriteText(folder / "linked", "old");
-  fs::create_hard_link(folder / "linked", folder / "other");
-  for (const char* name : {"new.txt", "linked"}) {
+  WriteText(folder / "old", "old");
+  for (const char* name : {"new.txt", "old"}) {
     std::string expected;
-    AtomicFile file(folder / name, {.rewrite_in_place = true});
+    AtomicFile file(folder / name);
     for (const std::size_t size : {3u, 65534u, 70000u, 1u, 65536u, 0u, 200000u, 7u}) {
       const char fill = static_cast<char>('a' + expected.size() % 26);
       char* room = file.Room(size + 10);
@@ -111,26 +101,24 @@ TEST(AtomicFile, PiecesBuiltInItsRoomKeepTheirOrderAroundWrites) {
       EXPECT_TRUE(file.Write("|"));
       expected += '|';
     }
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
     EXPECT_EQ(Text(folder / name), expected) << name;
     EXPECT_EQ(file.Room(1), nullptr);  // committed
   }
-  EXPECT_EQ(Text(folder / "other"), Text(folder / "linked"));
 }
 
 TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
   fixtures::TempFolder folder;
-  // Replaced, and rewritten in place (the set-ID bits, which an
-  // unprivileged write clears, as well).
+  // Also the set-ID bits, which an unprivileged write clears, and for a
+  // file whose other hard links are parted from it.
   for (const bool linked : {false, true}) {
     for (const mode_t mode : {0600, 0640, 0755, 0444, 02750, 04755}) {
-      if (linked && mode == 0444 && geteuid() != 0) continue;  // a read-only file is not rewritten in place
       fs::remove(folder / "kept");
       fs::remove(folder / "link");
       WriteText(folder / "kept", "old");
       ASSERT_EQ(chmod((folder / "kept").c_str(), mode), 0);
       if (linked) fs::create_hard_link(folder / "kept", folder / "link");
-      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = linked}), "") << std::oct << mode;
+      EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), outcome::Result<>()) << std::oct << mode;
       EXPECT_EQ(Text(folder / "kept"), "new");
       EXPECT_EQ(Permissions(folder / "kept"), mode) << std::oct << mode << (linked ? " linked" : "");
     }
@@ -139,7 +127,7 @@ TEST(AtomicFile, KeepsTheReplacedFilesPermissionsAndGivesANewOneTheUmasks) {
   for (const mode_t mask : {022, 077, 0}) {
     const mode_t saved = umask(mask);
     fs::remove(folder / "new");
-    EXPECT_EQ(WriteFileAtomically(folder / "new", "new"), "");
+    EXPECT_EQ(WriteFileAtomically(folder / "new", "new"), outcome::Result<>());
     umask(saved);
     EXPECT_EQ(Permissions(folder / "new"), 0666 & ~mask) << std::oct << mask;
   }
@@ -150,7 +138,7 @@ TEST(AtomicFile, KeepsTheReplacedFilesOwnerWhereItMay) {
   fixtures::TempFolder folder;
   WriteText(folder / "theirs", "old");
   ASSERT_EQ(chown((folder / "theirs").c_str(), 65534, 65534), 0);
-  EXPECT_EQ(WriteFileAtomically(folder / "theirs", "new"), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "theirs", "new"), outcome::Result<>());
   struct stat s {};
   ASSERT_EQ(stat((folder / "theirs").c_str(), &s), 0);
   EXPECT_EQ(s.st_uid, 65534u);
@@ -163,7 +151,7 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
   // A chain: an absolute link to a relative one.
   fs::create_symlink("real.txt", there / "relative");
   fs::create_symlink(there / "relative", here / "link.txt");
-  EXPECT_EQ(WriteFileAtomically(here / "link.txt", "new"), "");
+  EXPECT_EQ(WriteFileAtomically(here / "link.txt", "new"), outcome::Result<>());
   EXPECT_TRUE(fs::is_symlink(here / "link.txt"));
   EXPECT_TRUE(fs::is_symlink(there / "relative"));
   EXPECT_EQ(Text(there / "real.txt"), "new");
@@ -172,7 +160,7 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
 
   // A link to nothing yet: the file it names is created.
   fs::create_symlink("later.txt", here / "dangling");
-  EXPECT_EQ(WriteFileAtomically(here / "dangling", "made"), "");
+  EXPECT_EQ(WriteFileAtomically(here / "dangling", "made"), outcome::Result<>());
   EXPECT_TRUE(fs::is_symlink(here / "dangling"));
   EXPECT_EQ(Text(here / "later.txt"), "made");
 
@@ -180,57 +168,51 @@ TEST(AtomicFile, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
   fs::create_symlink("loop-b", here / "loop-a");
   fs::create_symlink("loop-a", here / "loop-b");
   AtomicFile loop(here / "loop-a");
-  EXPECT_EQ(loop.Commit(), (here / "loop-a").string() + ": " + std::strerror(ELOOP));
+  EXPECT_EQ(loop.Commit(), outcome::Failure{(here / "loop-a").string() + ": " + std::strerror(ELOOP)});
   EXPECT_THAT(Entries(here.path()), ElementsAre("dangling", "later.txt", "link.txt", "loop-a", "loop-b"));
 }
 
-// Replacing one name of a file with several parts it from the others, which
-// keep the old content; rewriting it in place, when asked, keeps every name.
-TEST(AtomicFile, AFileWithOtherHardLinksIsReplacedOrRewrittenInPlaceWhenAsked) {
+// Replacing one name of a file with several parts it from the others,
+// which keep the old content.
+TEST(AtomicFile, AFileWithOtherHardLinksIsReplacedAndPartedFromThem) {
   fixtures::TempFolder folder;
   WriteText(folder / "a", "the old content, longer than the new");
   fs::create_hard_link(folder / "a", folder / "b");
-  {
-    AtomicFile file(folder / "a");
-    file.Write("new");
-    EXPECT_EQ(file.Commit(), "");
-    EXPECT_EQ(file.kind(), AtomicFile::Kind::kReplaced);
-    EXPECT_TRUE(file.parted_links());
-  }
+  AtomicFile file(folder / "a");
+  EXPECT_TRUE(file.Write("new"));
+  EXPECT_EQ(file.Commit(), outcome::Result<>());
+  EXPECT_EQ(file.kind(), AtomicFile::Kind::kReplaced);
+  EXPECT_TRUE(file.parted_links());
   EXPECT_EQ(Text(folder / "a"), "new");
   EXPECT_EQ(Text(folder / "b"), "the old content, longer than the new");
   EXPECT_EQ(fs::hard_link_count(folder / "a"), 1u);
-
-  fs::remove(folder / "b");
-  fs::create_hard_link(folder / "a", folder / "b");
-  {
-    AtomicFile file(folder / "b", {.rewrite_in_place = true});
-    file.Write(std::string(100000, 'x'));
-    EXPECT_EQ(file.Commit(), "");
-    EXPECT_EQ(file.kind(), AtomicFile::Kind::kInPlace);
-    EXPECT_FALSE(file.parted_links());
-  }
-  EXPECT_EQ(Text(folder / "a"), std::string(100000, 'x'));
-  EXPECT_EQ(fs::hard_link_count(folder / "a"), 2u);
-  EXPECT_THAT(Entries(folder.path()), ElementsAre("a", "b"));
 }
 
-TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsRewrittenInPlaceOnlyWhenAsked) {
+// A folder that takes no new file refuses the write before a byte is
+// written, naming the folder and what to do; a file there, writable or
+// not, stays as it was.
+TEST(AtomicFile, AFolderThatTakesNoNewFileIsRefusedBeforeWriting) {
   fixtures::TempFolder folder;
   WriteText(folder / "kept", "old");
   ASSERT_EQ(chmod((folder / "kept").c_str(), 0640), 0);
-  // What a folder without write permission answers (root passes any chmod).
-  const FaultHook read_only([](FileStep step) {
-    return step == FileStep::kCreateUnnamed || step == FileStep::kCreateNamed ? EACCES : 0;
-  });
-  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new"), (folder / "kept").string() + ": " + std::strerror(EACCES));
+  for (const int refusal : {EACCES, EPERM, EROFS}) {
+    // What such a folder answers (root passes any chmod).
+    const FaultHook closed([&](FileStep step) {
+      return step == FileStep::kCreateUnnamed || step == FileStep::kCreateNamed ? refusal : 0;
+    });
+    for (const char* name : {"kept", "fresh"}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::strerror(refusal));
+      AtomicFile file(folder / name);
+      EXPECT_FALSE(file.status());
+      EXPECT_FALSE(file.Write("new"));
+      EXPECT_EQ(file.Commit(), outcome::Failure{(folder / name).string() + ": The folder " + folder.path().string() +
+                                                " takes no new file (" + std::strerror(refusal) +
+                                                "), and a file is only ever replaced by a complete new one beside "
+                                                "it: allow writing in the folder, or write elsewhere"});
+    }
+  }
   EXPECT_EQ(Text(folder / "kept"), "old");
-  EXPECT_EQ(WriteFileAtomically(folder / "kept", "new", {.rewrite_in_place = true}), "");
-  EXPECT_EQ(Text(folder / "kept"), "new");
   EXPECT_EQ(Permissions(folder / "kept"), 0640u);
-  // A new file cannot be made there at all.
-  AtomicFile fresh(folder / "fresh", {.rewrite_in_place = true});
-  EXPECT_EQ(fresh.Commit(), (folder / "fresh").string() + ": " + std::strerror(EACCES));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("kept"));
 }
 
@@ -240,8 +222,8 @@ TEST(AtomicFile, ALongNameFitsItsTemporaryName) {
     for (const FileFaultHook& hook : {FileFaultHook{}, FileFaultHook{NoUnnamedFiles}}) {
       const FaultHook faults(hook);
       const std::string name(length, 'n');
-      EXPECT_EQ(WriteFileAtomically(folder / name, "first"), "") << length;
-      EXPECT_EQ(WriteFileAtomically(folder / name, "second"), "") << length;
+      EXPECT_EQ(WriteFileAtomically(folder / name, "first"), outcome::Result<>()) << length;
+      EXPECT_EQ(WriteFileAtomically(folder / name, "second"), outcome::Result<>()) << length;
       EXPECT_EQ(Text(folder / name), "second");
       EXPECT_THAT(Entries(folder.path()), ElementsAre(name));
       fs::remove(folder / name);
@@ -254,14 +236,14 @@ TEST(AtomicFile, DevicesAndFifosAreWrittenStraightAndTheirFailuresReported) {
   const fs::path null = fixtures::DeviceNode(devices, "null");
   const fs::path full = fixtures::DeviceNode(devices, "full");
   if (null.empty() || full.empty()) GTEST_SKIP() << "no device to write to";
-  EXPECT_EQ(WriteFileAtomically(null, "gone"), "");
+  EXPECT_EQ(WriteFileAtomically(null, "gone"), outcome::Result<>());
   EXPECT_TRUE(fs::is_character_file(null));
 
   AtomicFile to_full(full);
   EXPECT_TRUE(to_full.Write("never"));  // buffered
   EXPECT_FALSE(to_full.Flush());
   EXPECT_EQ(to_full.reason(), std::strerror(ENOSPC));
-  EXPECT_EQ(to_full.Commit(), full.string() + ": " + std::strerror(ENOSPC));
+  EXPECT_EQ(to_full.Commit(), outcome::Failure{full.string() + ": " + std::strerror(ENOSPC)});
   EXPECT_TRUE(fs::is_character_file(full));
 
   fixtures::TempFolder folder;
@@ -271,7 +253,7 @@ TEST(AtomicFile, DevicesAndFifosAreWrittenStraightAndTheirFailuresReported) {
   const int reader = open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   fs::create_symlink("pipe", folder / "to-pipe");
-  EXPECT_EQ(WriteFileAtomically(folder / "to-pipe", std::string(10000, 'p')), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "to-pipe", std::string(10000, 'p')), outcome::Result<>());
   std::string received(20000, '\0');
   const ssize_t n = read(reader, received.data(), received.size());
   close(reader);
@@ -288,12 +270,12 @@ TEST(AtomicFile, AFolderIsRefusedAndLeftAlone) {
   for (const fs::path& target : {folder / "taken", folder / "to-folder", folder / "taken" / "", fs::path(".")}) {
     AtomicFile file(target);
     EXPECT_FALSE(file.Write("x"));
-    EXPECT_EQ(file.Commit(), target.string() + ": Is a folder");
+    EXPECT_EQ(file.Commit(), outcome::Failure{target.string() + ": Is a folder"});
     EXPECT_EQ(file.reason(), "Is a folder");
   }
   EXPECT_TRUE(fs::is_directory(folder / "taken" / "child"));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("taken", "to-folder"));
-  EXPECT_NE(WriteFileAtomically(folder / "missing" / "db.pdb", {1}), "");
+  EXPECT_FALSE(WriteFileAtomically(folder / "missing" / "db.pdb", {1}));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("taken", "to-folder"));
 }
 
@@ -309,7 +291,6 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
     std::function<void(const fixtures::TempFolder&)> prepare;
     FileFaultHook base;  // what the system looks like
     std::set<FileStep> after_in_place;
-    AtomicFile::Options options = {};
   };
   const auto old_file = [&](const fixtures::TempFolder& f) { WriteText(f / "target", kOld); };
   const auto linked_file = [&](const fixtures::TempFolder& f) {
@@ -320,12 +301,7 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
       {"a new file", [](const fixtures::TempFolder&) {}, {}, {FileStep::kSyncFolder}},
       {"a replaced file", old_file, {}, {FileStep::kSyncFolder}},
       {"a replaced file, named temporary", old_file, NoUnnamedFiles, {FileStep::kSyncFolder}},
-      {"a hard-linked file, replaced", linked_file, {}, {FileStep::kSyncFolder}},
-      {"a hard-linked file, rewritten in place", linked_file, {},
-       {FileStep::kTruncate, FileStep::kSync, FileStep::kClose}, {.rewrite_in_place = true}},
-      {"a file in a folder that takes no new files", old_file,
-       [](FileStep step) { return step == FileStep::kCreateUnnamed ? EACCES : 0; },
-       {FileStep::kTruncate, FileStep::kSync, FileStep::kClose}, {.rewrite_in_place = true}},
+      {"a hard-linked file", linked_file, {}, {FileStep::kSyncFolder}},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.what);
@@ -338,9 +314,9 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
         if (injected == 0) steps.push_back(step);
         return injected;
       });
-      AtomicFile file(folder / "target", s.options);
+      AtomicFile file(folder / "target");
       EXPECT_TRUE(file.Write(kNew));
-      ASSERT_EQ(file.Commit(), "");
+      ASSERT_EQ(file.Commit(), outcome::Result<>());
       EXPECT_EQ(Text(folder / "target"), kNew);
     }
     ASSERT_FALSE(steps.empty());
@@ -355,9 +331,9 @@ TEST(AtomicFile, AFailureAtAnyStepIsReportedAndLeavesNoTemporaryFile) {
           if (const int injected = s.base ? s.base(step) : 0) return injected;
           return step == failing ? ENOSPC : 0;
         });
-        AtomicFile file(folder / "target", s.options);
-        file.Write(kNew);
-        EXPECT_EQ(file.Commit(), (folder / "target").string() + ": " + std::strerror(ENOSPC));
+        AtomicFile file(folder / "target");
+        (void)file.Write(kNew);  // a failure shows again at the commit
+        EXPECT_EQ(file.Commit(), outcome::Failure{(folder / "target").string() + ": " + std::strerror(ENOSPC)});
         EXPECT_EQ(file.reason(), std::strerror(ENOSPC));
       }
       std::vector<std::string> after = Entries(folder.path());
@@ -376,7 +352,7 @@ TEST(AtomicFile, FailuresWritingStraightAreReported) {
   if (null.empty()) GTEST_SKIP() << "no device to write to";
   for (const FileStep failing : {FileStep::kOpenTarget, FileStep::kWrite, FileStep::kClose}) {
     const FaultHook fail([&](FileStep step) { return step == failing ? EIO : 0; });
-    EXPECT_EQ(WriteFileAtomically(null, "x"), null.string() + ": " + std::strerror(EIO));
+    EXPECT_EQ(WriteFileAtomically(null, "x"), outcome::Failure{null.string() + ": " + std::strerror(EIO)});
     EXPECT_TRUE(fs::is_character_file(null));
   }
 }
@@ -399,7 +375,7 @@ TEST(AtomicFile, AnUnnamedTemporaryFileLeavesNothingWhateverEndsTheProcess) {
   WriteText(folder / "target", "old");
   EXPECT_EQ(SignalEndingChild([&] {
               AtomicFile file(folder / "target");
-              file.Write(std::string(100000, 'n'));
+              (void)file.Write(std::string(100000, 'n'));
               kill(getpid(), SIGKILL);
             }),
             SIGKILL);
@@ -407,75 +383,40 @@ TEST(AtomicFile, AnUnnamedTemporaryFileLeavesNothingWhateverEndsTheProcess) {
   EXPECT_EQ(Text(folder / "target"), "old");
 }
 
-// SIGINT, SIGTERM and SIGHUP that arrive while an in-place copy runs, or
-// while a temporary file has a name on its way to the target's, end the
-// process only once that is done: the file is whole and nothing is left.
+// SIGINT, SIGTERM and SIGHUP that arrive while a temporary file has a name
+// on its way to the target's end the process only once that is done: the
+// file is whole and nothing is left.
 TEST(AtomicFile, EndingSignalsWaitForTheStepsTheyWouldCut) {
   const std::string kNew(300000, 'n');
   const struct {
     const char* what;
-    bool linked;
-    AtomicFile::Options options;
     FileFaultHook base;
     FileStep step;  // where the signal comes
   } cases[] = {
-      {"in-place copy", true, {.rewrite_in_place = true}, {}, FileStep::kWrite},
-      {"in-place copy, cut to length", true, {.rewrite_in_place = true}, {}, FileStep::kTruncate},
-      {"unnamed file linked", false, {}, {}, FileStep::kLink},
-      {"unnamed file renamed", false, {}, {}, FileStep::kRename},
-      {"named file renamed", false, {}, NoUnnamedFiles, FileStep::kRename},
+      {"unnamed file linked", {}, FileStep::kLink},
+      {"unnamed file renamed", {}, FileStep::kRename},
+      {"named file renamed", NoUnnamedFiles, FileStep::kRename},
   };
   for (const auto& c : cases) {
-    const bool links_unnamed = c.step == FileStep::kLink || (!c.linked && !c.base);
-    if (links_unnamed && !UnnamedFilesWork(fs::temp_directory_path())) continue;
+    if (!c.base && !UnnamedFilesWork(fs::temp_directory_path())) continue;
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
       SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signal_number));
       fixtures::TempFolder folder;
       WriteText(folder / "target", "the old content");
-      if (c.linked) fs::create_hard_link(folder / "target", folder / "other");
       EXPECT_EQ(SignalEndingChild([&] {
                   SetFileFaultHook([&](FileStep step) {
                     if (const int injected = c.base ? c.base(step) : 0) return injected;
                     if (step == c.step) raise(signal_number);
                     return 0;
                   });
-                  AtomicFile file(folder / "target", c.options);
-                  file.Write(kNew);
-                  file.Commit();
+                  AtomicFile file(folder / "target");
+                  (void)file.Write(kNew);
+                  (void)file.Commit();
                 }),
                 signal_number);
       EXPECT_EQ(Text(folder / "target"), kNew);
-      const std::vector<std::string> names =
-          c.linked ? std::vector<std::string>{"other", "target"} : std::vector<std::string>{"target"};
-      EXPECT_EQ(Entries(folder.path()), names);
+      EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
     }
-  }
-}
-
-// Killed at any moment, an in-place rewrite leaves the old content or the new.
-TEST(AtomicFile, AnInPlaceRewriteEndedBySigtermIsNeverCut) {
-  const std::string kOld(1 << 20, 'o');
-  const std::string kNew(8 << 20, 'n');
-  fixtures::TempFolder folder;
-  for (int delay_ms = 0; delay_ms <= 30; delay_ms += 3) {
-    SCOPED_TRACE(delay_ms);
-    fs::remove(folder / "other");
-    WriteText(folder / "target", kOld);
-    fs::create_hard_link(folder / "target", folder / "other");
-    const pid_t child = fork();
-    if (child == 0) {
-      AtomicFile file(folder / "target", {.rewrite_in_place = true});
-      file.Write(kNew);
-      file.Commit();
-      _exit(0);
-    }
-    usleep(static_cast<useconds_t>(delay_ms * 1000));
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string now = Text(folder / "other");
-    EXPECT_TRUE(now == kOld || now == kNew) << now.size() << " bytes, " << std::count(now.begin(), now.end(), 'n')
-                                            << " of them new";
   }
 }
 
@@ -502,7 +443,7 @@ TEST(AtomicFile, LeavesTheProcessSignalHandlingAlone) {
     EXPECT_EQ(now.sa_handler, before_int.sa_handler);
     raise(SIGTERM);
     EXPECT_EQ(terminations, 1);
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
   }
   EXPECT_EQ(Text(folder / "target"), "bytes");
   EXPECT_THAT(Entries(folder.path()), ElementsAre("target"));
@@ -516,12 +457,12 @@ TEST(AtomicFile, AFifoWrittenWithoutWaitingNeverHangs) {
   const fs::path fifo = folder / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const AtomicFile::Options no_wait = {.special = AtomicFile::Special::kWriteWithoutWaiting, .patience_ms = 100};
-  EXPECT_EQ(WriteFileAtomically(fifo, "x", no_wait), fifo.string() + ": No process reads from it");
+  EXPECT_EQ(WriteFileAtomically(fifo, "x", no_wait), outcome::Failure{fifo.string() + ": No process reads from it"});
 
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   EXPECT_EQ(WriteFileAtomically(fifo, std::string(1 << 20, 'p'), no_wait),
-            fifo.string() + ": It took nothing for 100 ms");
+            outcome::Failure{fifo.string() + ": It took nothing for 100 ms"});
   std::string drained(1 << 20, '\0');
   while (read(reader, drained.data(), drained.size()) > 0) {
   }
@@ -532,8 +473,8 @@ TEST(AtomicFile, AFifoWrittenWithoutWaitingNeverHangs) {
   const pid_t child = fork();
   if (child == 0) {
     AtomicFile file(fifo, {.special = AtomicFile::Special::kWriteWithoutWaiting, .patience_ms = 5000});
-    file.Write(content);
-    _exit(file.Commit().empty() && file.kind() == AtomicFile::Kind::kStraight ? 0 : 1);
+    (void)file.Write(content);
+    _exit(file.Commit().ok() && file.kind() == AtomicFile::Kind::kStraight ? 0 : 1);
   }
   // Four kilobytes at a time, with pauses: the writer waits for room again and again.
   for (int pauses = 0; received.size() < content.size() && pauses < 50000; ++pauses) {
@@ -559,11 +500,11 @@ TEST(AtomicFile, SpecialFilesAreRefusedWhenAskedAndLeftAlone) {
   for (const fs::path& target : targets) {
     AtomicFile file(target, {.special = AtomicFile::Special::kRefuse});
     EXPECT_FALSE(file.Write("x"));
-    EXPECT_EQ(file.Commit(), target.string() + ": Not a regular file");
+    EXPECT_EQ(file.Commit(), outcome::Failure{target.string() + ": Not a regular file"});
   }
   EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
   EXPECT_THAT(Entries(folder.path()), ElementsAre("pipe", "to-pipe"));
-  EXPECT_EQ(WriteFileAtomically(folder / "file", "x", {.special = AtomicFile::Special::kRefuse}), "");
+  EXPECT_EQ(WriteFileAtomically(folder / "file", "x", {.special = AtomicFile::Special::kRefuse}), outcome::Result<>());
 }
 
 TEST(AtomicFile, AnUncommittedFileChangesNothing) {

@@ -28,8 +28,7 @@ TEST(SampleBackup, HoldsWhatAUserWouldHave) {
   fixtures::TempFolder folder;
   fixtures::SampleBackup().Write(folder.path());
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
 
   EXPECT_GE(data.accounts.count(), 3);
   EXPECT_GE(data.currencies.count(), 2);
@@ -68,8 +67,7 @@ TEST(SampleBackup, FirstGenerationFolderLoads) {
   fixtures::TempFolder folder;
   fixtures::SampleFirstGenerationBackup().Write(folder.path());
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   EXPECT_GT(data.records.count(), 10);
   EXPECT_NE(data.base_currency, 0);
 }

@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
   }
   const int32_t result = CmRemoveConduitByCreatorID(pdb::kCreatorId);
   std::fputs(result < 0 ? "Unregistration failed\n" : "Unregistration succeeded\n", stdout);
+  if (result < 0) std::fprintf(stderr, "unregister-tool: %s\n", CmResultText(result));
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 
 #include "formats/backup/backup_file.h"
+#include "formats/backup/backup_lock.h"
 #include "viewer/export/export_list.h"
 #include "viewer/export/one_line.h"
 #include "viewer/export/ofx_export.h"
@@ -20,6 +23,7 @@
 #include "safe_write/atomic_file.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/cli/export_notes.h"
+#include "viewer/cli/history_commands.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
 #include "viewer/cli/output_guard.h"
@@ -65,6 +69,8 @@ int Fail(int code, const QString& text) {
 // whether each was open when the program started: known before anything
 // opens a file, which could then take its number.
 std::vector<std::pair<int, bool>> descriptors_at_start;
+// The file open as standard output when the program started, by identity.
+std::optional<FileIdentity> standard_output_at_start;
 
 bool IsOpen(int fd) {
 #ifdef _WIN32
@@ -76,6 +82,7 @@ bool IsOpen(int fd) {
 
 void NoteDescriptorsAtStart(int argc, char** argv) {
   descriptors_at_start.emplace_back(1, IsOpen(1));
+  standard_output_at_start = IdentityOfDescriptor(1);
   // The option's value, in each of its forms: "-o V", "-oV", "--output=V".
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -104,13 +111,25 @@ struct Output {
 
 Output OutputOf(const Options& o) {
   if (o.output.isEmpty()) return {1, {}, {}};
-  if (const auto fd = DescriptorBehind(PathOfText(o.output))) return {*fd, {}, o.output};
-  return {std::nullopt, PathOfText(o.output), o.output};
+  const std::filesystem::path path = PathOfText(o.output);
+  if (const auto fd = DescriptorBehind(path)) return {*fd, {}, o.output};
+  // Another name of the standard output's file (fdlink/1, /proc/thread-self/fd/1,
+  // the file of ">> file"): replaced, it would lose what the shell's
+  // redirection keeps.
+  if (standard_output_at_start && IdentityOfFile(path) == standard_output_at_start) return {1, {}, o.output};
+  return {std::nullopt, path, o.output};
 }
 
 int CouldNotWrite(const Output& output, const QString& reason) {
   if (output.descriptor == 1) return Fail(kFailed, "could not write the output: " + reason);
   return Fail(kFailed, QString("Could not write file\n%1\n%2").arg(output.name, reason));
+}
+
+// A replaced file's other names keep what it held: worth a word.
+void TellPartedLinks(const Output& output, bool parted) {
+  if (parted) {
+    Warn(QString("%1 had other hard links, which keep its old content; it is a file of its own now").arg(output.name));
+  }
 }
 
 // Writes to a descriptor until the first failure, which Finish reports.
@@ -144,10 +163,10 @@ int WriteText(const Output& output, const std::string& text) {
     writer.Write(text);
     return writer.Finish();
   }
-  safe_write::AtomicFile file(output.file, {.rewrite_in_place = true});
-  file.Write(text);
-  if (file.Commit().empty()) return kSuccess;
-  return CouldNotWrite(output, TextKeepingBytes(file.reason()));
+  safe_write::AtomicFile file(output.file);
+  if (!file.Write(text) || !file.Commit()) return CouldNotWrite(output, TextKeepingBytes(file.reason()));
+  TellPartedLinks(output, file.parted_links());
+  return kSuccess;
 }
 
 std::int32_t Generation(const Options& o) {
@@ -176,6 +195,20 @@ int PrintBalance(const Options& o, const MoneyData& data, const viewer_view::Vie
     line += viewer_view::HandheldText(data.CurrencyName(state.BalanceCurrencyId), state.encoding);
   }
   return WriteText(OutputOf(o), line + "\n");
+}
+
+// Runs `write` on a sink to the output: a file replaced once complete, or a descriptor.
+int WriteFile(const Output& output, const std::function<bool(const viewer_export::ExportSink&)>& write) {
+  if (!output.descriptor) {
+    bool parted = false;
+    const outcome::Result<> exported = viewer_export::ExportToFile(output.file, write, &parted);
+    const int code = exported ? kSuccess : CouldNotWrite(output, TextKeepingBytes(exported.failure().message));
+    TellPartedLinks(output, parted);
+    return code;
+  }
+  DescriptorWriter writer(output);
+  write([&](std::string_view bytes) { return writer.Write(bytes); });
+  return writer.Finish();
 }
 
 int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState& state,
@@ -211,19 +244,21 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
     }
     return viewer_export::WriteExport(data, state, columns, sink);
   };
-  const Output output = OutputOf(o);
-  int code = kSuccess;
-  if (!output.descriptor) {
-    const viewer_export::WriteResult failure = viewer_export::ExportToFile(output.file, write);
-    code = failure ? CouldNotWrite(output, TextKeepingBytes(failure->reason)) : kSuccess;
-  } else {
-    DescriptorWriter writer(output);
-    write([&](std::string_view bytes) { return writer.Write(bytes); });
-    code = writer.Finish();
-  }
+  const int code = WriteFile(OutputOf(o), write);
   if (code != kSuccess || o.format == Format::Csv || o.report) return code;
   for (const QString& note : ExportNotes(summary, o.currency_default)) Warn(note);
   return summary.left_out.empty() ? kSuccess : kLeftOut;
+}
+
+// --changes, --history, --history-transaction: a table as CSV, a note on stderr.
+int WriteTable(const Options& o) {
+  const TableOrProblem command = RunTableCommand(o);
+  if (!command.result) return Fail(command.code, command.problem);
+  const int code = WriteFile(OutputOf(o), [&](const viewer_export::ExportSink& sink) {
+    return viewer_export::WriteReportCsv(command.result->table, sink);
+  });
+  if (code == kSuccess && !command.result->note.isEmpty()) Warn(command.result->note);
+  return code;
 }
 
 // A FOLDER that is no folder would be reported as its database file's
@@ -256,15 +291,36 @@ QString OutputProblem(const Output& output, const std::filesystem::path& folder,
 }
 
 int Run(const Options& o) {
+  if (o.changes || o.history || o.history_transaction) {
+    if (o.changes && !o.output.isEmpty()) {
+      const outcome::Result<std::filesystem::path> compared = ComparedFolder(o);
+      if (!compared) return Fail(kBadUsage, TextKeepingBytes(compared.failure().message));
+      if (const QString wrong = OutputProblem(OutputOf(o), *compared, 2); !wrong.isEmpty()) return Fail(kBadUsage, wrong);
+    }
+    return WriteTable(o);
+  }
   const std::filesystem::path folder = PathOfText(o.folder);
   if (const QString problem = FolderProblem(folder); !problem.isEmpty()) {
     return Fail(kFailed, QString("Could not open folder\n%1\n%2").arg(o.folder, problem));
   }
   MoneyData data;
-  std::string message;
-  const std::int32_t generation = Generation(o);
-  if (data.Load(folder.string(), generation, message) == kLoadFailed) {
-    return Fail(kFailed, TextKeepingBytes(message));
+  std::int32_t generation = 0;
+  {
+    // Held while the files are read, so that a synchronisation does not
+    // replace some of them meanwhile.
+    const backup::BackupLock lock = backup::BackupLock::WaitReading(folder, backup::kSyncPatience, [&] {
+      Warn(QString("A synchronisation is writing this backup (%1); waiting for it to finish").arg(o.folder));
+    });
+    if (lock.busy()) {
+      return Fail(kFailed, QString("Could not open folder\n%1\nA synchronisation is writing this backup; it was "
+                                   "still writing after %2 s: try again when it has finished")
+                               .arg(o.folder)
+                               .arg(backup::kSyncPatience.count() / 1000));
+    }
+    generation = Generation(o);
+    if (const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation); !loaded) {
+      return Fail(kFailed, TextKeepingBytes(loaded.failure().message));
+    }
   }
   if (!o.output.isEmpty()) {
     if (const QString problem = OutputProblem(OutputOf(o), folder, generation); !problem.isEmpty()) {
@@ -284,13 +340,23 @@ int Run(const Options& o) {
   if (o.balance || o.report) {
     if (const QString problem = ChooseCurrency(o, data, state); !problem.isEmpty()) return Fail(kBadUsage, problem);
   }
+  std::optional<AddedSince> added;
+  if (o.since) {
+    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder);
+    if (!since) return Fail(kBadUsage, TextKeepingBytes(since.failure().message));
+    added = std::move(*since);
+    state.only_records = added->records;
+  }
   // QIF and OFX write their own fixed forms, whatever the locale.
   if (o.format == Format::Csv && viewer_view::TextFormat(state).IsoFormsStandIn()) {
     Warn(QString("the locale %1 has a decimal separator or date texts that Windows-1252 cannot hold; writing "
                  "their ISO forms (dates YYYY-MM-DD, '.' before decimals); --utf8 writes the locale's own")
              .arg(state.locale.name()));
   }
-  return o.balance ? PrintBalance(o, data, state) : Export(o, data, state, columns);
+  if (o.balance) return PrintBalance(o, data, state);
+  const int code = Export(o, data, state, columns);
+  if (code == kSuccess && added && !added->untold.isEmpty()) Warn(added->untold);
+  return code;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "viewer/cli/options.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include <QCommandLineParser>
@@ -17,7 +18,9 @@ const char kDescription[] =
     "comma-separated file with CR LF line ends; --format qif, ofx or ofx2 writes the same rows for\n"
     "a finance program instead. --balance prints the balance the viewer shows under the same list\n"
     "instead, --report its totals by category, trip, project, account, month or year (or the\n"
-    "running balance) as CSV, --list what the folder holds.\n"
+    "running balance) as CSV, --list what the folder holds. --changes lists, as CSV, what was added,\n"
+    "edited and deleted since an earlier backup, history entry or OFX export; --history the syncs the\n"
+    "conduit's history keeps, --history-transaction the life of one transaction across them.\n"
     "\n"
     "Exit codes: 0 success, 1 the folder could not be loaded or the output not written,\n"
     "2 bad usage, a name the folder does not have or that several entries share (#ID chooses\n"
@@ -72,6 +75,21 @@ struct Parser {
       "With --format ofx or ofx2: the ISO 4217 CODE of the currency NAME (or #ID), for a name that is none; "
       "may be given for several currencies.",
       "NAME=CODE"};
+  QCommandLineOption changes{"changes",
+                             "Write as CSV (Change, ID, Date, Description, Field, Old, New) what was added, edited "
+                             "and deleted in FOLDER since SINCE: an earlier backup folder, an entry of the "
+                             "history, or an OFX export of this program. FOLDER defaults to the backup folder "
+                             "beside the history that holds SINCE.",
+                             "SINCE"};
+  QCommandLineOption since{"since",
+                           "With --format qif, ofx or ofx2: only the transactions added since SINCE (as "
+                           "--changes takes it); the edits and deletions an importer cannot apply go to stderr.",
+                           "SINCE"};
+  QCommandLineOption history{"history",
+                             "List, as CSV, the syncs the conduit's history of FOLDER keeps (a user folder, its "
+                             "backup or history folder): time, entry, transactions, deleted ones, dump."};
+  QCommandLineOption history_transaction{
+      "history-transaction", "Write, as CSV, the life of the transaction with ID across the history's syncs.", "ID"};
   QCommandLineOption transfers{"transfers",
                                "With --format qif: a transfer between accounts of one currency in both accounts "
                                "(both, the default) or only in the account whose record it is (once), for "
@@ -83,7 +101,8 @@ struct Parser {
     parser.addPositionalArgument("FOLDER", "The backup folder.");
     parser.addOptions({generation, output, account, repeating, columns, category, project, trip, cleared, receipt,
                        billable, from, to, precision, delimiter, locale, dates, utf8, balance, report, currency, list,
-                       format, currency_default, currency_code, transfers});
+                       format, currency_default, currency_code, transfers, changes, since, history,
+                       history_transaction});
   }
 };
 
@@ -246,11 +265,45 @@ Problem ExportTime(Options& o) {
   return std::nullopt;
 }
 
+// --changes, --since, --history and --history-transaction: after the options they exclude are read.
+Problem HistoryOptions(const Parser& p, Options& o) {
+  const QCommandLineParser& parser = p.parser;
+  o.changes = Value(parser, p.changes);
+  o.since = Value(parser, p.since);
+  o.history = parser.isSet(p.history);
+  o.history_transaction = Value(parser, p.history_transaction);
+  const std::pair<bool, const char*> commands[] = {{o.changes.has_value(), "--changes"},
+                                                   {o.history, "--history"},
+                                                   {o.history_transaction.has_value(), "--history-transaction"}};
+  const auto command = std::find_if(std::begin(commands), std::end(commands), [](const auto& c) { return c.first; });
+  if (o.since && o.format == Format::Csv) return QString("--since goes with --format qif, ofx or ofx2");
+  if (command == std::end(commands)) return std::nullopt;
+  // Each lists every transaction, as CSV of its own.
+  const std::pair<bool, const char*> refused[] = {
+      {o.balance, "--balance"},         {o.list, "--list"},
+      {o.report.has_value(), "--report"}, {o.repeating, "--repeating"},
+      {o.columns.has_value(), "--columns"}, {parser.isSet(p.format), "--format"},
+      {o.since.has_value(), "--since"},   {o.account.has_value(), "--account"},
+      {o.category.has_value(), "--category"}, {o.project.has_value(), "--project"},
+      {o.trip.has_value(), "--trip"},     {o.cleared.has_value(), "--cleared"},
+      {o.receipt.has_value(), "--receipt"}, {o.billable.has_value(), "--billable"},
+      {o.from.has_value(), "--from"},     {o.to.has_value(), "--to"}};
+  for (const auto& c : commands) {
+    if (c.first && &c != command) return QString("%1 and %2 exclude each other").arg(command->second, c.second);
+  }
+  for (const auto& [set, name] : refused) {
+    if (set) return QString("%1 does not take %2").arg(command->second, name);
+  }
+  if (!parser.isSet(p.precision)) o.precision = 2;
+  return std::nullopt;
+}
+
 Problem Fill(const Parser& p, Options& o) {
   const QCommandLineParser& parser = p.parser;
   const QStringList folders = parser.positionalArguments();
-  if (folders.size() != 1) return QString(folders.empty() ? "no FOLDER given" : "more than one FOLDER given");
-  o.folder = folders.first();
+  if (folders.size() > 1) return QString("more than one FOLDER given");
+  if (folders.empty() && !parser.isSet(p.changes)) return QString("no FOLDER given");
+  o.folder = folders.value(0);
   o.output = parser.value(p.output);
   if (parser.isSet(p.output) && o.output.isEmpty()) {
     return QString("-o takes a file name (\"-\" for the standard output), not an empty one");
@@ -274,7 +327,7 @@ Problem Fill(const Parser& p, Options& o) {
         Numbers(p, o), FormatOptions(p, o), ExportTime(o)}) {
     if (problem) return problem;
   }
-  return std::nullopt;
+  return HistoryOptions(p, o);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ inline constexpr int kLeftOut = 3;   // the output written, without transactions
 enum class Format { Csv, Qif, Ofx, Ofx2 };
 
 struct Options {
-  QString folder;  // paths keep bytes that are not UTF-8 (viewer/view/path_bytes.h)
+  QString folder;  // paths keep bytes that are not UTF-8 (viewer/view/path_bytes.h); empty only with --changes
   Format format = Format::Csv;
   QString currency_default = "USD";  // with Format::Ofx and Ofx2: the currency of accounts without a code
   std::vector<std::pair<QString, QString>> currency_codes;  // with Format::Ofx and Ofx2: NAME, CODE
@@ -48,6 +48,12 @@ struct Options {
   std::optional<viewer_view::ReportKind> report;  // the totals (or the running balance) as CSV
   std::optional<QString> currency;
   bool list = false;
+  // --changes SINCE [FOLDER]: what changed since SINCE; FOLDER may then be left out.
+  std::optional<QString> changes;
+  // --since SINCE with --format qif, ofx or ofx2: only what was added since.
+  std::optional<QString> since;
+  bool history = false;                      // the history's syncs
+  std::optional<QString> history_transaction;  // the life of the transaction with this ID
   // The export's own time (OFX's DTSERVER) when $SOURCE_DATE_EPOCH gives
   // it; else the backup's, so that an export can be made again byte for byte.
   std::optional<QDateTime> export_time;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #ifndef _WIN32
 #include <unistd.h>
 #else
@@ -41,6 +43,18 @@ std::optional<int> DescriptorBehind(std::filesystem::path path) {
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
   return std::nullopt;
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
 }
 
 int WriteToDescriptor(int fd, std::string_view bytes) {

@@ -19,6 +19,18 @@ std::optional<int> DescriptorNamed(std::string_view name);
 // name to the file behind the descriptor.
 std::optional<int> DescriptorBehind(std::filesystem::path path);
 
+// A file as the system knows it: its device and inode.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The file open as `fd`; nothing when the descriptor is closed.
+std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+// The file `path` names, its links followed; nothing when there is none.
+std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path);
+
 // Writes every byte of `bytes` to `fd`; the system's error number, 0 on success.
 int WriteToDescriptor(int fd, std::string_view bytes);
 

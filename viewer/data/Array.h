@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -62,6 +63,15 @@ class Array {
   // Makes room for at least `capacity` elements in one allocation.
   void Reserve(std::int32_t capacity) {
     if (capacity > capacity_) Reallocate(capacity);
+  }
+
+  // Exchanges the two arrays' elements and storage; nothing is copied.
+  void Swap(Array& other) noexcept {
+    std::swap(external_, other.external_);
+    std::swap(items_, other.items_);
+    std::swap(count_, other.count_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(delta_, other.delta_);
   }
 
   std::int32_t count() const { return count_; }

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "formats/backup/first_generation.h"
 #include "formats/backup/load_target.h"
@@ -86,6 +87,20 @@ MoneyData::MoneyData() { Clear(); }
 
 MoneyData::~MoneyData() { Clear(); }
 
+void MoneyData::Swap(MoneyData& other) noexcept {
+  std::swap(folder, other.folder);
+  std::swap(last_serial, other.last_serial);
+  records.Swap(other.records);
+  std::swap(record_origins, other.record_origins);
+  accounts.Swap(other.accounts);
+  currencies.Swap(other.currencies);
+  categories.Swap(other.categories);
+  trips.Swap(other.trips);
+  projects.Swap(other.projects);
+  std::swap(base_currency, other.base_currency);
+  std::swap(notes_, other.notes_);
+}
+
 void MoneyData::Clear() {
   notes_.Clear();
   records.Clear(true);
@@ -101,18 +116,17 @@ void MoneyData::Clear() {
   base_currency = 0;
 }
 
-std::int32_t MoneyData::Load(const std::string& folder_path, std::int32_t generation,
-                             std::string& message) {
-  return Load(pdb::FileSystem(), folder_path, generation, message);
+outcome::Result<std::int32_t> MoneyData::Load(const std::string& folder_path, std::int32_t generation) {
+  return Load(pdb::FileSystem(), folder_path, generation);
 }
 
-std::int32_t MoneyData::Load(const pdb::FileSource& files, const std::string& folder_path, std::int32_t generation,
-                             std::string& message) {
+outcome::Result<std::int32_t> MoneyData::Load(const pdb::FileSource& files, const std::string& folder_path,
+                                              std::int32_t generation) {
   Clear();
   folder = folder_path;
   MoneyDataTarget target(*this);
-  return generation == 1 ? backup::ReadFirstGeneration(files, folder_path, target, message)
-                         : backup::ReadSecondGeneration(files, folder_path, target, message);
+  return generation == 1 ? backup::ReadFirstGeneration(files, folder_path, target)
+                         : backup::ReadSecondGeneration(files, folder_path, target);
 }
 
 std::int32_t MoneyData::AppendRecord(const MV_RECORD& record, std::string_view note, const RecordOrigin& origin) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
 #include "viewer/data/Array.h"
 #include "viewer/data/note_store.h"
 #include "formats/backup/load_target.h"
@@ -27,13 +28,16 @@ class MoneyData {
   MoneyData& operator=(const MoneyData&) = delete;
 
   // Clears the data set and reads `folder`: generation 1 the first-generation
-  // file set, anything else the current one. Returns kLoadFailed (with the
-  // text to show in `message`), kLoaded or kLoadedWithRepeating.
-  std::int32_t Load(const std::string& folder, std::int32_t generation, std::string& message);
+  // file set, anything else the current one. Gives kLoaded or
+  // kLoadedWithRepeating, or fails with the text to show;
+  // value_or(kLoadFailed) is the result as 0, 1 or 2.
+  outcome::Result<std::int32_t> Load(const std::string& folder, std::int32_t generation);
   // The same with the folder's files taken from `files`.
-  std::int32_t Load(const pdb::FileSource& files, const std::string& folder, std::int32_t generation,
-                    std::string& message);
+  outcome::Result<std::int32_t> Load(const pdb::FileSource& files, const std::string& folder,
+                                     std::int32_t generation);
   void Clear();
+  // Exchanges the two data sets' contents, notes included; nothing is copied.
+  void Swap(MoneyData& other) noexcept;
 
   // Appends a copy of `record` with the next serial and its own copy of
   // `note` (none when empty), and `origin` beside it; returns its index.

@@ -21,13 +21,13 @@ void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text) {
   out.append(text);
 }
 
-WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write) {
-  // An export can be made again from its backup: a file that cannot be
-  // replaced is rewritten in place rather than refused.
-  safe_write::AtomicFile file(path, {.rewrite_in_place = true});
-  write([&](std::string_view bytes) { return file.Write(bytes); });
-  if (file.Commit().empty()) return std::nullopt;
-  return WriteFailure{path, file.reason()};
+outcome::Result<> ExportToFile(const std::filesystem::path& path,
+                               const std::function<bool(const ExportSink&)>& write, bool* parted_links) {
+  safe_write::AtomicFile file(path);
+  if (file.status()) write([&](std::string_view bytes) { return file.Write(bytes).ok(); });
+  if (!file.Commit()) return outcome::Failure{file.reason()};
+  if (parted_links != nullptr) *parted_links = file.parted_links();
+  return {};
 }
 
 }  // namespace viewer_export

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "outcome/outcome.h"
 
 #include "viewer/view/text_buffer.h"
 
@@ -39,19 +39,13 @@ class ExportPieces {
 // Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
 void AppendDoublingQuotes(viewer_view::TextBuffer& out, std::string_view text);
 
-// Why a file could not be written: its path, and the system's reason (such
-// as "No space left on device"). Each program words its own message.
-struct WriteFailure {
-  std::filesystem::path path;
-  std::string reason;
-
-  friend bool operator==(const WriteFailure&, const WriteFailure&) = default;
-};
-// Nothing when the file was written.
-using WriteResult = std::optional<WriteFailure>;
-
 // Runs `write` on a sink into a temporary file that replaces `path` only
-// once every byte is written.
-WriteResult ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write);
+// once every byte is written; a folder that takes no new file fails before
+// `write` runs. A failure's message is the system's reason alone (such as
+// "No space left on device"): each program words its own message around the
+// path as its user named it. `parted_links`, when given, tells whether the
+// replaced file had other hard links, which keep the old content.
+outcome::Result<> ExportToFile(const std::filesystem::path& path, const std::function<bool(const ExportSink&)>& write,
+                               bool* parted_links = nullptr);
 
 }  // namespace viewer_export

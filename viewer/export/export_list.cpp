@@ -125,7 +125,7 @@ bool WriteExport(const MoneyData& data, const viewer_view::ViewState& state, con
   return pieces.Finish();
 }
 
-WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+outcome::Result<> ExportList(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                        const viewer_view::ColumnList& list) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteExport(data, state, list, sink); });
 }

@@ -21,7 +21,7 @@ bool WriteExport(const MoneyData& data, const viewer_view::ViewState& state, con
 
 // Writes the export to `path`, replacing the file there only once every byte
 // is written; a failure leaves whatever was at `path` untouched.
-WriteResult ExportList(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+outcome::Result<> ExportList(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                        const viewer_view::ColumnList& list);
 
 }  // namespace viewer_export

@@ -235,7 +235,7 @@ bool WriteOfx(const MoneyData& data, const viewer_view::ViewState& state, const 
   return OfxWriter(data, options, sink, summary).Write(AccountStatements(data, state, names, summary));
 }
 
-WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+outcome::Result<> ExportOfx(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const OfxOptions& options) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteOfx(data, state, sink, options); });
 }

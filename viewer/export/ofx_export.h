@@ -75,7 +75,7 @@ bool WriteOfx(const MoneyData& data, const viewer_view::ViewState& state, const 
               const OfxOptions& options = {}, ExportSummary* summary = nullptr);
 
 // Writes the OFX to `path` as ExportToFile does.
-WriteResult ExportOfx(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+outcome::Result<> ExportOfx(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const OfxOptions& options = {});
 
 }  // namespace viewer_export

@@ -126,7 +126,7 @@ bool WriteQif(const MoneyData& data, const viewer_view::ViewState& state, const 
   return pieces.Finish();
 }
 
-WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+outcome::Result<> ExportQif(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const QifOptions& options) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteQif(data, state, sink, options); });
 }

@@ -53,7 +53,7 @@ bool WriteQif(const MoneyData& data, const viewer_view::ViewState& state, const 
               const QifOptions& options = {}, ExportSummary* summary = nullptr);
 
 // Writes the QIF to `path` as ExportToFile does.
-WriteResult ExportQif(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
+outcome::Result<> ExportQif(const std::filesystem::path& path, const MoneyData& data, const viewer_view::ViewState& state,
                       const QifOptions& options = {});
 
 }  // namespace viewer_export

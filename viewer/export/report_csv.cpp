@@ -24,7 +24,7 @@ bool WriteReportCsv(const viewer_view::ReportTable& table, const ExportSink& sin
   return pieces.Finish();
 }
 
-WriteResult ReportCsvToFile(const std::filesystem::path& path, const viewer_view::ReportTable& table) {
+outcome::Result<> ReportCsvToFile(const std::filesystem::path& path, const viewer_view::ReportTable& table) {
   return ExportToFile(path, [&](const ExportSink& sink) { return WriteReportCsv(table, sink); });
 }
 

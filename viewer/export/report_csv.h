@@ -16,6 +16,6 @@ namespace viewer_export {
 bool WriteReportCsv(const viewer_view::ReportTable& table, const ExportSink& sink);
 
 // Writes the file `path`, replacing it only once every byte is written.
-WriteResult ReportCsvToFile(const std::filesystem::path& path, const viewer_view::ReportTable& table);
+outcome::Result<> ReportCsvToFile(const std::filesystem::path& path, const viewer_view::ReportTable& table);
 
 }  // namespace viewer_export

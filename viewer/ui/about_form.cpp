@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "viewer/ui/design_scale.h"
 #include "viewer/ui/ruvview_form.h"
 
 namespace viewer_ui {
@@ -11,11 +12,11 @@ TAboutForm::TAboutForm(QWidget* parent) : DesignDialog("AboutForm", {333, 151}, 
   setWindowTitle(QStringLiteral("About"));
   OK = new QPushButton(QStringLiteral("&OK"), this);
   OK->setObjectName(QStringLiteral("OK"));
-  OK->setGeometry(129, 112, 75, 25);
+  Place(OK, {129, 112, 75, 25});
   OK->setDefault(true);
   AboutText = new QLabel(QStringLiteral("AboutText"), this);
   AboutText->setObjectName(QStringLiteral("AboutText"));
-  AboutText->setGeometry(40, 16, 265, 81);
+  Place(AboutText, {40, 16, 265, 81});
   AboutText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   AboutText->setWordWrap(true);
   connect(OK, &QPushButton::clicked, this, &QDialog::accept);

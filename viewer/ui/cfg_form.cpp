@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "viewer/ui/design_scale.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/text_encoding.h"
 
@@ -45,7 +46,7 @@ TConfigForm::TConfigForm(UiHost& host, QWidget* parent)
   Precision = new QLineEdit(QStringLiteral("0"), this);
   Precision->setObjectName(QStringLiteral("Precision"));
   Precision->setMaxLength(kPrecisionChars);
-  Precision->setGeometry(136, 32, 89, 24);
+  Place(Precision, {136, 32, 89, 24});
   Separator = new QComboBox(this);
   Separator->setObjectName(QStringLiteral("Separator"));
   Separator->setEditable(true);
@@ -53,22 +54,22 @@ TConfigForm::TConfigForm(UiHost& host, QWidget* parent)
   Separator->addItems({QStringLiteral("|"), QStringLiteral("^"), QStringLiteral("#")});
   Separator->lineEdit()->setMaxLength(1);
   Separator->setEditText(QStringLiteral("|"));
-  Separator->setGeometry(136, 72, 41, 24);
+  Place(Separator, {136, 72, 41, 24});
   Label1 = new QLabel(QStringLiteral("&Export separator:"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(24, 72, 108, 16);
+  Place(Label1, {24, 72, 108, 16});
   Label1->setBuddy(Separator);
   Label2 = new QLabel(QStringLiteral("&Precision"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(24, 32, 100, 16);
+  Place(Label2, {24, 32, 100, 16});
   Label2->setBuddy(Precision);
   Button1 = new QPushButton(QStringLiteral("&OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(89, 120, 75, 25);
+  Place(Button1, {89, 120, 75, 25});
   Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(185, 120, 75, 25);
+  Place(Button2, {185, 120, 75, 25});
   Button2->setAutoDefault(false);
 
   connect(Button1, &QPushButton::clicked, this, [this] {

@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
+
 namespace viewer_ui {
 
 namespace {
@@ -20,7 +23,7 @@ constexpr int kIdRole = Qt::UserRole + 1;
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y, int w) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, w, 25);
+  Place(button, {x, y, w, 25});
   button->setAutoDefault(false);
   return button;
 }
@@ -28,7 +31,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 QListWidget* MakeList(QWidget* parent, const char* name, int x) {
   auto* list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
-  list->setGeometry(x, 40, 193, 233);
+  Place(list, {x, 40, 193, 233});
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setUniformItemSizes(true);
   return list;
@@ -54,24 +57,31 @@ TColumnsSetupForm::TColumnsSetupForm(QWidget* parent) : DesignDialog("ColumnsSet
 
   Label1 = new QLabel(QStringLiteral("A&vailable columns:"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(8, 16, 193, 16);
+  Place(Label1, {8, 16, 193, 16});
   Label2 = new QLabel(QStringLiteral("Cu&rrent columns:"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(296, 16, 193, 16);
+  Place(Label2, {296, 16, 193, 16});
   AvailList = MakeList(this, "AvailList", 8);
   AvailList->setSortingEnabled(true);
   CurrList = MakeList(this, "CurrList", 296);
   Label1->setBuddy(AvailList);
   Label2->setBuddy(CurrList);
+  // A list's name is its own: Qt gives lists none from their labels.
+  AvailList->setAccessibleName(QStringLiteral("Available columns"));
+  CurrList->setAccessibleName(QStringLiteral("Current columns"));
+  MarkFocusPlainly(*AvailList);
+  MarkFocusPlainly(*CurrList);
 
   OK = MakeButton(this, "OK", "&OK", 496, 40, 89);
   OK->setDefault(true);
   Cancel = MakeButton(this, "Cancel", "&Cancel", 496, 72, 89);
-  Default = MakeButton(this, "Default", "D&efault", 496, 120, 89);
+  // Later in the tab order than Export! and Move Down, whose letters the
+  // design gave them too.
+  Default = MakeButton(this, "Default", "De&fault", 496, 120, 89);
   MoveUp = MakeButton(this, "MoveUp", "Move &Up", 496, 216, 89);
   MoveDown = MakeButton(this, "MoveDown", "Move &Down", 496, 248, 89);
   Add = MakeButton(this, "Add", "&Add->", 208, 88, 81);
-  Remove = MakeButton(this, "Remove", "<-&Remove", 208, 128, 81);
+  Remove = MakeButton(this, "Remove", "<-Re&move", 208, 128, 81);  // r is Current columns
 
   connect(OK, &QPushButton::clicked, this, [this] {
     OKClick();

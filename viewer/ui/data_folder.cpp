@@ -1,5 +1,6 @@
 #include "viewer/ui/data_folder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -19,18 +20,26 @@
 namespace viewer_ui {
 namespace {
 
+using viewer_view::PathOfText;
+using viewer_view::TextOfPath;
+
+// A variable's bytes as a path's text, so that a HOME in another encoding
+// than UTF-8 names its own folder.
+QString EnvironmentPath(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? QString() : viewer_view::TextKeepingBytes(value);
+}
+
 // $XDG_CONFIG_HOME when it is absolute, else ~/.config: a relative value is
 // ignored, as the sync host ignores it, so both sides name the same files
 // wherever the viewer was started (Qt would take it relative to the
 // working folder).
 QString ConfigFolder() {
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  const QString xdg = EnvironmentPath("XDG_CONFIG_HOME");
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
-  return QDir::homePath() + QStringLiteral("/.config");
+  const QString home = EnvironmentPath("HOME");
+  return (home.isEmpty() ? QDir::homePath() : QDir::cleanPath(home)) + QStringLiteral("/.config");
 }
-
-using viewer_view::PathOfText;
-using viewer_view::TextOfPath;
 
 // Larger than any settings file Palm Desktop or the sync host writes; a
 // larger one is not read (it could be gigabytes).
@@ -44,19 +53,20 @@ bool Exists(const std::filesystem::path& path) {
 // The settings file's bytes; nothing, with the reason, when it is no
 // regular file (a FIFO is never waited for), too large or unreadable.
 std::optional<std::string> SettingsFileBytes(const std::filesystem::path& path, QString& problem) {
-  std::string reason;
-  const std::unique_ptr<pdb::SourceFile> file = pdb::FileSystem().Open(path, &reason);
-  if (file == nullptr) {
-    problem = QString::fromLocal8Bit(reason);
+  const outcome::Result<std::unique_ptr<pdb::SourceFile>> file = pdb::FileSystem().Open(path);
+  if (!file) {
+    problem = QString::fromLocal8Bit(file.failure().message);
     return std::nullopt;
   }
-  if (file->size() > kMaxSettingsFileSize) {
+  if ((*file)->size() > kMaxSettingsFileSize) {
     problem = QStringLiteral("larger than a settings file can be (%1 bytes at most)").arg(kMaxSettingsFileSize);
     return std::nullopt;
   }
-  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
-  if (!file->ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()))) {
-    problem = QString::fromLocal8Bit(file->failure());
+  std::string bytes(static_cast<std::size_t>((*file)->size()), '\0');
+  if (const outcome::Result<> read =
+          (*file)->ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+      !read) {
+    problem = QString::fromLocal8Bit(read.failure().message);
     return std::nullopt;
   }
   return bytes;
@@ -78,6 +88,13 @@ QString PalmDesktopSettingsFile() {
 #else
   return ConfigFolder() + QStringLiteral("/U.S. Robotics/Pilot Desktop.conf");
 #endif
+}
+
+QString SettingsFileProblem(const QString& settings_file) {
+  const std::filesystem::path path = PathOfText(settings_file);
+  QString problem;
+  if (Exists(path)) SettingsFileBytes(path, problem);
+  return problem;
 }
 
 std::optional<QString> LastUserDir(const QString& settings_file, QString* problem) {
@@ -110,11 +127,14 @@ QString BackupFolder(const QString& user_dir) {
   return TextOfPath(pdb::FindDatabaseFile(PathOfText(user_dir), "backup"));
 }
 
+bool HoldsSet(const FolderToOpen& set) {
+  const char* file = set.generation == kFirstGeneration ? backup::kFirstTransactionFile : backup::kRegularFile;
+  return Exists(pdb::FindDatabaseFile(PathOfText(set.folder), file));
+}
+
 std::optional<FolderToOpen> BackupSetIn(const QString& folder) {
-  const std::filesystem::path path = PathOfText(folder);
-  if (Exists(pdb::FindDatabaseFile(path, backup::kRegularFile))) return FolderToOpen{folder, kSecondGeneration};
-  if (Exists(pdb::FindDatabaseFile(path, backup::kFirstTransactionFile))) {
-    return FolderToOpen{folder, kFirstGeneration};
+  for (const std::int32_t generation : {kSecondGeneration, kFirstGeneration}) {
+    if (HoldsSet({folder, generation})) return FolderToOpen{folder, generation};
   }
   return std::nullopt;
 }

@@ -34,6 +34,11 @@ QString PalmDesktopSettingsFile();
 
 // Paths in these texts keep their bytes (viewer/view/path_bytes.h).
 
+// What keeps a settings file from being read: not a regular file (a FIFO
+// is never waited for), larger than settings can be, unreadable. Empty when
+// it can be read or does not exist.
+QString SettingsFileProblem(const QString& settings_file);
+
 // "LastUserDir" of the group Preferences, read without creating anything;
 // nothing when the file (or key) or the value is missing or empty, or when
 // the file cannot be read (a FIFO, a file too large to be settings), then
@@ -48,6 +53,10 @@ QString BackupFolder(const QString& user_dir);
 // "ruv_w_db.pdb", else the first when it holds "ruvdb.pdb" (names in any
 // case), else nothing.
 std::optional<FolderToOpen> BackupSetIn(const QString& folder);
+
+// Whether `set.folder` holds the transaction file of `set.generation` (its
+// name in any case).
+bool HoldsSet(const FolderToOpen& set);
 
 // A chosen database file: its folder, and the first generation when its base
 // name is "ruvdb" in any case, else the current one.

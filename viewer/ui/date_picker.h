@@ -1,18 +1,57 @@
-// A date with a check box that says whether it applies: a date field with a
-// calendar pop-up in the locale's short date format, beside its own box, as
-// the desktop's date pickers with a check box behave. Tab reaches the box,
-// then the date, then leaves (the arrows move between the date's parts);
-// Space in the date ticks or unticks the box; a date the user changes ticks
-// it, one the program sets does not.
+// A date with a check box that says whether it applies, as the desktop's
+// date pickers with a check box behave: a date field with a calendar pop-up
+// beside its own box. Tab reaches the box, then the date, then leaves; a
+// date the user changes ticks the box, one the program sets does not.
+//
+// The field takes a date as people type it: in the locale's short or long
+// form (a weekday may be left out, a month named in full or short, a day or
+// month without its leading zero) or as yyyy-mm-dd, a two-digit year in
+// 1950-2049. A text that is no date leaves the field on the date it had and
+// says so. F4 or Alt+Down opens the calendar, as does the field's arrow;
+// Up and Down step a day.
 #pragma once
 
+#include <functional>
+
 #include <QDate>
+#include <QLineEdit>
 #include <QWidget>
 
+class QCalendarWidget;
 class QCheckBox;
-class QDateEdit;
 
 namespace viewer_ui {
+
+class DateField final : public QLineEdit {
+ public:
+  explicit DateField(QWidget* parent = nullptr);
+
+  QDate date() const { return date_; }
+  // Shows `date` (the program's choice: no change is reported).
+  void setDate(QDate date);
+  // `changed` runs on every date the user types or picks.
+  void OnUserDate(std::function<void()> changed) { user_date_ = std::move(changed); }
+
+  // The calendar, opened on the date shown.
+  void ShowCalendar();
+  QCalendarWidget* Calendar() const { return calendar_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // Takes the typed text: false, the field back on its date and a word
+  // about it, when it is no date.
+  bool TakeText();
+  void SetByUser(QDate date);
+  void Show();
+
+  QDate date_;
+  std::function<void()> user_date_;
+  QWidget* popup_;
+  QCalendarWidget* calendar_;
+};
 
 class DatePicker final : public QWidget {
  public:
@@ -22,18 +61,21 @@ class DatePicker final : public QWidget {
   void setDate(QDate date);
   bool isChecked() const;
   void setChecked(bool checked);
+  // What a screen reader calls the date and its box.
+  void SetAccessibleNames(const QString& date, const QString& box);
 
   QCheckBox* CheckBox() const { return check_; }
-  QDateEdit* DateEdit() const { return edit_; }
+  DateField* Field() const { return field_; }
+
+  // As tall as the field needs.
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QCheckBox* check_;
-  QDateEdit* edit_;
-  bool setting_date_ = false;  // the program, not the user, changes the date
+  DateField* field_;
 };
 
 }  // namespace viewer_ui

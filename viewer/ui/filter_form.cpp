@@ -1,12 +1,12 @@
 #include "viewer/ui/filter_form.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include "viewer/ui/date_picker.h"
+#include "viewer/ui/design_scale.h"
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
@@ -18,7 +18,7 @@ const QDate kDesktopDayZero(1899, 12, 30);
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(x, y, w, h);
+  Place(label, {x, y, w, h});
   return label;
 }
 
@@ -26,7 +26,7 @@ QComboBox* MakeSelector(QWidget* parent, const char* name, int x, int y) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setEditable(false);
-  box->setGeometry(x, y, 153, 24);
+  Place(box, {x, y, 153, 24});
   return box;
 }
 
@@ -39,7 +39,7 @@ QComboBox* MakeMarkSelector(QWidget* parent, const char* name, int x, int y) {
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, 264, 75, 25);
+  Place(button, {x, 264, 75, 25});
   return button;
 }
 
@@ -107,22 +107,25 @@ TFilterForm::TFilterForm(QWidget* parent) : DesignDialog("FilterForm", {476, 301
 
   DateRange = new QGroupBox(QStringLiteral("T&ime period"), this);
   DateRange->setObjectName(QStringLiteral("DateRange"));
-  DateRange->setGeometry(240, 8, 217, 161);
+  Place(DateRange, {240, 8, 217, 161});
   Label7 = MakeLabel(DateRange, "Label7", "&Start on:", 16, 24, 80, 16);
   StartDate = new DatePicker(DateRange);
   StartDate->setObjectName(QStringLiteral("StartDate"));
-  StartDate->setGeometry(16, 48, 186, 24);
+  Place(StartDate, {16, 48, 186, 24});
+  StartDate->SetAccessibleNames(QStringLiteral("Start on"), QStringLiteral("Filter from the start date"));
   Label8 = MakeLabel(DateRange, "Label8", "&End on:", 16, 88, 80, 16);
   EndDate = new DatePicker(DateRange);
   EndDate->setObjectName(QStringLiteral("EndDate"));
-  EndDate->setGeometry(16, 112, 186, 24);
-  Label7->setBuddy(StartDate->DateEdit());
-  Label8->setBuddy(EndDate->DateEdit());
+  Place(EndDate, {16, 112, 186, 24});
+  EndDate->SetAccessibleNames(QStringLiteral("End on"), QStringLiteral("Filter up to the end date"));
+  Label7->setBuddy(StartDate->Field());
+  Label8->setBuddy(EndDate->Field());
 
   Apply = MakeButton(this, "Apply", "&Apply", 111);
   Apply->setDefault(true);
   Cancel = MakeButton(this, "Cancel", "Cancel", 199);
-  ResetBtn = MakeButton(this, "ResetBtn", "&Reset", 291);
+  // Each of its letters leads elsewhere (Receipt, End on, Start on, Trip).
+  ResetBtn = MakeButton(this, "ResetBtn", "Reset", 291);
   ResetBtn->setAutoDefault(false);
 
   connect(Apply, &QPushButton::clicked, this, [this] {

@@ -7,6 +7,10 @@
 #include <QHideEvent>
 #include <QVBoxLayout>
 
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
+#include "viewer/ui/screen_fit.h"
+
 namespace viewer_ui {
 
 TFindForm::TFindForm(std::function<bool(const QString&, FindStep)> find, QWidget* parent)
@@ -16,9 +20,9 @@ TFindForm::TFindForm(std::function<bool(const QString&, FindStep)> find, QWidget
   auto* label = new QLabel(QStringLiteral("Fi&nd:"), this);
   FindText = new QLineEdit(this);
   FindText->setObjectName(QStringLiteral("FindText"));
-  FindText->setMinimumWidth(200);
+  FindText->setMinimumWidth(DesignToPixels(200));
   label->setBuddy(FindText);
-  FindNext = new QPushButton(QStringLiteral("&Next"), this);
+  FindNext = new QPushButton(QStringLiteral("Ne&xt"), this);  // n is Find's
   FindNext->setObjectName(QStringLiteral("FindNext"));
   FindNext->setDefault(true);  // Enter finds the next row
   FindPrevious = new QPushButton(QStringLiteral("&Previous"), this);
@@ -38,6 +42,7 @@ TFindForm::TFindForm(std::function<bool(const QString&, FindStep)> find, QWidget
   layout->addWidget(FindStatus);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
+  ShowFocusFromTheStart(*this);
   connect(FindText, &QLineEdit::textEdited, this, [this] { Find(FindStep::FromCurrent); });
   connect(FindNext, &QPushButton::clicked, this, [this] { Find(FindStep::Next); });
   connect(FindPrevious, &QPushButton::clicked, this, [this] { Find(FindStep::Previous); });
@@ -56,6 +61,7 @@ void TFindForm::Open() {
   // Where it was left: the window manager's frame would move it otherwise.
   if (place_) setGeometry(QRect(*place_, size()));
   show();
+  KeepWithinScreen(*this);
   raise();
   activateWindow();
   FindText->setFocus(Qt::ShortcutFocusReason);

@@ -1,7 +1,8 @@
-// grab-dialogs FOLDER OUTDIR: renders the window's four dialogs, as its
-// buttons open them over FOLDER, into OUTDIR/filter-dialog.png,
+// grab-dialogs FOLDER OUTDIR [--font-size PT]: renders the window's four
+// dialogs, as its buttons open them over FOLDER, into OUTDIR/filter-dialog.png,
 // columns-dialog.png, config-dialog.png and about-dialog.png, for the
-// README's pictures (run it with QT_QPA_PLATFORM=offscreen).
+// README's pictures (run it with QT_QPA_PLATFORM=offscreen); --font-size
+// gives the desktop's font PT points.
 #include <cstdio>
 #include <map>
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 #include "viewer/ui/date_picker.h"
+#include "viewer/ui/grab_options.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/settings_key.h"
 
@@ -68,9 +70,10 @@ class GrabbingHost final : public viewer_ui::UiHost {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const QStringList args = application.arguments();
+  QStringList args = application.arguments();
+  viewer_ui::TakeFontSizeOption(args);
   if (args.size() != 3) {
-    std::fprintf(stderr, "usage: grab-dialogs FOLDER OUTDIR\n");
+    std::fprintf(stderr, "usage: grab-dialogs FOLDER OUTDIR [--font-size PT]\n");
     return 2;
   }
   GrabbingHost host{QDir(args[2])};

@@ -1,6 +1,6 @@
-// grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]]: renders the
-// Reports window over FOLDER, all accounts, into a PNG, for the README's
-// picture (run it with QT_QPA_PLATFORM=offscreen). KIND is a report's name
+// grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]] [--font-size
+// PT]: renders the Reports window over FOLDER, all accounts, into a PNG, for
+// the README's picture (run it with QT_QPA_PLATFORM=offscreen). KIND is a report's name
 // as ruvexport --report takes it (default category). OUT ending in .pdf or
 // .svg saves the report or its chart as the window's buttons do instead.
 #include <cstdio>
@@ -11,13 +11,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "viewer/ui/grab_options.h"
 #include "viewer/ui/reports_form.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/settings_key.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const QStringList args = application.arguments();
+  QStringList args = application.arguments();
+  viewer_ui::TakeFontSizeOption(args);
   if (args.size() < 3 || args.size() > 6) {
     std::fprintf(stderr, "usage: grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]]\n");
     return 2;

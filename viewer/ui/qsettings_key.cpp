@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <QByteArray>
+#include <QFile>
 #include <QSettings>
 #include <QVariant>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
@@ -14,6 +23,28 @@ namespace {
 
 QString Key(std::string_view name) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The name under which QSettings reaches `file`: the name itself when Qt
+// encodes it to its own bytes; else, on Linux, the file in its folder opened
+// by its bytes (made when missing, as QSettings would), whose descriptor goes
+// to `folder_fd`.
+QString ReachableName(const QString& file, int& folder_fd) {
+  const std::string bytes = viewer_view::BytesOfText(file);
+  if (QFile::encodeName(file).toStdString() == bytes) return file;
+#ifdef __linux__
+  const std::filesystem::path path(bytes);
+  const QString name = viewer_view::TextOfPath(path.filename());
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  if (QFile::encodeName(name).toStdString() == path.filename().native()) {
+    folder_fd = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) return QStringLiteral("/proc/self/fd/%1/").arg(folder_fd) + name;
+  }
+#else
+  (void)folder_fd;
+#endif
+  return file;
 }
 
 }  // namespace
@@ -30,9 +61,17 @@ QSettingsKey::QSettingsKey()
 #endif
 
 QSettingsKey::QSettingsKey(const QString& file)
-    : settings_(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(ReachableName(file, folder_.fd), QSettings::IniFormat)) {}
 
-QSettingsKey::~QSettingsKey() = default;
+QSettingsKey::OpenFolder::~OpenFolder() {
+#ifndef _WIN32
+  if (fd >= 0) close(fd);
+#endif
+}
+
+QSettingsKey::~QSettingsKey() {
+  settings_.reset();  // written out while its folder is open
+}
 
 bool QSettingsKey::Sync() {
   settings_->sync();

@@ -19,7 +19,8 @@ using viewer_view::SettingsKey;
 class QSettingsKey final : public SettingsKey {
  public:
   QSettingsKey();
-  // A settings file of Qt's INI form at `file`, for tests.
+  // A settings file of Qt's INI form at `file`, its path's bytes kept
+  // (viewer/view/path_bytes.h); its folder is made when missing.
   explicit QSettingsKey(const QString& file);
   ~QSettingsKey() override;
 
@@ -36,6 +37,13 @@ class QSettingsKey final : public SettingsKey {
   bool Sync();
 
  private:
+  // A folder QSettings reaches through its descriptor: QSettings names
+  // files with QString, which keeps a name's bytes only when they are UTF-8.
+  struct OpenFolder {
+    int fd = -1;
+    ~OpenFolder();
+  };
+  OpenFolder folder_;  // before settings_, which writes through it as it goes
   std::unique_ptr<QSettings> settings_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QFile>
+#include "viewer/view/path_bytes.h"
 
 namespace viewer_ui {
 
@@ -15,7 +15,7 @@ void RecentFolders::Add(const FolderToOpen& folder) {
 std::vector<std::uint8_t> RecentFolders::Encode() const {
   std::vector<std::uint8_t> bytes;
   for (const FolderToOpen& entry : entries_) {
-    const QByteArray path = QFile::encodeName(entry.folder);
+    const std::string path = viewer_view::BytesOfText(entry.folder);
     bytes.push_back(entry.generation == kFirstGeneration ? '1' : '0');
     bytes.insert(bytes.end(), path.begin(), path.end());
     bytes.push_back('\0');
@@ -29,8 +29,9 @@ RecentFolders RecentFolders::Decode(std::span<const std::uint8_t> bytes) {
   while (at != bytes.end() && recent.entries_.size() < kMaxEntries) {
     const auto end = std::find(at, bytes.end(), std::uint8_t{0});
     if (end - at >= 2 && (*at == '0' || *at == '1')) {
-      const QByteArray path(reinterpret_cast<const char*>(&*(at + 1)), static_cast<qsizetype>(end - at - 1));
-      recent.entries_.push_back({QFile::decodeName(path), *at == '1' ? kFirstGeneration : kSecondGeneration});
+      const std::string_view path(reinterpret_cast<const char*>(&*(at + 1)), static_cast<std::size_t>(end - at - 1));
+      recent.entries_.push_back(
+          {viewer_view::TextKeepingBytes(path), *at == '1' ? kFirstGeneration : kSecondGeneration});
     }
     at = end == bytes.end() ? end : end + 1;
   }

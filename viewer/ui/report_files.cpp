@@ -11,7 +11,6 @@
 #include <QTextDocument>
 
 #include "viewer/export/export_file.h"
-#include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
 
@@ -121,11 +120,10 @@ QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::Repor
   return bytes;
 }
 
-QString SaveFile(const QString& path, const QByteArray& bytes) {
-  return WriteFailureText(
-      path, viewer_export::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_export::ExportSink& sink) {
-        return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-      }));
+outcome::Result<> SaveFile(const QString& path, const QByteArray& bytes) {
+  return viewer_export::ExportToFile(viewer_view::PathOfText(path), [&](const viewer_export::ExportSink& sink) {
+    return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  });
 }
 
 }  // namespace viewer_ui

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "outcome/outcome.h"
 #include "viewer/view/report.h"
 
 class QChartView;
@@ -17,7 +18,7 @@ QByteArray ChartSvg(QChartView& chart, const QString& title);
 // A4 pages: the title and heading with the chart under them, then the table.
 QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::ReportTable& table, QChartView& chart);
 
-// Writes `bytes` to `path`; returns the failure's text, empty on success.
-QString SaveFile(const QString& path, const QByteArray& bytes);
+// Writes `bytes` to `path`, failing as the exports do.
+outcome::Result<> SaveFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace viewer_ui

@@ -9,6 +9,7 @@ namespace viewer_ui {
 void ReportTableModel::SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state) {
   beginResetModel();
   report_ = report;
+  table_.reset();
   format_.emplace(state);
   header_ = viewer_view::ReportHeader(report_);
   lines_ = viewer_view::ReportLineCount(report_);
@@ -16,7 +17,17 @@ void ReportTableModel::SetReport(const viewer_view::Report& report, const viewer
   endResetModel();
 }
 
+void ReportTableModel::SetTable(viewer_view::ReportTable table) {
+  beginResetModel();
+  header_ = table.header;
+  lines_ = table.lines.size();
+  table_ = std::move(table);
+  cached_line_.reset();
+  endResetModel();
+}
+
 viewer_view::ReportTable ReportTableModel::Table() const {
+  if (table_) return *table_;
   if (!format_) return {};
   return viewer_view::MakeReportTable(report_, *format_);
 }
@@ -32,6 +43,12 @@ int ReportTableModel::columnCount(const QModelIndex& parent) const {
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   const auto row = static_cast<std::size_t>(index.row());
+  if (table_) {
+    if (role != Qt::DisplayRole) return {};
+    const auto column = static_cast<std::size_t>(index.column());
+    const std::vector<std::string>& line = table_->lines[row];
+    return column < line.size() ? viewer_view::QStringFromCp1252(line[column]) : QString();
+  }
   const bool grand_total = report_.kind != viewer_view::ReportKind::Balance && row + 1 == lines_;
   switch (role) {
     case Qt::DisplayRole: {
@@ -59,7 +76,9 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (role == Qt::DisplayRole) return viewer_view::QStringFromCp1252(header_[static_cast<std::size_t>(section)]);
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(section == 0 ? Qt::AlignLeft : Qt::AlignRight);
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(section == 0 || table_ ? Qt::AlignLeft : Qt::AlignRight);
+  }
   return {};
 }
 

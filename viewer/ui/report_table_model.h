@@ -19,6 +19,8 @@ class ReportTableModel final : public QAbstractTableModel {
 
   // The report in the texts of `state` (its locale, precision, encoding).
   void SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state);
+  // A table made whole beforehand (the changes since a sync), left-aligned.
+  void SetTable(viewer_view::ReportTable table);
   // Every line's texts, for saving.
   viewer_view::ReportTable Table() const;
 
@@ -29,6 +31,7 @@ class ReportTableModel final : public QAbstractTableModel {
 
  private:
   viewer_view::Report report_;
+  std::optional<viewer_view::ReportTable> table_;  // instead of the report's lines, when set
   std::optional<viewer_view::TextFormat> format_;
   std::vector<std::string> header_;
   std::size_t lines_ = 0;

@@ -12,14 +12,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "viewer/export/report_csv.h"
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
 #include "viewer/ui/report_chart.h"
 #include "viewer/ui/report_files.h"
 #include "viewer/ui/report_table_model.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -71,6 +75,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   for (const viewer_view::ReportKindNames& names : viewer_view::kReportKinds) {
     Grouping->addItem(QString::fromLatin1(names.title));
   }
+  Grouping->addItem(QStringLiteral("Changes since\u2026"));
   ChartKind = new QComboBox(this);
   ChartKind->setObjectName(QStringLiteral("ChartKind"));
   ChartKind->addItems({QStringLiteral("Bars"), QStringLiteral("Pie")});
@@ -102,7 +107,7 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   Chart = new QChartView(this);
   Chart->setObjectName(QStringLiteral("Chart"));
   Chart->setRenderHint(QPainter::Antialiasing);
-  Chart->setMinimumSize(360, 280);
+  Chart->setMinimumSize(DesignToPixels(QSize(360, 280)));
 
   auto* commands = new QHBoxLayout;
   commands->addWidget(grouping_label);
@@ -122,7 +127,10 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   layout->addLayout(commands);
   layout->addWidget(Heading);
   layout->addWidget(splitter_, 1);
-  resize(1100, 640);
+  resize(DesignToPixels(QSize(1100, 640)));
+  Table->setAccessibleName(QStringLiteral("Totals"));
+  Chart->setAccessibleName(QStringLiteral("Chart"));
+  ShowFocusFromTheStart(*this);
 
   if (parent != nullptr) parent->installEventFilter(this);
   connect(Grouping, &QComboBox::activated, this, [this] { GroupingChange(); });
@@ -131,6 +139,10 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   connect(SavePngBtn, &QPushButton::clicked, this, [this] { SavePngBtnClick(); });
   connect(SaveSvgBtn, &QPushButton::clicked, this, [this] { SaveSvgBtnClick(); });
   connect(SavePdfBtn, &QPushButton::clicked, this, [this] { SavePdfBtnClick(); });
+}
+
+bool TReportsForm::ShowsChanges() const {
+  return Grouping->currentIndex() == static_cast<int>(std::size(viewer_view::kReportKinds));
 }
 
 viewer_view::ReportKind TReportsForm::Kind() const {
@@ -146,6 +158,7 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
 
 void TReportsForm::showEvent(QShowEvent* event) {
   if (stale_) Refresh();
+  if (!event->spontaneous()) KeepWithinScreen(*this);  // with the report's heading, which sets its height
   QWidget::showEvent(event);
 }
 
@@ -156,6 +169,14 @@ bool TReportsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TReportsForm::Refresh() {
   stale_ = false;
+  const bool changes = ShowsChanges();
+  // Without a chart the lines take the window's width.
+  Chart->setVisible(!changes);
+  Table->horizontalHeader()->setStretchLastSection(changes);
+  for (QWidget* w : std::initializer_list<QWidget*>{ChartKind, SavePngBtn, SaveSvgBtn, SavePdfBtn}) {
+    w->setEnabled(!changes);
+  }
+  if (changes) return ShowChanges();
   report_ = viewer_view::MakeReport(data_, state_, Kind());
   model_->SetReport(report_, state_);
   Table->resizeColumnsToContents();
@@ -171,6 +192,14 @@ void TReportsForm::Refresh() {
   ShowChart();
 }
 
+// The lines of ruvexport --changes, for the data set as the main window now holds it.
+void TReportsForm::ShowChanges() {
+  ChangesReport::Shown shown = changes_.Make(data_, state_);
+  model_->SetTable(std::move(shown.table));
+  Table->resizeColumnsToContents();
+  Heading->setText(shown.heading);
+}
+
 void TReportsForm::ShowChart() {
   QChart* old = Chart->chart();
   Chart->setChart(MakeReportChart(report_, ChartKind->currentIndex() == 1 ? ChartStyle::Pie : ChartStyle::Bars,
@@ -178,7 +207,15 @@ void TReportsForm::ShowChart() {
   delete old;
 }
 
-void TReportsForm::GroupingChange() { Refresh(); }
+void TReportsForm::GroupingChange() {
+  // "Changes since..." asks what to compare with; cancelled, the report shown before stays.
+  if (ShowsChanges() && !changes_.Choose(this, host_, data_)) {
+    Grouping->setCurrentIndex(shown_item_);
+    return;
+  }
+  shown_item_ = Grouping->currentIndex();
+  Refresh();
+}
 
 void TReportsForm::ChartKindChange() { ShowChart(); }
 
@@ -190,13 +227,14 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
   const QFileInfo chosen(*path);
   choice.initial_folder = chosen.absolutePath();
   choice.initial_name = chosen.fileName();
-  const QString error = save(*path);
-  if (!error.isEmpty()) host_.ShowMessage(this, QStringLiteral("Error!"), error, MessageKind::Error);
+  if (const outcome::Result<> saved = save(*path); !saved) {
+    host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, saved.failure()), MessageKind::Error);
+  }
 }
 
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
-    return WriteFailureText(path, viewer_export::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table()));
+    return viewer_export::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table());
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "viewer/data/MoneyData.h"
+#include "viewer/ui/changes_report.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/report.h"
 #include "viewer/view/view_state.h"
@@ -34,6 +35,8 @@ class TReportsForm final : public QWidget {
   // is made again, at once while the window shows, else when it next shows.
   void Follow(const viewer_view::ViewState& state);
   viewer_view::ReportKind Kind() const;
+  // Whether the picker shows "Changes since...", its last item.
+  bool ShowsChanges() const;
   const viewer_view::Report& CurrentReport() const { return report_; }
   ReportTableModel& TableModel() { return *model_; }
 
@@ -50,14 +53,15 @@ class TReportsForm final : public QWidget {
   void SaveSvgBtnClick();
   void SavePdfBtnClick();
   void Refresh();
+  void ShowChanges();
   void ShowChart();
-  // Asks for a file through the host and writes it with `save` (which
-  // returns the failure's text); a failure is shown in a message box.
+  // Asks for a file through the host and writes it with `save`, which fails
+  // as the exports do; a failure is shown in a message box.
   template <typename Save>
   void SaveAs(FileChoice& choice, Save save);
 
   // Controls, found by these object names.
-  QComboBox* Grouping;   // the report kinds, Category first, "Balance over time" last
+  QComboBox* Grouping;   // the report kinds, Category first, "Balance over time", then "Changes since..."
   QComboBox* ChartKind;  // "Bars" or "Pie"; for the groups only
   QLabel* Heading;
   QTableView* Table;
@@ -72,6 +76,8 @@ class TReportsForm final : public QWidget {
   viewer_view::ViewState state_;
   bool stale_ = true;
   viewer_view::Report report_;
+  ChangesReport changes_;
+  int shown_item_ = 0;  // the picker's item the window shows
   ReportTableModel* model_;
   QSplitter* splitter_;
   FileChoice csv_dialog_, png_dialog_, svg_dialog_, pdf_dialog_;

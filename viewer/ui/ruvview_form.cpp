@@ -11,14 +11,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/cell_delegate.h"
 #include "viewer/ui/transaction_model.h"
-#include "viewer/ui/viewer_font.h"
+#include "viewer/ui/design_scale.h"
+#include "viewer/ui/focus_marks.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/view/column_widths.h"
-#include "viewer/view/text_encoding.h"
+#include "viewer/view/text_format.h"
 #include "viewer/view/transaction_details.h"
 #include "viewer/view/transaction_list.h"
 
@@ -28,12 +33,13 @@ namespace {
 // The design's client size; the outer design size adds the platform's frame.
 constexpr int kDesignClientWidth = 720;
 constexpr int kDesignClientHeight = 460;
+constexpr int kDesignBalanceWidth = 94;
 
 template <class Control>
 Control* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
   auto* control = new Control(parent);
   control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(left, top, width, height);
+  viewer_ui::Place(control, {left, top, width, height});
   return control;
 }
 
@@ -48,6 +54,17 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, int left, int top, in
   auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
   edit->setReadOnly(true);
   return edit;
+}
+
+// A drop-down list's name. Qt on Unix names a drop-down list by its value
+// and its label, never by the name set on it; this label is there for the
+// screen reader only.
+void NameSelector(QComboBox& selector, const QString& name) {
+  selector.setAccessibleName(name);
+  auto* label = new QLabel(name, selector.parentWidget());
+  label->setObjectName(selector.objectName() + QStringLiteral("Name"));
+  label->setBuddy(&selector);
+  label->hide();
 }
 
 // A label as wide as its caption, its left edge kept.
@@ -74,13 +91,14 @@ TMVForm::TMVForm(UiHost& host, FormOptions options, QWidget* parent)
   state.filter.FilterDateStart = 0;
   state.filter.FilterDateEnd = 0;
   ShowDetailsFlag = 1;
+  backup_wait_ = std::make_unique<BackupWait>(*this, host_, options_.sync_patience);
   // The four column lists start empty (their members are made so).
   try {
     FormCreate();
   } catch (const std::exception& error) {
     // As the form library does: the error is shown, the rest of FormCreate
     // skipped, and the window still opens.
-    host_.ShowMessage(this, windowTitle(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
+    host_.ShowMessage(this, ViewerCaption(), QString::fromLocal8Bit(error.what()), MessageKind::Error);
   }
   if (data_ == nullptr) data_ = std::make_unique<MoneyData>();
   CreateDialogs();
@@ -94,12 +112,10 @@ TMVForm::~TMVForm() {
 
 void TMVForm::BuildControls() {
   setObjectName(QStringLiteral("MVForm"));
-  // The program's windows share one font; this one was made before it was
-  // the application's.
-  UseViewerFont();
-  setFont(ViewerFont());
-  resize(kDesignClientWidth, kDesignClientHeight);
-  setMinimumSize(kMinClientWidth, kMinClientHeight);
+  // The program's windows share one font, at the user's size.
+  FollowUserFont();
+  resize(DesignToPixels(QSize(kDesignClientWidth, kDesignClientHeight)));
+  setMinimumSize(MinimumClientSize());
 
   List = Place<QTableView>(this, "List", 16, 40, 417, 377);
   model_ = new TransactionModel(List);
@@ -117,12 +133,27 @@ void TMVForm::BuildControls() {
   List->verticalHeader()->hide();
   // Uniform rows: the view never measures a row, whatever the count.
   List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
-  List->horizontalHeader()->setSectionsClickable(false);
+  SetRowHeight();
+  // A click on a header sorts by its column (beyond the design's inert headers).
+  List->horizontalHeader()->setSectionsClickable(true);
+  List->horizontalHeader()->setSortIndicatorShown(false);
   List->horizontalHeader()->setSectionsMovable(false);
   List->horizontalHeader()->setHighlightSections(false);
   List->horizontalHeader()->setStretchLastSection(false);
   List->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+  // What an empty list says, instead of a blank white area.
+  ListHint = new QLabel(List->viewport());
+  ListHint->setObjectName(QStringLiteral("ListHint"));
+  ListHint->setAlignment(Qt::AlignCenter);
+  ListHint->setWordWrap(true);
+  ListHint->setTextInteractionFlags(Qt::NoTextInteraction);
+  ListHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ListHint->hide();
+  // The hint fills the list's white, whatever its size (inside the list, beyond the design's placing).
+  auto* hint_place = new QVBoxLayout(List->viewport());
+  hint_place->setContentsMargins(12, 12, 12, 12);
+  hint_place->addWidget(ListHint);
 
   DetailsBox = Place<QGroupBox>(this, "DetailsBox", 438, 40, 274, 409);
   DetailsBox->setTitle(QStringLiteral("&Details"));
@@ -154,7 +185,7 @@ void TMVForm::BuildControls() {
                         QStringLiteral("All files (*)")};
   OpenDialog.default_suffix = QStringLiteral("pdb");
 
-  Balance = ReadOnlyEdit(this, "Balance", 336, 428, 94, 24);
+  Balance = ReadOnlyEdit(this, "Balance", 336, 428, kDesignBalanceWidth, 24);
   Balance->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
 
   SaveDialog.title = QStringLiteral("Export as CSV");
@@ -173,19 +204,50 @@ void TMVForm::BuildControls() {
   FilterBtn = Place<QPushButton>(this, "FilterBtn", QStringLiteral("&Filter..."), 40, 432, 75, 25);
   FilterActive = Place<QCheckBox>(this, "FilterActive", 16, 432, 15, 17);
   FilterActive->setChecked(true);
-  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("&Columns..."), 176, 8, 75, 25);
+  FilterActive->setAccessibleName(QStringLiteral("Apply the filter"));
+  // C is Configure..., before it in the tab order.
+  ColumnsBtn = Place<QPushButton>(this, "ColumnsBtn", QStringLiteral("Co&lumns..."), 176, 8, 75, 25);
   AboutBtn = Place<QPushButton>(this, "AboutBtn", QStringLiteral("?"), 688, 8, 25, 25);
   CfgBtn = Place<QPushButton>(this, "CfgBtn", QStringLiteral("&Configure..."), 584, 8, 90, 25);
   ShowRepeat = Place<QCheckBox>(this, "ShowRepeat", QStringLiteral("Show repeating"), 128, 432, 121, 17);
   Currency = Place<QComboBox>(this, "Currency", 256, 428, 73, 24);
   ShowDetails = Place<QCheckBox>(this, "ShowDetails", QStringLiteral("&Show details"), 472, 12, 97, 17);
 
-  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
+  PlaceAgain(*this);  // now that each control's neighbours exist
+  FitLabels();
+  NameControls();
+  ShowFocusFromTheStart(*this);
+  MarkFocusPlainly(*List);
+  MarkFocusPlainly(*DNotes);
 
   SetTabOrder();
   ConnectHandlers();
   BuildCommands();
   AddReportsCommand();
+  built_ = true;
+}
+
+void TMVForm::NameControls() {
+  // What a screen reader says of each control: its label's text, else a name
+  // of its own.
+  DDateLabel->setBuddy(DDate);
+  Label3->setBuddy(DDescr);
+  Label6->setBuddy(DCat);
+  Label7->setBuddy(DTrip);
+  Label9->setBuddy(DProject);
+  Label10->setBuddy(DTransfer);
+  Label8->setBuddy(DNotes);
+  List->setAccessibleName(QStringLiteral("Transactions"));
+  DAmount->setAccessibleName(QStringLiteral("Amount"));
+  DRate->setAccessibleName(QStringLiteral("Rate"));  // its label is "@"
+  Balance->setAccessibleName(QStringLiteral("Balance"));
+  AboutBtn->setAccessibleName(QStringLiteral("About"));
+  NameSelector(*Account, QStringLiteral("Account"));
+  NameSelector(*Currency, QStringLiteral("Balance currency"));
+}
+
+void TMVForm::FitLabels() {
+  for (QLabel* label : {DDateLabel, Label3, DCur, Label6, Label7, Label8, Label2, Label9, Label10}) FitLabel(label);
 }
 
 void TMVForm::SetTabOrder() {
@@ -215,6 +277,9 @@ void TMVForm::ConnectHandlers() {
   // The panel shows the selected row, so only a change of the selection
   // matters; the current row moving with it would fill the panel twice.
   connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListChange(); });
+  connect(List->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { ListHeaderClick(section); });
+  connect(List->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int section, int, int width) { ColumnDragged(section, width); });
 }
 
 viewer_view::ViewState TMVForm::CurrentState() const {
@@ -231,8 +296,10 @@ viewer_view::ViewState TMVForm::DisplayState() const {
 
 // ---- start and end ---------------------------------------------------------
 
+QString ViewerCaption() { return QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion)); }
+
 void TMVForm::FormCreate() {
-  const QString caption = QStringLiteral("RUV Viewer v%1").arg(QLatin1String(kViewerVersion));
+  const QString caption = ViewerCaption();
   AboutBtn->setToolTip(caption);
   setWindowTitle(caption);
   state.RepeatMode = false;
@@ -260,8 +327,8 @@ void TMVForm::FormCreate() {
   ApplyColumns(true);
   if (options_.start_path) {
     OpenStartPath(*options_.start_path);
-  } else {
-    DiscoverDataFolder();
+  } else if (!DiscoverDataFolder()) {
+    OpenLastFolder();
   }
 }
 
@@ -271,6 +338,9 @@ void TMVForm::showEvent(QShowEvent* event) {
 }
 
 void TMVForm::FormShow() {
+  // Its frame is known once it shows: the whole window on the screen.
+  if (!shown_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) KeepWithinScreen(*this);
+  shown_ = true;
   LastClientHeight = -1;
   FormResize();
 }
@@ -291,41 +361,60 @@ void TMVForm::FormClose() {
 
 void TMVForm::ApplyColumns(bool rebuild) {
   const viewer_view::ColumnList& list = ActiveViewColumns();
-  const std::vector<viewer_view::ListViewColumn> view_columns = viewer_view::ListViewColumns(list, List->width());
   List->setUpdatesEnabled(false);
   if (rebuild) {
+    const std::vector<viewer_view::ListViewColumn> view_columns = viewer_view::ListViewColumns(list, 0);
     std::vector<TransactionModel::Column> headers;
     headers.reserve(view_columns.size());
-    for (const viewer_view::ListViewColumn& c : view_columns) {
-      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment), c.figure});
+    for (std::size_t i = 0; i < view_columns.size(); ++i) {
+      const viewer_view::ListViewColumn& c = view_columns[i];
+      headers.push_back({QString::fromLatin1(c.header), ColumnAlignment(c.alignment), c.figure,
+                         list[static_cast<std::int32_t>(i)].column_id});
     }
+    showing_widths_ = true;  // new sections are no one's drag
     model_->SetColumns(std::move(headers));
+    showing_widths_ = false;
+    dragged_widths_.assign(view_columns.size(), std::nullopt);
+    needed_widths_.assign(view_columns.size(), 0);
+    ApplySort();
   }
-  const int count = std::min(model_->columnCount(), static_cast<int>(view_columns.size()));
-  for (int i = 0; i < count; ++i) List->setColumnWidth(i, view_columns[static_cast<std::size_t>(i)].width);
+  ShowColumnWidths();
   if (rebuild) FillList();
   List->setUpdatesEnabled(true);
 }
 
 void TMVForm::CaptureColumnWidths(viewer_view::ColumnList& list) const {
-  std::vector<std::int32_t> widths;
-  for (int i = 0; i < model_->columnCount(); ++i) widths.push_back(List->columnWidth(i));
-  viewer_view::CaptureColumnWidths(list, widths);
+  viewer_view::CaptureColumnWidths(list, UserColumnWidths());
+}
+
+void TMVForm::CaptureDraggedWidths(viewer_view::ColumnList& list) const {
+  for (std::size_t i = 0; i < dragged_widths_.size() && i < static_cast<std::size_t>(list.count()); ++i) {
+    if (dragged_widths_[i]) list[static_cast<std::int32_t>(i)].width = *dragged_widths_[i];
+  }
 }
 
 void TMVForm::FillList() {
   List->setUpdatesEnabled(false);
   List->clearSelection();
-  // The model makes the texts of the cells it shows, and decodes them.
-  viewer_view::ListContents contents = viewer_view::FillList(*data_, CurrentState(), ActiveViewColumns());
-  model_->SetRows(std::move(contents.rows), std::move(contents.cells));
+  // The model makes the texts of the cells it shows; the filter summary too
+  // takes the locale's own forms, never through the handheld's character set.
+  viewer_view::ListContents contents = viewer_view::FillList(*data_, DisplayState(), ActiveViewColumns());
+  viewer_view::ViewState reset = CurrentState();
+  reset.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
+  std::vector<double> balances;
+  if (ShowsBalances()) balances = viewer_view::RunningBalances(*data_, reset, contents.rows);
+  model_->SetRows(std::move(contents.rows), std::move(contents.cells), std::move(balances));
+  MeasureFigures();
+  ShowColumnWidths();
+  ShowListHint();
   if (model_->rowCount() > 0) {
     List->selectionModel()->setCurrentIndex(model_->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   } else {
     ListChange();  // the reset took the selection without a signal
   }
-  FilterBtn->setToolTip(viewer_view::QStringFromCp1252(contents.filter_summary));
+  FilterBtn->setToolTip(Decoded(contents.filter_summary));
+  FilterActive->setToolTip(QStringLiteral("Apply the filter:\n%1").arg(FilterBtn->toolTip()));
   state.BalanceCurrencyId = contents.balance_currency.balance_currency_id;
   Currency->setCurrentIndex(Currency->findData(contents.balance_currency.selector_id));
   ShowBalance(contents.balance);  // FillList computed it in the reset currency
@@ -336,7 +425,20 @@ void TMVForm::FillList() {
 void TMVForm::UpdateBalance() { ShowBalance(viewer_view::UpdateBalance(*data_, CurrentState())); }
 
 void TMVForm::ShowBalance(const viewer_view::Balance& balance) {
-  Balance->setText(viewer_view::QStringFromCp1252(balance.text));
+  QString text = QString::fromLatin1(balance.text);
+  if (balance.available) {
+    text.clear();
+    viewer_view::TextFormat(CurrentState()).AppendAmountText(text, balance.total);
+  }
+  Balance->setText(text);
+  // A balance wider than the design's field widens it to the left, whole.
+  const int frame = 2 * Balance->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Balance) + 6;
+  const int width = std::max(DesignToPixels(kDesignBalanceWidth), Balance->fontMetrics().horizontalAdvance(text) + frame);
+  Balance->setCursorPosition(0);
+  if (width != Balance->width()) {
+    Balance->resize(width, Balance->height());
+    PlaceBalanceRow();
+  }
   Currency->setVisible(balance.available);
   Balance->setVisible(balance.available);
   ReportsFollow();
@@ -359,22 +461,27 @@ void TMVForm::ShowTransactionDetails(std::optional<std::int32_t> serial) {
   if (details.date_label) {
     DDateLabel->setText(Decoded(*details.date_label));
     FitLabel(DDateLabel);
-    DDateLabel->move(DDate->x() - DDateLabel->width() - 4, DDateLabel->y());
+    DDateLabel->move(DDate->x() - DDateLabel->width() - DesignToPixels(4), DDateLabel->y());
   }
-  DDate->setText(Decoded(details.date));
-  DDate->setToolTip(Decoded(details.date));
-  DAmount->setText(Decoded(details.amount));
+  // A text longer than its field shows its start; the whole is its tooltip.
+  const auto show = [](QLineEdit* edit, const std::string& text) {
+    edit->setText(Decoded(text));
+    edit->setCursorPosition(0);
+    edit->setToolTip(edit->text());
+  };
+  show(DDate, details.date);
+  show(DAmount, details.amount);
   DCur->setText(Decoded(details.currency));
   if (details.date_label) {
     FitLabel(DCur);
-    DCur->move(DAmount->x() + DAmount->width() + 8, DCur->y());
+    DCur->move(DAmount->x() + DAmount->width() + DesignToPixels(8), DCur->y());
   }
-  DRate->setText(Decoded(details.rate));
-  DDescr->setText(Decoded(details.description));
-  DCat->setText(Decoded(details.category));
-  DTrip->setText(Decoded(details.trip));
-  DProject->setText(Decoded(details.project));
-  DTransfer->setText(Decoded(details.transfer));
+  show(DRate, details.rate);
+  show(DDescr, details.description);
+  show(DCat, details.category);
+  show(DTrip, details.trip);
+  show(DProject, details.project);
+  show(DTransfer, details.transfer);
   DCleared->setChecked(details.cleared);
   DReceipt->setChecked(details.receipt);
   DBillable->setChecked(details.billable);
@@ -402,6 +509,14 @@ void TMVForm::CurrencyChange() {
   if (id == state.BalanceCurrencyId) return;
   state.BalanceCurrencyId = id;
   UpdateBalance();
+  // The running balance follows the currency, as the balance under the list does.
+  if (!ShowsBalances()) return;
+  const viewer_view::ViewState now = CurrentState();
+  model_->SetBalances(viewer_view::RunningBalances(*data_, now, viewer_view::ListRows(*data_, now, ActiveViewColumns())));
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    if (ActiveViewColumns()[column].column_id == viewer_view::column::kBalance) MeasureFigure(column);
+  }
+  ShowColumnWidths();
 }
 
 void TMVForm::SnapMarkBox(QCheckBox* box, std::int32_t MV_RECORD::* mark) {
@@ -420,7 +535,8 @@ void TMVForm::ShowRepeatClick() {
   const bool old = state.RepeatMode;
   state.RepeatMode = ShowRepeat->isChecked();
   if (state.RepeatMode == old) return;
-  CaptureColumnWidths(columns.ActiveView(old));
+  // Only what the user dragged: the shares keep following the list's width.
+  CaptureDraggedWidths(columns.ActiveView(old));
   ApplyColumns(true);
 }
 

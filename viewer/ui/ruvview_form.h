@@ -6,19 +6,24 @@
 // managers, as the design geometry gives them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
+#include "formats/backup/backup_lock.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/data_folder.h"
+#include "viewer/ui/design_scale.h"
 #include "viewer/ui/list_rows.h"
 #include "viewer/ui/recent_folders.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/columns.h"
+#include "viewer/view/list_order.h"
 #include "viewer/view/view_state.h"
 
 class QAction;
@@ -47,8 +52,13 @@ class TColumnsSetupForm;
 class TReportsForm;
 class TFindForm;
 
+// The key of the Reports window.
+inline constexpr QKeyCombination kReportsKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_R;
+
 // The caption and the About button's hint.
 inline constexpr char kViewerVersion[] = "2.50";
+// "RUV Viewer v2.50"; the window's title adds the folder shown.
+QString ViewerCaption();
 
 // Where the window keeps its settings and what it opens at start.
 struct FormOptions {
@@ -61,15 +71,20 @@ struct FormOptions {
   QString palm_desktop_file = PalmDesktopSettingsFile();
   // A database file or a folder to open instead of running the discovery.
   std::optional<QString> start_path;
+  // How long an open waits for a synchronisation that writes the folder.
+  std::chrono::milliseconds sync_patience = backup::kSyncPatience;
 };
 
 // What a stored name holds for "all" (-1) and for "none" (0).
 inline constexpr char kAllName[] = "   ";
 inline constexpr char kNoneName[] = "    ";
 
-// Client size below which the layout pass enlarges the window.
-inline constexpr int kMinClientWidth = 720;
-inline constexpr int kMinClientHeight = 460;
+// Client size, in design pixels, below which the layout pass enlarges the
+// window (where the screen has room for it).
+inline constexpr int kMinClientWidth = kLargestDesign.width();
+inline constexpr int kMinClientHeight = kLargestDesign.height();
+
+class BackupWait;
 
 class TMVForm final : public QWidget {
  public:
@@ -114,13 +129,21 @@ class TMVForm final : public QWidget {
   void ReadSettings();
   void WriteSettings();
   void ApplyColumns(bool rebuild);
-  // Entry i of `list` takes the width of List's column i.
+  // Entry i of `list` takes the width of List's column i as the user set it,
+  // in design pixels: the list's share or the width dragged, before any
+  // figure column was widened to its texts.
   void CaptureColumnWidths(viewer_view::ColumnList& list) const;
+  // The same for the columns the user dragged this run only: the others
+  // keep their share of the list's width.
+  void CaptureDraggedWidths(viewer_view::ColumnList& list) const;
   void FillList();
   void UpdateBalance();
   void ShowTransactionDetails(std::optional<std::int32_t> serial);
   void OpenDataFolder(const QString& folder, std::int32_t generation);
-  void DiscoverDataFolder();
+  // Whether it found a backup set to open (and opened it).
+  bool DiscoverDataFolder();
+  // The folder the last run showed, when it still holds a backup set.
+  void OpenLastFolder();
   // The serial of the selected row of List, if any.
   std::optional<std::int32_t> SelectedSerial() const;
 
@@ -128,6 +151,7 @@ class TMVForm final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -137,6 +161,8 @@ class TMVForm final : public QWidget {
   void FormShow();
   void FormClose();
   void FormResize();
+  // Balance right-aligned with the list, Currency to its left.
+  void PlaceBalanceRow();
   void OpenBtnClick();
   void ListChange();
   void AccountChange();
@@ -156,13 +182,28 @@ class TMVForm final : public QWidget {
   void ShowReports();
 
   void BuildControls();
+  // The design's minimum client size at the current scale, as far as the
+  // screen has room for it.
+  QSize MinimumClientSize() const;
+  void SetRowHeight();
+  // Every control's name for screen readers.
+  void NameControls();
+  // The details panel's labels as wide as their captions.
+  void FitLabels();
+  // Every control at the scale of a new font, and the layout pass.
+  void PlaceForFont();
   void CreateDialogs();
   void ConnectHandlers();
   void SetTabOrder();
   // Sets the box to the selected record's mark (the panel shows, never edits).
   void SnapMarkBox(QCheckBox* box, std::int32_t MV_RECORD::* mark);
   void OpenStartPath(const QString& path);
+  // OpenDataFolder's load and refill, with the folder's lock held for the load.
+  void ShowDataFolder(const QString& folder, std::int32_t generation, backup::BackupLock& lock);
   void PlaceForFirstShow(bool maximised);
+  // A settings file that cannot be read is said so once, and neither read
+  // nor written.
+  void RefuseUnreadableSettings();
   // The key ReadSettings and WriteSettings work on; `owned` keeps one opened here.
   viewer_view::SettingsKey& OpenSettingsKey(std::unique_ptr<viewer_view::SettingsKey>& owned);
   viewer_view::ViewState DisplayState() const;
@@ -178,6 +219,26 @@ class TMVForm final : public QWidget {
     std::string trip;
   };
   ChoiceNames CurrentChoiceNames() const;
+
+  // ---- beyond the design: the list's widths, sorting and empty state -----
+  // The design widths of the active list's columns for the list's width, a
+  // width dragged by hand in place of its entry's.
+  std::vector<std::int32_t> UserColumnWidths() const;
+  // Shows the columns at the user's widths, the figures widened to fit.
+  void ShowColumnWidths();
+  // What each figure column's texts need, for the rows now in the list.
+  void MeasureFigures();
+  void MeasureFigure(int column);
+  void ListHeaderClick(int section);
+  void ColumnDragged(int section, int width);
+  // The active list's stored sort, shown by the model and the header.
+  void ApplySort();
+  // What an empty list says, over its white.
+  QString EmptyListText() const;
+  void ShowListHint();
+  // Whether the active list has the Balance column: only then are the
+  // rows' balances worked out.
+  bool ShowsBalances() const;
 
   // ---- beyond the design: keys, the list's menu, drops, find, copy --------
   void BuildCommands();
@@ -244,7 +305,15 @@ class TMVForm final : public QWidget {
   QAction* FindAction = nullptr;
   QAction* ReopenAction = nullptr;
   QAction* ReportsAction = nullptr;
-  // The folder of the last open in this run, loaded or not.
+  // The sort of each list, kept in "ListSort".
+  viewer_view::ListSorts sorts_;
+  // Per column of List: the design width the user dragged this run, and the
+  // width a figure column's texts need (screen pixels).
+  std::vector<std::optional<std::int32_t>> dragged_widths_;
+  std::vector<std::int32_t> needed_widths_;
+  bool showing_widths_ = false;  // widths set by the window, not dragged
+  QLabel* ListHint = nullptr;
+  // The folder shown: the last open of this run that loaded.
   std::optional<FolderToOpen> opened_;
   RecentFolders recent_folders_;
   // The folder opened last, as the settings keep it between runs.
@@ -255,6 +324,10 @@ class TMVForm final : public QWidget {
   std::unique_ptr<MoneyData> data_;
   TransactionModel* model_;
   bool settings_written_ = false;
+  bool built_ = false;  // the controls exist
+  bool shown_ = false;
+  bool settings_refused_ = false;
+  std::unique_ptr<BackupWait> backup_wait_;
 };
 
 }  // namespace viewer_ui

@@ -101,8 +101,10 @@ void TMVForm::FillListMenu(QMenu& menu) {
 }
 
 void TMVForm::NoteOpened(const FolderToOpen& folder, bool loaded) {
+  // A folder that did not load leaves the one shown for F5 and the next start.
+  if (!loaded) return;
   opened_ = folder;
-  if (loaded) recent_folders_.Add(folder);
+  recent_folders_.Add(folder);
 }
 
 void TMVForm::ReopenDataFolder() {

@@ -53,8 +53,8 @@ void TMVForm::FilterBtnClick() {
 
 void TMVForm::ColumnsBtnClick() {
   ColumnList& list = ActiveViewColumns();
-  // Widths the user dragged survive the dialog.
-  CaptureColumnWidths(list);
+  // Widths the user dragged survive the dialog; the shares keep following the list.
+  CaptureDraggedWidths(list);
   ColumnsSetupForm->Prepare(Copy(list), state.RepeatMode ? ListKind::RepeatView : ListKind::View);
   if (host_.RunModal(*ColumnsSetupForm) != kModalOk) return;
   Replace(list, ColumnsSetupForm->EditedList());
@@ -77,15 +77,31 @@ void TMVForm::ExportBtnClick() {
   ColumnsSetupForm->Prepare(Copy(list), state.RepeatMode ? ListKind::RepeatExport : ListKind::Export);
   if (host_.RunModal(*ColumnsSetupForm) != kModalOk) return;
   Replace(list, ColumnsSetupForm->EditedList());
+  // The export writes the rows in the list's own order, whatever the sort.
+  SaveDialog.title = sorts_.Active(state.RepeatMode).sorted()
+                         ? QStringLiteral("Export as CSV (in the list's own order, not as sorted)")
+                         : QStringLiteral("Export as CSV");
   const std::optional<QString> path = host_.ChooseFileToSave(this, SaveDialog);
   if (!path || path->isEmpty()) return;
   // The save dialog starts on the file last chosen in it.
   const QFileInfo chosen(*path);
   SaveDialog.initial_folder = chosen.absolutePath();
   SaveDialog.initial_name = chosen.fileName();
-  const viewer_export::WriteResult failure =
-      viewer_export::ExportList(viewer_view::PathOfText(*path), *data_, CurrentState(), list);
-  if (failure) host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, failure), MessageKind::Error);
+  bool parted = false;
+  const auto write = [&](const viewer_export::ExportSink& sink) {
+    return viewer_export::WriteExport(*data_, CurrentState(), list, sink);
+  };
+  const outcome::Result<> exported = viewer_export::ExportToFile(viewer_view::PathOfText(*path), write, &parted);
+  if (!exported) {
+    host_.ShowMessage(this, QStringLiteral("Error!"), WriteFailureText(*path, exported.failure()), MessageKind::Error);
+  } else if (parted) {
+    // Its other names still show the old export: the user may rely on one of them.
+    host_.ShowMessage(this, ViewerCaption(),
+                      QStringLiteral("%1\nhad other hard links, which keep its old content; it is a file of its own "
+                                     "now.")
+                          .arg(*path),
+                      MessageKind::Information);
+  }
 }
 
 }  // namespace viewer_ui

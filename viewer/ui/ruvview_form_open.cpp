@@ -1,13 +1,16 @@
 // Opening a data folder: through the Open button, at start-up from the
 // last synchronised user's backup folder, or from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QTableView>
 
+#include "viewer/ui/backup_wait.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -36,16 +39,35 @@ std::int32_t ResolveFilterName(const Array<MV_CAT>& list, const std::string& pen
 }  // namespace
 
 void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
-  List->clearSelection();
-  std::string message;
-  const std::int32_t result = data_->Load(viewer_view::PathOfText(folder).string(), generation, message);
-  NoteOpened({folder, generation}, result != kLoadFailed);
-  if (result == kLoadFailed) {
+  // Loaded once no synchronisation writes the folder.
+  backup_wait_->WhenReadable(folder, [this, folder, generation](backup::BackupLock& lock) {
+    ShowDataFolder(folder, generation, lock);
+  });
+}
+
+void TMVForm::ShowDataFolder(const QString& folder, std::int32_t generation, backup::BackupLock& lock) {
+  // Loaded beside the data set shown, which a folder that cannot be loaded
+  // leaves as it is, with its list, selection and filter.
+  MoneyData fresh;
+  const outcome::Result<std::int32_t> loaded = fresh.Load(viewer_view::PathOfText(folder).string(), generation);
+  lock.Release();  // before anything waits for the user
+  NoteOpened({folder, generation}, loaded.ok());
+  if (!loaded) {
     // The message names the files by their bytes; shown as UTF-8, a byte
     // that is none shows as a replacement character.
-    host_.ShowMessage(this, QStringLiteral("Error!"), QString::fromStdString(message).replace("\r\n", "\n"),
-                      MessageKind::Error);
+    host_.ShowMessage(this, QStringLiteral("Error!"),
+                      QString::fromStdString(loaded.failure().message).replace("\r\n", "\n"), MessageKind::Error);
+    // The names kept from the last run were for the first open, whatever became of it.
+    PendingAccount.clear();
+    PendingProject.clear();
+    PendingCategory.clear();
+    PendingTrip.clear();
+    return;
   }
+  const std::int32_t result = *loaded;
+  List->clearSelection();
+  data_->Swap(fresh);
+  setWindowTitle(ViewerCaption() + QStringLiteral(" - ") + QDir::toNativeSeparators(folder));
   state.AccountId = -1;
 
   Account->setUpdatesEnabled(false);
@@ -104,7 +126,7 @@ void TMVForm::OpenDataFolder(const QString& folder, std::int32_t generation) {
   }
 }
 
-void TMVForm::DiscoverDataFolder() {
+bool TMVForm::DiscoverDataFolder() {
   QString problem;
   const std::optional<QString> user_dir = LastUserDir(options_.palm_desktop_file, &problem);
   if (!problem.isEmpty()) {
@@ -112,8 +134,23 @@ void TMVForm::DiscoverDataFolder() {
     std::fprintf(stderr, "ruvview2: %s: %s; the last user's backup is not looked for\n",
                  viewer_view::BytesOfText(options_.palm_desktop_file).c_str(), problem.toLocal8Bit().constData());
   }
-  if (!user_dir) return;
-  if (const auto set = BackupSetIn(BackupFolder(*user_dir))) OpenDataFolder(set->folder, set->generation);
+  if (!user_dir) return false;
+  const auto set = BackupSetIn(BackupFolder(*user_dir));
+  if (set) OpenDataFolder(set->folder, set->generation);
+  return set.has_value();
+}
+
+void TMVForm::OpenLastFolder() {
+  if (last_folder_.isEmpty()) return;
+  // In the generation it was last opened in, while that set is there; a
+  // folder that holds neither set any more opens nothing, and says nothing.
+  std::optional<FolderToOpen> set = BackupSetIn(last_folder_);
+  if (!set) return;
+  const std::vector<FolderToOpen>& recent = recent_folders_.Entries();
+  const auto kept = std::find_if(recent.begin(), recent.end(),
+                                 [this](const FolderToOpen& entry) { return entry.folder == last_folder_; });
+  if (kept != recent.end() && HoldsSet(*kept)) set = *kept;
+  OpenDataFolder(set->folder, set->generation);
 }
 
 void TMVForm::OpenStartPath(const QString& path) {
@@ -131,7 +168,7 @@ void TMVForm::OpenStartPath(const QString& path) {
 }
 
 void TMVForm::OpenBtnClick() {
-  OpenDialog.initial_folder = QString::fromStdString(data_->folder);
+  OpenDialog.initial_folder = viewer_view::TextKeepingBytes(data_->folder);  // a name in any encoding
   if (OpenDialog.initial_folder.isEmpty()) OpenDialog.initial_folder = last_folder_;  // of an earlier run
   OpenDialog.initial_name = QString::fromLatin1(OpenDialog.selected_filter == 0 ? "ruv_w_db.pdb" : "ruvdb.pdb");
   OpenDialog.chosen_filter = &OpenDialog.selected_filter;

@@ -11,7 +11,9 @@ namespace viewer_ui {
 void TMVForm::AddReportsCommand() {
   ReportsAction = new QAction(QStringLiteral("&Reports..."), this);
   ReportsAction->setObjectName(QStringLiteral("ReportsAction"));
-  ReportsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  // Ctrl+R is Refresh on GNOME, XFCE, MATE and Cinnamon, Reload on KDE; no
+  // desktop's standard keys take this one.
+  ReportsAction->setShortcut(kReportsKeys);
   addAction(ReportsAction);  // the shortcut works wherever the focus is in the window
   connect(ReportsAction, &QAction::triggered, this, [this] { ShowReports(); });
 }

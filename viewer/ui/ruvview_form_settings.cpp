@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include <QCheckBox>
-#include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
 
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/little_endian.h"
+#include "viewer/view/path_bytes.h"
 #include "viewer/ui/qsettings_key.h"
+#include "viewer/ui/screen_fit.h"
 
 namespace viewer_ui {
 namespace {
@@ -62,6 +61,10 @@ std::string StoredListName(std::int32_t id, const char* name) {
 
 SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
   if (options_.settings != nullptr) return *options_.settings;
+  if (settings_refused_) {
+    owned = std::make_unique<viewer_view::MemorySettingsKey>();  // the defaults
+    return *owned;
+  }
   if (options_.settings_file.isEmpty()) {
     owned = std::make_unique<QSettingsKey>();
   } else {
@@ -70,10 +73,26 @@ SettingsKey& TMVForm::OpenSettingsKey(std::unique_ptr<SettingsKey>& owned) {
   return *owned;
 }
 
+void TMVForm::RefuseUnreadableSettings() {
+  if (options_.settings != nullptr || options_.settings_file.isEmpty()) return;
+  const QString problem = SettingsFileProblem(options_.settings_file);
+  if (problem.isEmpty()) return;
+  // Read, it could take gigabytes or wait forever; written at close, the
+  // user's settings would be lost.
+  settings_refused_ = true;
+  host_.ShowMessage(this, ViewerCaption(),
+                    QStringLiteral("Could not read the settings\n%1\n%2\nThe window starts with the default "
+                                   "settings and leaves that file as it is.")
+                        .arg(options_.settings_file, problem),
+                    MessageKind::Error);
+}
+
 void TMVForm::ReadSettings() {
+  RefuseUnreadableSettings();
   std::unique_ptr<SettingsKey> owned;
   const SettingsKey& key = OpenSettingsKey(owned);
   viewer_view::ReadColumnLists(key, columns);
+  sorts_ = viewer_view::ReadListSorts(key);
 
   ShowDetailsFlag = ReadInteger(key, "ShowDetails").value_or(1);
   ShowDetails->setChecked(ShowDetailsFlag != 0);
@@ -125,8 +144,8 @@ void TMVForm::ReadSettings() {
   state.Precision = ReadInteger(key, "Precision").value_or(1);
   recent_folders_ = RecentFolders::Decode(ReadBinary(key, "RecentFolders"));
   const std::vector<std::uint8_t> last_folder = ReadBinary(key, "LastFolder");
-  last_folder_ = QFile::decodeName(QByteArray(reinterpret_cast<const char*>(last_folder.data()),
-                                              static_cast<qsizetype>(last_folder.size())));
+  last_folder_ = viewer_view::TextKeepingBytes(
+      std::string_view(reinterpret_cast<const char*>(last_folder.data()), last_folder.size()));
 
   LastClientHeight = height();
   LastClientWidth = width();
@@ -136,10 +155,10 @@ void TMVForm::ReadSettings() {
 void TMVForm::PlaceForFirstShow(bool maximised) {
   // Centred on the screen whatever "Position" said; a stored maximised state
   // shows maximised, and restoring gives this centred window.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  // No larger than the screen, whatever size was stored.
+  const QRect area = AvailableArea(*this);
+  resize(size().boundedTo(area.size()));
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -152,10 +171,12 @@ TMVForm::ChoiceNames TMVForm::CurrentChoiceNames() const {
 }
 
 void TMVForm::WriteSettings() {
+  if (settings_refused_) return;  // the user's file stays as it was
   std::unique_ptr<SettingsKey> owned;
   SettingsKey& key = OpenSettingsKey(owned);
   CaptureColumnWidths(ActiveViewColumns());
   viewer_view::WriteColumnLists(key, columns);
+  viewer_view::WriteListSorts(key, sorts_);
   key.WriteInteger("RepeatMode", state.RepeatMode ? 1 : 0);
   key.WriteInteger("ShowDetails", ShowDetailsFlag);
   const ChoiceNames names = CurrentChoiceNames();
@@ -189,15 +210,14 @@ void TMVForm::WriteSettings() {
   key.WriteText("ExportDelimiter", delimiter == 0 ? std::string_view() : std::string_view(&delimiter, 1));
   key.WriteInteger("Precision", state.Precision);
   key.WriteBinary("RecentFolders", recent_folders_.Encode());
-  const QByteArray last_folder = QFile::encodeName(opened_ ? opened_->folder : last_folder_);
-  key.WriteBinary("LastFolder", std::span(reinterpret_cast<const std::uint8_t*>(last_folder.constData()),
-                                          static_cast<std::size_t>(last_folder.size())));
+  const std::string last_folder = viewer_view::BytesOfText(opened_ ? opened_->folder : last_folder_);
+  key.WriteBinary("LastFolder",
+                  std::span(reinterpret_cast<const std::uint8_t*>(last_folder.data()), last_folder.size()));
 
   if (auto* file = dynamic_cast<QSettingsKey*>(owned.get()); file != nullptr && !file->Sync()) {
     // The window closes all the same; the user learns why the settings did not keep.
-    const QByteArray where = options_.settings_file.toLocal8Bit();
-    std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.isEmpty() ? "" : " to ",
-                 where.constData());
+    const std::string where = viewer_view::MessageBytes(options_.settings_file);
+    std::fprintf(stderr, "ruvview2: could not write the settings%s%s\n", where.empty() ? "" : " to ", where.c_str());
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "viewer/ui/focus_marks.h"
+
 namespace viewer_ui {
 
 int QtUiHost::RunModal(QDialog& dialog) {
@@ -15,6 +17,7 @@ int QtUiHost::RunModal(QDialog& dialog) {
 void QtUiHost::ShowMessage(QWidget* owner, const QString& caption, const QString& text, MessageKind kind) {
   QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information, caption, text,
                   QMessageBox::Ok, owner);
+  ShowFocusFromTheStart(box);  // its OK button, as in the viewer's own windows
   box.exec();
 }
 

@@ -4,14 +4,13 @@
 
 #include <QString>
 
-#include "viewer/export/export_file.h"
+#include "outcome/outcome.h"
 
 namespace viewer_ui {
 
-// Empty when the file was written.
-inline QString WriteFailureText(const QString& path, const viewer_export::WriteResult& failure) {
-  if (!failure) return QString();
-  return QStringLiteral("Could not write file\n%1\n%2").arg(path, QString::fromLocal8Bit(failure->reason));
+// `failure` is the system's reason, as the exports give it.
+inline QString WriteFailureText(const QString& path, const outcome::Failure& failure) {
+  return QStringLiteral("Could not write file\n%1\n%2").arg(path, QString::fromLocal8Bit(failure.message));
 }
 
 }  // namespace viewer_ui

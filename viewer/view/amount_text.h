@@ -15,6 +15,8 @@ namespace viewer_view {
 // Fixed-point formatting supports 0 to 18 decimals; other precisions are
 // brought to the nearer end.
 inline constexpr std::int32_t kMaxPrecision = 18;
+// Amounts from this magnitude on are written in scientific notation.
+inline constexpr double kScientificFrom = 1e16;
 constexpr std::int32_t ClampPrecision(std::int32_t precision) {
   return precision < 0 ? 0 : precision > kMaxPrecision ? kMaxPrecision : precision;
 }

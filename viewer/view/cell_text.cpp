@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "viewer/view/columns.h"
 
@@ -25,6 +26,11 @@ RepeatWords WordsOf(std::int32_t kind) {
 }
 
 std::string_view YesNo(std::int32_t mark) { return mark != 0 ? "Yes" : "No"; }
+
+void AppendAscii(TextBuffer& out, std::string_view text) { out.append(text); }
+void AppendAscii(QString& out, std::string_view text) {
+  out.append(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+}
 
 double RateOf(const MoneyData& data, std::int32_t currency_id) {
   return data.currencies.count() == 0 ? 1.0 : data.currencies[data.CurrencyIndex(currency_id)].rate;
@@ -54,8 +60,8 @@ CellTexts::CellTexts(const MoneyData& data, const ViewState& state)
     selected_account_currency_ = data.accounts[data.AccountIndex(state.AccountId)].currency;
   }
   if (const std::int32_t delimiter = state.ExportDelimiter & 0xFF; delimiter != 0) {
-    const char byte = static_cast<char>(delimiter);
-    delimiter_ = format_.HandheldText(std::string_view(&byte, 1));
+    delimiter_byte_ = std::string(1, static_cast<char>(delimiter));
+    delimiter_ = format_.HandheldText(delimiter_byte_);
   }
 }
 
@@ -94,35 +100,66 @@ std::string CellTexts::CellText(std::int32_t row, std::int32_t column_id, RowCla
   return out.str();
 }
 
-void CellTexts::AppendCellText(TextBuffer& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
+QString CellTexts::ScreenText(std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const {
+  QString out;
+  AppendCellText(out, row, column_id, row_class, full);
+  return out;
+}
+
+template <class Out>
+void CellTexts::AppendCellText(Out& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
                                bool full) const {
   const MV_RECORD& r = data_.records[row];
   const auto text = [&](const char* s) { format_.AppendHandheldText(out, s); };
-  const auto name = [&](std::string_view s) { out.append(s); };
+  // Files take the names ready in their encoding; the screen decodes the data set's own.
+  const auto name = [&](const NameTable& table, std::int32_t id, const char* handheld) {
+    if constexpr (std::is_same_v<Out, QString>) {
+      format_.AppendHandheldText(out, handheld);
+    } else {
+      out.append(table[id]);
+    }
+  };
   switch (column_id) {
     case column::kDescription: return text(r.description);
-    case column::kCurrency: return name(currencies_[r.currency]);
+    case column::kCurrency: return name(currencies_, r.currency, data_.CurrencyName(r.currency));
     case column::kAmount: return format_.AppendAmountText(out, Sign(r, row_class) * r.amount);
     case column::kRate: return format_.AppendAmountText(out, Rate(r, row_class));
     case column::kTotalAmount: return format_.AppendAmountText(out, RowAmount(row, row_class));
     case column::kDate: return format_.AppendDateText(out, r.date, false);
-    case column::kAccount: return name(accounts_[r.account]);
-    case column::kCategory: return name(categories_[r.category]);
-    case column::kTrip: return name(trips_[r.trip]);
-    case column::kProject: return name(projects_[r.project]);
-    case column::kTransfer: return name(accounts_[r.transfer]);
+    case column::kAccount: return name(accounts_, r.account, data_.AccountName(r.account));
+    case column::kCategory: return name(categories_, r.category, data_.CategoryName(r.category));
+    case column::kTrip: return name(trips_, r.trip, data_.TripName(r.trip));
+    case column::kProject: return name(projects_, r.project, data_.ProjectName(r.project));
+    case column::kTransfer: return name(accounts_, r.transfer, data_.AccountName(r.transfer));
     case column::kNote: return AppendNote(out, r.note, full);
-    case column::kCleared: return name(YesNo(r.cleared));
-    case column::kReceipt: return name(YesNo(r.receipt));
-    case column::kBillable: return name(YesNo(r.billable));
+    case column::kCleared: return AppendAscii(out, YesNo(r.cleared));
+    case column::kReceipt: return AppendAscii(out, YesNo(r.receipt));
+    case column::kBillable: return AppendAscii(out, YesNo(r.billable));
     case column::kRepeat: return AppendRepeat(out, r, full);
-    default: return;
+    default: return;  // the running balance is the list's, not a record's
   }
 }
 
-void CellTexts::AppendNote(TextBuffer& out, const char* note, bool full) const {
+std::optional<double> CellTexts::FigureValue(std::int32_t row, std::int32_t column_id, RowClass row_class) const {
+  const MV_RECORD& r = data_.records[row];
+  switch (column_id) {
+    case column::kAmount: return Sign(r, row_class) * r.amount;
+    case column::kRate: return Rate(r, row_class);
+    case column::kTotalAmount: return RowAmount(row, row_class);
+    case column::kDate: return r.date;
+    // Schedules by their start, then their end (no end, 0, sorts as the latest).
+    case column::kRepeat: {
+      const double end = r.repeat_end == 0 ? 1e9 : r.repeat_end;
+      return r.repeat_start * 1e9 + end;
+    }
+    default: return std::nullopt;
+  }
+}
+
+template <class Out>
+void CellTexts::AppendNote(Out& out, const char* note, bool full) const {
   if (note == nullptr || *note == '\0') {
-    out.push_back(' ');
+    AppendAscii(out, " ");
     return;
   }
   std::string_view rest(note);
@@ -130,25 +167,33 @@ void CellTexts::AppendNote(TextBuffer& out, const char* note, bool full) const {
     const std::size_t line_feed = rest.find('\n');
     format_.AppendHandheldText(out, rest.substr(0, line_feed));
     if (line_feed == std::string_view::npos || !full) return;
-    out.append(delimiter_);
+    if constexpr (std::is_same_v<Out, QString>) {
+      format_.AppendHandheldText(out, delimiter_byte_);
+    } else {
+      out.append(delimiter_);
+    }
     rest.remove_prefix(line_feed + 1);
   }
 }
 
-void CellTexts::AppendRepeat(TextBuffer& out, const MV_RECORD& r, bool full) const {
+template <class Out>
+void CellTexts::AppendRepeat(Out& out, const MV_RECORD& r, bool full) const {
   format_.AppendDateText(out, r.repeat_start, false);
-  out.append(" - ");
+  AppendAscii(out, " - ");
   format_.AppendDateText(out, r.repeat_end, false);
-  out.append(", ");
+  AppendAscii(out, ", ");
   const RepeatWords words = WordsOf(r.repeat_kind);
   if (r.repeat_every > 1) {
-    if (full) out.append("Every ");
-    out.append(std::to_string(r.repeat_every));
-    if (full) out.push_back(' ');
-    out.append(full ? words.unit : words.letter);
+    if (full) AppendAscii(out, "Every ");
+    AppendAscii(out, std::to_string(r.repeat_every));
+    if (full) AppendAscii(out, " ");
+    AppendAscii(out, full ? words.unit : words.letter);
   } else {
-    out.append(full ? words.frequency : words.letter);
+    AppendAscii(out, full ? words.frequency : words.letter);
   }
 }
+
+template void CellTexts::AppendCellText(TextBuffer&, std::int32_t, std::int32_t, RowClass, bool) const;
+template void CellTexts::AppendCellText(QString&, std::int32_t, std::int32_t, RowClass, bool) const;
 
 }  // namespace viewer_view

@@ -107,8 +107,15 @@ class CellTexts {
   double RowAmount(std::int32_t row, RowClass row_class) const;
 
   std::string CellText(std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const;
-  void AppendCellText(TextBuffer& out, std::int32_t row, std::int32_t column_id, RowClass row_class,
-                      bool full) const;
+  // The same text for the screen, never in bytes on its way there.
+  QString ScreenText(std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const;
+  // Out is TextBuffer (the output encoding's bytes) or QString (the screen's).
+  template <class Out>
+  void AppendCellText(Out& out, std::int32_t row, std::int32_t column_id, RowClass row_class, bool full) const;
+  // What a figure column shows as a number, to order rows by: the amount,
+  // rate or total, the date's day count, a schedule's start day. Nothing
+  // for a text column.
+  std::optional<double> FigureValue(std::int32_t row, std::int32_t column_id, RowClass row_class) const;
 
   // The rate into the base currency of the currency with `id`.
   double CurrencyRate(std::int32_t id) const;
@@ -123,8 +130,10 @@ class CellTexts {
   double Sign(const MV_RECORD& r, RowClass row_class) const;
   double Rate(const MV_RECORD& r, RowClass row_class) const;
   double AccountRate(std::int32_t account_id) const;
-  void AppendNote(TextBuffer& out, const char* note, bool full) const;
-  void AppendRepeat(TextBuffer& out, const MV_RECORD& r, bool full) const;
+  template <class Out>
+  void AppendNote(Out& out, const char* note, bool full) const;
+  template <class Out>
+  void AppendRepeat(Out& out, const MV_RECORD& r, bool full) const;
 
   const MoneyData& data_;
   ViewState state_;
@@ -132,7 +141,8 @@ class CellTexts {
   NameTable accounts_, currencies_, categories_, trips_, projects_;
   ById<double> account_rates_;  // into the base currency, of each account's currency
   std::optional<std::int32_t> selected_account_currency_;
-  std::string delimiter_;  // ExportDelimiter in the output encoding; empty for 0
+  std::string delimiter_;       // ExportDelimiter in the output encoding; empty for 0
+  std::string delimiter_byte_;  // the handheld's byte of it
 };
 
 }  // namespace viewer_view

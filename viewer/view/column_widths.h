@@ -27,6 +27,22 @@ struct ListViewColumn {
 // One column per entry, in list order.
 std::vector<ListViewColumn> ListViewColumns(const ColumnList& list, std::int32_t list_view_width);
 
+// A column as the fitting sees it: the width the user set (or the list's
+// share gave it), and what its texts need.
+struct ColumnSpace {
+  std::int32_t width;
+  bool figure;   // a figure is never cut: its column grows to `needed`
+  bool by_hand;  // the user dragged it this run: it keeps `width`, cut or not
+  std::int32_t needed;   // for a figure: the width of its widest text
+  std::int32_t minimum;  // for a text: how narrow it may be made (its caption)
+};
+// The widths to show: each figure column not dragged by hand at least as
+// wide as it needs, the room taken first from what the columns leave free
+// of `available`, then from the text columns not dragged by hand, in
+// proportion to what each has above its minimum. Figures get their room
+// even when the texts cannot give it all (the list then scrolls).
+std::vector<std::int32_t> FitFigureColumns(std::span<const ColumnSpace> columns, std::int32_t available);
+
 // Entry i takes the pixel width of list view column i, for the entries that
 // have a column.
 void CaptureColumnWidths(ColumnList& list, std::span<const std::int32_t> widths);

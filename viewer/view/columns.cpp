@@ -18,6 +18,7 @@ constexpr std::int32_t kRepeatKinds = kRepeatViewBit | kRepeatExportBit;
 constexpr std::int32_t kOrdinaryKinds = kViewBit | kExportBit;
 constexpr std::int32_t kExportKinds = kExportBit | kRepeatExportBit;
 constexpr std::int32_t kAllKinds = kOrdinaryKinds | kRepeatKinds;
+constexpr std::int32_t kViewKinds = kViewBit | kRepeatViewBit;
 
 constexpr std::size_t kEntrySize = 16;
 
@@ -61,6 +62,7 @@ const CatalogueRow ColumnCatalogue[] = {
     {column::kCleared, "C", "Cleared", "Cleared", 20, kAlignCentre, kExportKinds, kAllKinds},
     {column::kReceipt, "R", "Receipt", "Receipt", 20, kAlignCentre, kExportKinds, kAllKinds},
     {column::kBillable, "B", "Billable", "Billable", 20, kAlignCentre, kExportKinds, kAllKinds},
+    {column::kBalance, "Balance", "Balance", "Balance", 15, kAlignRight, 0, kViewKinds},
     {-1, "", "", "", 0, 0, 0, 0},
 };
 
@@ -98,7 +100,8 @@ bool IsFigureColumn(std::int32_t column_id) {
     case column::kDate:
     case column::kAmount:
     case column::kRate:
-    case column::kTotalAmount: return true;
+    case column::kTotalAmount:
+    case column::kBalance: return true;
     default: return false;
   }
 }

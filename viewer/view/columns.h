@@ -36,6 +36,8 @@ inline constexpr std::int32_t kCleared = 12;
 inline constexpr std::int32_t kReceipt = 13;
 inline constexpr std::int32_t kBillable = 14;
 inline constexpr std::int32_t kRepeat = 15;
+// The balance after the row, in the list's own order: the window's lists only.
+inline constexpr std::int32_t kBalance = 16;
 }  // namespace column
 
 // Alignment of a list view column.
@@ -54,7 +56,7 @@ struct CatalogueRow {
   std::int32_t available_kinds;  // kind bits in which it may be chosen
 };
 
-// The 16 columns followed by the terminator row.
+// The 17 columns followed by the terminator row.
 extern const CatalogueRow ColumnCatalogue[];
 
 // Rows before the terminator, counted once on first use.

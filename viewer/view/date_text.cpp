@@ -49,9 +49,9 @@ LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEn
   pattern_ = QStringLiteral("yyyy-MM-dd");
 }
 
-std::string LocaleDate::Text(std::int32_t days) const {
+QString LocaleDate::Unicode(std::int32_t days) const {
   const pdb::CalendarDate d = pdb::DaysToDate(days);
-  return EncodeText(LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_), encoding_);
+  return LatinDigits(locale_.toString(QDate(d.year, d.month, d.day), pattern_), locale_);
 }
 
 }  // namespace viewer_view

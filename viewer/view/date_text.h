@@ -21,8 +21,10 @@ class LocaleDate {
              DateForm form = DateForm::kLocale);
 
   // The date `days` days after 1 January 1904 (negative counts go before
-  // it), in the output encoding.
-  std::string Text(std::int32_t days) const;
+  // it), as the screen shows it.
+  QString Unicode(std::int32_t days) const;
+  // The same in the output encoding.
+  std::string Text(std::int32_t days) const { return EncodeText(Unicode(days), encoding_); }
   // Whether the ISO form stands in for the locale's pattern.
   bool iso() const { return iso_; }
 

@@ -21,6 +21,7 @@ const char* OnOff(std::int32_t setting) { return setting == 0 ? "Off" : "On"; }
 
 bool FilterMatches(const MoneyData& data, const ViewState& state, std::int32_t row) {
   if (!state.FilterActive) return true;
+  if (state.only_records && !(*state.only_records)[static_cast<std::size_t>(row)]) return false;
   const MV_RECORD& r = data.records[row];
   const FilterSettings& f = state.filter;
   if (Fails(f.FilterCategory, r.category) || Fails(f.FilterProject, r.project) || Fails(f.FilterTrip, r.trip) ||

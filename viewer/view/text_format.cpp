@@ -16,6 +16,14 @@ TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncodi
       short_texts_([date = short_date_](std::int32_t days) { return date.Text(days); }),
       long_texts_([date = LocaleDate(locale, QLocale::LongFormat, encoding)](std::int32_t days) {
         return date.Text(days);
+      }),
+      screen_decimal_point_(locale.decimalPoint()),
+      // Unicode holds every locale's texts: the screen never needs the ISO forms.
+      short_screen_texts_([date = LocaleDate(locale, QLocale::ShortFormat, TextEncoding::Utf8)](std::int32_t days) {
+        return date.Unicode(days);
+      }),
+      long_screen_texts_([date = LocaleDate(locale, QLocale::LongFormat, TextEncoding::Utf8)](std::int32_t days) {
+        return date.Unicode(days);
       }) {}
 
 std::string TextFormat::DateText(std::int32_t days, bool long_format) const {
@@ -48,6 +56,31 @@ void TextFormat::AppendAmountText(TextBuffer& out, double value) const {
 
 void TextFormat::AppendHandheldText(TextBuffer& out, std::string_view text) const {
   viewer_view::AppendHandheldText(out, text, encoding_);
+}
+
+void TextFormat::AppendDateText(QString& out, std::int32_t days, bool long_format) const {
+  if (days == 0) {
+    out.append(QLatin1StringView("NA"));
+    return;
+  }
+  out.append((long_format ? long_screen_texts_ : short_screen_texts_).Text(days));
+}
+
+void TextFormat::AppendAmountText(QString& out, double value) const {
+  // Digits, signs and exponents are ASCII; only the separator is the locale's.
+  TextBuffer ascii;
+  viewer_view::AppendAmountText(ascii, value, precision_, ".");
+  for (const char c : ascii.view()) {
+    if (c == '.') {
+      out.append(screen_decimal_point_);
+    } else {
+      out.append(QLatin1Char(c));
+    }
+  }
+}
+
+void TextFormat::AppendHandheldText(QString& out, std::string_view text) const {
+  out.append(QStringFromCp1252(text));
 }
 
 std::string TextFormat::HandheldText(std::string_view text) const {

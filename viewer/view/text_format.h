@@ -3,7 +3,8 @@
 // its encoding. Digits are always 0 to 9; a separator or date text that
 // Windows-1252 cannot hold takes its ISO form there ('.', yyyy-MM-dd).
 // Built once per list fill, export or details fill; each day's text is made
-// once for it.
+// once for it. The screen takes the same texts as Unicode (QString), in the
+// locale's own forms whatever the encoding: they become bytes only in files.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,11 @@ class TextFormat {
   // A text of the data set (handheld bytes) in the output encoding.
   void AppendHandheldText(TextBuffer& out, std::string_view text) const;
   std::string HandheldText(std::string_view text) const;
+  // The same texts for the screen.
+  void AppendDateText(QString& out, std::int32_t days, bool long_format) const;
+  void AppendAmountText(QString& out, double value) const;
+  void AppendHandheldText(QString& out, std::string_view text) const;
+
   // A text of our own (a Unicode text) in the output encoding.
   std::string Encode(const QString& text) const { return EncodeText(text, encoding_); }
 
@@ -53,6 +59,9 @@ class TextFormat {
   LocaleDate short_date_;
   mutable pdb::DateMemo short_texts_;
   mutable pdb::DateMemo long_texts_;
+  QString screen_decimal_point_;
+  mutable pdb::BasicDateMemo<QString> short_screen_texts_;
+  mutable pdb::BasicDateMemo<QString> long_screen_texts_;
 };
 
 }  // namespace viewer_view

@@ -16,17 +16,29 @@ ListCells::ListCells(const MoneyData& data, const ViewState& state, const Column
   for (const COLUMN_DATA& entry : columns) column_ids_.push_back(entry.column_id);
 }
 
-std::string ListCells::Text(const ListRow& row, std::size_t column) const {
+bool ListCells::Holds(const ListRow& row) const {
   const MoneyData& data = texts_.data();
-  if (column >= column_ids_.size() || row.record >= data.records.count() ||
-      data.records[row.record].serial != row.serial) {
-    return {};
-  }
-  return texts_.CellText(row.record, column_ids_[column], row.row_class, false);
+  return row.record >= 0 && row.record < data.records.count() && data.records[row.record].serial == row.serial;
 }
 
-std::vector<std::string> ListCells::Texts(const ListRow& row) const {
-  std::vector<std::string> texts;
+QString ListCells::Text(const ListRow& row, std::size_t column) const {
+  if (column >= column_ids_.size() || !Holds(row)) return {};
+  return texts_.ScreenText(row.record, column_ids_[column], row.row_class, false);
+}
+
+std::optional<double> ListCells::FigureValue(const ListRow& row, std::size_t column) const {
+  if (column >= column_ids_.size() || !Holds(row)) return std::nullopt;
+  return texts_.FigureValue(row.record, column_ids_[column], row.row_class);
+}
+
+QString ListCells::BalanceText(double balance) const {
+  QString text;
+  texts_.format().AppendAmountText(text, balance);
+  return text;
+}
+
+std::vector<QString> ListCells::Texts(const ListRow& row) const {
+  std::vector<QString> texts;
   for (std::size_t column = 0; column < column_ids_.size(); ++column) texts.push_back(Text(row, column));
   return texts;
 }
@@ -65,6 +77,21 @@ double ConvertTotal(const CellTexts& texts, double total) {
     return total;
   }
   return total / texts.CurrencyRate(state.BalanceCurrencyId);
+}
+
+std::vector<double> RunningBalances(const MoneyData& data, const ViewState& state, std::span<const ListRow> rows) {
+  std::vector<double> balances;
+  if (state.RepeatMode) return balances;
+  const CellTexts texts(data, state);
+  balances.reserve(rows.size());
+  // The same sum in the same order as UpdateBalance's (its hidden records
+  // add nothing), so that the last row ends on the balance exactly.
+  double total = 0.0;
+  for (const ListRow& row : rows) {
+    total += texts.RowAmount(row.record, row.row_class);
+    balances.push_back(ConvertTotal(texts, total));
+  }
+  return balances;
 }
 
 ListContents FillList(const MoneyData& data, const ViewState& state, const ColumnList& columns) {

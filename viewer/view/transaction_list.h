@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,20 +29,31 @@ struct ListRow {
 // The visible records in data-set order; none for an empty column list.
 std::vector<ListRow> ListRows(const MoneyData& data, const ViewState& state, const ColumnList& columns);
 
-// The list-form texts of the rows' cells, made when asked for: a window
-// shows a page of a handheld's 65,535 rows at a time. The data set must
-// outlive it.
+// The list-form texts of the rows' cells, for the screen, made when asked
+// for: a window shows a page of a handheld's 65,535 rows at a time. The data
+// set must outlive it.
 class ListCells {
  public:
   ListCells(const MoneyData& data, const ViewState& state, const ColumnList& columns);
 
   // The text of the `column`-th entry of the column list for `row`; empty
-  // once the data set no longer holds the row's record.
-  std::string Text(const ListRow& row, std::size_t column) const;
+  // once the data set no longer holds the row's record, and for the running
+  // balance, which is the list's (RunningBalances).
+  QString Text(const ListRow& row, std::size_t column) const;
   // Every column's text.
-  std::vector<std::string> Texts(const ListRow& row) const;
+  std::vector<QString> Texts(const ListRow& row) const;
+  // The number a figure column shows for `row` (CellTexts::FigureValue).
+  std::optional<double> FigureValue(const ListRow& row, std::size_t column) const;
+  // A running balance as its column shows it.
+  QString BalanceText(double balance) const;
+
+  std::size_t ColumnCount() const { return column_ids_.size(); }
+  std::int32_t ColumnId(std::size_t column) const { return column_ids_[column]; }
+  const QLocale& Locale() const { return texts_.state().locale; }
 
  private:
+  bool Holds(const ListRow& row) const;
+
   CellTexts texts_;
   std::vector<std::int32_t> column_ids_;
 };
@@ -67,6 +80,10 @@ Balance BalanceOfTotal(const CellTexts& texts, double total);
 // A sum of RowAmounts (in the account's currency, or the base currency for
 // all accounts) in the state's BalanceCurrencyId, as the balance converts it.
 double ConvertTotal(const CellTexts& texts, double total);
+// The balance after each of `rows`, in their order and in the state's
+// BalanceCurrencyId, summed and converted as UpdateBalance does: the last
+// is the balance. None in repeat mode, which has no balance.
+std::vector<double> RunningBalances(const MoneyData& data, const ViewState& state, std::span<const ListRow> rows);
 
 struct ListContents {
   std::vector<ListRow> rows;  // the window selects the first one

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <QLocale>
 
@@ -42,6 +44,9 @@ struct ViewState {
   bool RepeatMode = false;      // the repeating transactions instead of the ordinary ones
   bool FilterActive = true;
   FilterSettings filter;
+  // Part of the filter when set: only these records (by index) pass it, as
+  // ruvexport --since exports only what was added since.
+  std::shared_ptr<const std::vector<bool>> only_records;
   std::int32_t BalanceCurrencyId = -1;  // -1 = the total stays unconverted
   std::int32_t Precision = 1;           // decimals of every amount and rate
   std::int32_t ExportDelimiter = '|';   // replaces each line feed of a note in the full form; 0 = none

@@ -151,8 +151,9 @@ TEST_P(DamagedFile, FailsTheLoadNamingTheFileAndClearsTheDataSet) {
   c.damage(folder / c.file);
 
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), c.generation, message), kLoadFailed);
+  const outcome::Result<std::int32_t> loaded = data.Load(folder.path().string(), c.generation);
+  ASSERT_FALSE(loaded.ok());
+  const std::string& message = loaded.failure().message;
   const std::string head = "Damaged file\r\n" + (folder / c.file).string() + "\r\n";
   EXPECT_EQ(message.substr(0, head.size()), head);
   EXPECT_EQ(message.substr(head.size()), c.reason);
@@ -179,8 +180,7 @@ TEST(LongTexts, AreCutAtTheirFieldsAndNotesKeptWhole) {
   b.Write(folder.path());
 
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
   EXPECT_EQ(std::string(data.accounts[0].name), long_name.substr(0, 47));
   EXPECT_EQ(std::string(data.currencies[0].name), long_name.substr(0, 47));
   EXPECT_EQ(std::string(data.trips[0].name), long_name.substr(0, 47));
@@ -198,8 +198,7 @@ TEST(LongTexts, FirstGenerationTextsAreCutToo) {
   fixtures::TempFolder folder;
   o.Write(folder.path());
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   EXPECT_EQ(std::string(data.records[0].description), std::string(127, 'd'));
   EXPECT_EQ(std::string(data.accounts[0].name), std::string(47, 'a'));
 }

@@ -68,13 +68,12 @@ FirstGenerationBackup SmallOldBackup() {
 
 class FirstGeneration : public ::testing::Test {
  protected:
-  std::int32_t Load(const FirstGenerationBackup& b) {
+  outcome::Result<std::int32_t> Load(const FirstGenerationBackup& b) {
     b.Write(folder.path());
-    return data.Load(folder.path().string(), 1, message);
+    return data.Load(folder.path().string(), 1);
   }
   fixtures::TempFolder folder;
   MoneyData data;
-  std::string message;
 };
 
 TEST_F(FirstGeneration, LoadsEveryFieldWithIdsFromCategories) {
@@ -118,7 +117,7 @@ TEST_F(FirstGeneration, PacksIdsIntoHalfBytes) {
   db.records[0].data[0] = 0x21;
   db.records[0].data[9] = 0x5B;
   fixtures::WriteDatabase(folder / "ruvdb.pdb", db);
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded);
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   const MV_RECORD& r = data.records[0];
   EXPECT_EQ(r.currency, 1);
   EXPECT_EQ(r.transfer, 2);
@@ -151,14 +150,15 @@ TEST_F(FirstGeneration, SignatureIsAllFiveLetters) {
   for (const char* name : {"RUV_W", "RUVD", "ruvdb"}) {
     db.name = name;
     fixtures::WriteDatabase(folder / "ruvdb.pdb", db);
-    EXPECT_EQ(data.Load(folder.path().string(), 1, message), kLoadFailed) << name;
-    EXPECT_EQ(message, "Not valid signature!\r\n" + (folder / "ruvdb.pdb").string() +
-                           "\r\nIts database name does not begin with \"RUVDB\".");
+    EXPECT_EQ(data.Load(folder.path().string(), 1),
+              outcome::Failure{"Not valid signature!\r\n" + (folder / "ruvdb.pdb").string() +
+                               "\r\nIts database name does not begin with \"RUVDB\"."})
+        << name;
     EXPECT_EQ(data.folder, folder.path().string());
   }
   db.name = "RUVDBX";
   fixtures::WriteDatabase(folder / "ruvdb.pdb", db);
-  EXPECT_EQ(data.Load(folder.path().string(), 1, message), kLoaded);
+  EXPECT_EQ(data.Load(folder.path().string(), 1), kLoaded);
 }
 
 // As in the current generation: a deleted entry without data is skipped,
@@ -175,7 +175,7 @@ TEST_F(FirstGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirEn
   accounts->records.insert(accounts->records.begin(), {{}, kDeleted, 0});
   fixtures::WriteDatabase(folder / "ruvaccount.pdb", *accounts);
 
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   ASSERT_EQ(data.records.count(), 2);
   ASSERT_EQ(data.record_origins.size(), 2u);
   EXPECT_STREQ(data.records[0].description, "Lunch");
@@ -194,7 +194,7 @@ TEST_F(FirstGeneration, DeletedEntriesWithDataStayAndAreNoted) {
   auto accounts = pdb::ParsePdb(*pdb::ReadWholeFile(folder / "ruvaccount.pdb"));
   accounts->records.front().attributes |= pdb::record_attr::kDeleted;
   fixtures::WriteDatabase(folder / "ruvaccount.pdb", *accounts);
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   ASSERT_EQ(data.accounts.count(), 1);
   ASSERT_EQ(data.deleted_entries.size(), 1u);
   EXPECT_EQ(data.deleted_entries[0].list, backup::List::kAccounts);
@@ -206,8 +206,9 @@ class MissingOldFile : public FirstGeneration, public ::testing::WithParamInterf
 TEST_P(MissingOldFile, FailsWithItsPath) {
   SmallOldBackup().Write(folder.path());
   std::filesystem::remove(folder / GetParam());
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + (folder / GetParam()).string() + "\r\nNo such file or directory");
+  EXPECT_EQ(data.Load(folder.path().string(), 1),
+            outcome::Failure{"Could not open file\r\n" + (folder / GetParam()).string() +
+                             "\r\nNo such file or directory"});
   EXPECT_EQ(data.records.count(), 0);
   EXPECT_EQ(data.accounts.count(), 0);
   EXPECT_EQ(data.currencies.count(), 0);
@@ -222,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Files, MissingOldFile,
 TEST_F(FirstGeneration, GenerationOneNeverReadsTheCurrentFiles) {
   fixtures::SecondGenerationBackup current;
   current.Write(folder.path());
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + (folder / "ruvdb.pdb").string() + "\r\nNo such file or directory");
+  EXPECT_EQ(data.Load(folder.path().string(), 1),
+            outcome::Failure{"Could not open file\r\n" + (folder / "ruvdb.pdb").string() +
+                             "\r\nNo such file or directory"});
 }
 
 }  // namespace

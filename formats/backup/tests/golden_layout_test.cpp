@@ -40,8 +40,7 @@ TEST(GoldenLayout, SecondGenerationRecords) {
   Write(folder / "ruv_m_db.pdb", Database("RUV_M_DB", {{0, 0x201, repeating}}));
   WriteDeskLampNames(folder.path());
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
   ASSERT_EQ(data.records.count(), 3);
   const MV_RECORD& r = data.records[0];
   EXPECT_EQ(r.account, 3);
@@ -158,8 +157,7 @@ TEST(GoldenLayout, FirstGenerationRecords) {
   Write(folder / "ruvproject.pdb", Database("RUVProject", {{0x05, 0, Text("Work")}}));
 
   MoneyData data;
-  std::string message;
-  ASSERT_EQ(data.Load(folder.path().string(), 1, message), kLoaded) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
   ASSERT_EQ(data.records.count(), 2);
   const MV_RECORD& r = data.records[0];
   EXPECT_EQ(r.account, 3);
@@ -206,6 +204,47 @@ TEST(GoldenLayout, FirstGenerationRecords) {
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ((*list)[0].id, id);
     EXPECT_STREQ((*list)[0].name, name);
+  }
+}
+
+// A record of its fixed fields alone loads and one byte less is damage: a
+// reader that asks for a byte more refuses the first, one that asks for a
+// byte less reads past the second's end.
+TEST(GoldenLayout, FirstGenerationRecordsOfTheirFixedFieldsAlone) {
+  const struct {
+    const char* file;
+    const char* database;
+    Bytes fixed;
+  } cases[] = {
+      {"ruvdb.pdb", "RUVDB",
+       Bytes{0x11, 0x11,                                // 0-1 currency, transfer; category, trip
+             0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01,  // 2 amount 1
+             0x11,                                      // 9 cleared; project 1
+             0x00, 0x00, 0x00, 0x01, 0x00, 0x00,        // 10 rate 1
+             0x00, 0x21,                                // 16 1 January 1904
+             kUnread, kUnread, kUnread, kUnread}},      // 18-21; no note, no description
+      {"ruvaccount.pdb", "RUVAccount",
+       Bytes{kUnread, kUnread, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x01}},  // value 1, currency 1; no name
+      {"ruvcurrency.pdb", "RUVCurrency", Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01}},  // rate 1; no name
+      {"ruvtrip.pdb", "RUVTrip", Bytes{}},  // a name alone: no bytes, no name
+  };
+  const char* const databases[][2] = {{"ruvdb.pdb", "RUVDB"},           {"ruvaccount.pdb", "RUVAccount"},
+                                      {"ruvcurrency.pdb", "RUVCurrency"}, {"ruvcategory.pdb", "RUVCategory"},
+                                      {"ruvtrip.pdb", "RUVTrip"},         {"ruvproject.pdb", "RUVProject"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixtures::TempFolder folder;
+    for (const auto& [file, database] : databases) Write(folder / file, Database(database, {}));
+    Write(folder / c.file, Database(c.database, {{0x01, 0, c.fixed}}));
+    MoneyData data;
+    EXPECT_EQ(data.Load(folder.path().string(), 1), kLoaded);
+    if (c.fixed.empty()) continue;
+
+    const Bytes cut(c.fixed.begin(), c.fixed.end() - 1);
+    Write(folder / c.file, Database(c.database, {{0x01, 0, cut}}));
+    EXPECT_EQ(data.Load(folder.path().string(), 1),
+              outcome::Failure{"Damaged file\r\n" + (folder / c.file).string() +
+                               "\r\nRecord 1 is shorter than its fixed fields."});
   }
 }
 

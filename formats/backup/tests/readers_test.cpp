@@ -81,9 +81,8 @@ TEST(Readers, ReserveNoMoreThanTheRecordsBytesCanHold) {
   pdb::MemoryFiles files = InMemory(Small());
   files.Put("/backup/ruv_w_db.pdb", pdb::WritePdb(db));
   RecordingTarget target;
-  std::string message;
-  EXPECT_EQ(backup::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
-  EXPECT_EQ(message, "Damaged file\r\n/backup/ruv_w_db.pdb\r\nRecord 2 is shorter than its fixed fields.");
+  EXPECT_EQ(backup::ReadSecondGeneration(files, "/backup", target),
+            outcome::Failure{"Damaged file\r\n/backup/ruv_w_db.pdb\r\nRecord 2 is shorter than its fixed fields."});
   ASSERT_FALSE(target.reserved.empty());
   EXPECT_EQ(target.reserved[0].first, List::kRecords);
   EXPECT_LE(target.reserved[0].second, 2u);
@@ -94,9 +93,8 @@ TEST(Readers, RunningOutOfMemoryIsReportedAsDamageOfTheFileBeingRead) {
   pdb::MemoryFiles files = InMemory(Small());
   RecordingTarget target;
   target.fail_from_count = 2;
-  std::string message;
-  EXPECT_EQ(backup::ReadSecondGeneration(files, "/backup", target, message), kLoadFailed);
-  EXPECT_EQ(message, "Damaged file\r\n/backup/ruv_w_db.pdb\r\nThere is not enough memory to load it.");
+  EXPECT_EQ(backup::ReadSecondGeneration(files, "/backup", target),
+            outcome::Failure{"Damaged file\r\n/backup/ruv_w_db.pdb\r\nThere is not enough memory to load it."});
   EXPECT_EQ(target.discards, 1);
 }
 
@@ -106,9 +104,8 @@ TEST(Readers, AFolderInMemoryLoadsAsOnDisk) {
   b.Write(folder.path());
   pdb::MemoryFiles files = InMemory(b);
   MoneyData on_disk, in_memory;
-  std::string message;
-  ASSERT_EQ(on_disk.Load(folder.path().string(), 2, message), kLoaded) << message;
-  ASSERT_EQ(in_memory.Load(files, "/backup", 2, message), kLoaded) << message;
+  ASSERT_EQ(on_disk.Load(folder.path().string(), 2), kLoaded);
+  ASSERT_EQ(in_memory.Load(files, "/backup", 2), kLoaded);
   ASSERT_EQ(in_memory.records.count(), on_disk.records.count());
   EXPECT_STREQ(in_memory.records[1].description, "Two");
   EXPECT_STREQ(in_memory.AccountName(1), "Checking");
@@ -128,10 +125,9 @@ TEST(Readers, ASparseFileClaimingMillionsOfRecordsIsDamage) {
   fixtures::WriteBytes(path, header);
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSize)), 0);
   MoneyData data;
-  std::string message;
-  EXPECT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
-  EXPECT_EQ(message, "Damaged file\r\n" + path.string() +
-                         "\r\nRecord 1 starts inside the database header or its record list.");
+  EXPECT_EQ(data.Load(folder.path().string(), 2),
+            outcome::Failure{"Damaged file\r\n" + path.string() +
+                             "\r\nRecord 1 starts inside the database header or its record list."});
 }
 
 TEST(Readers, FirstGenerationReservesByTheRecordsBytesToo) {
@@ -142,8 +138,7 @@ TEST(Readers, FirstGenerationReservesByTheRecordsBytesToo) {
   fixtures::TempFolder folder;
   o.Write(folder.path());
   RecordingTarget target;
-  std::string message;
-  EXPECT_EQ(backup::ReadFirstGeneration(pdb::FileSystem(), folder.path(), target, message), kLoaded) << message;
+  EXPECT_EQ(backup::ReadFirstGeneration(pdb::FileSystem(), folder.path(), target), kLoaded);
   ASSERT_FALSE(target.reserved.empty());
   EXPECT_EQ(target.reserved[0], (std::pair{List::kRecords, std::size_t{1}}));
   EXPECT_EQ(target.base, 1);

@@ -36,20 +36,18 @@ SecondGenerationBackup SmallBackup() {
 
 class SecondGeneration : public ::testing::Test {
  protected:
-  std::int32_t Load(const SecondGenerationBackup& b) {
+  outcome::Result<std::int32_t> Load(const SecondGenerationBackup& b) {
     b.Write(folder.path());
-    return data.Load(folder.path().string(), 2, message);
+    return data.Load(folder.path().string(), 2);
   }
   std::string PathOf(const char* file) const { return (folder / file).string(); }
 
   fixtures::TempFolder folder;
   MoneyData data;
-  std::string message = "untouched";
 };
 
 TEST_F(SecondGeneration, LoadsEveryFieldOfEveryFile) {
   ASSERT_EQ(Load(SmallBackup()), kLoadedWithRepeating);
-  EXPECT_EQ(message, "untouched");
   EXPECT_EQ(data.folder, folder.path().string());
   ASSERT_EQ(data.records.count(), 3);
   EXPECT_EQ(data.last_serial, 3);
@@ -121,7 +119,7 @@ TEST_F(SecondGeneration, WithoutRepeatingRecordsTheResultIsOne) {
 
 TEST_F(SecondGeneration, ASecondLoadGivesTheSameContent) {
   ASSERT_EQ(Load(SmallBackup()), kLoadedWithRepeating);
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating);
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
   ASSERT_EQ(data.records.count(), 3);
   EXPECT_EQ(data.records[2].serial, 3);
   EXPECT_EQ(data.accounts.count(), 2);
@@ -134,7 +132,7 @@ TEST_F(SecondGeneration, FindsUpperCaseFileNames) {
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::filesystem::rename(entry.path(), folder / name);
   }
-  EXPECT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  EXPECT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
 }
 
 TEST_F(SecondGeneration, EmptyDatabasesLoadAsEmptyLists) {
@@ -189,11 +187,11 @@ TEST_F(SecondGeneration, SignatureComparesOnlyThreeBytes) {
     auto repeating = b.RepeatingDatabase();
     repeating.name = c.repeating;
     fixtures::WriteDatabase(folder / "ruv_m_db.pdb", repeating);
-    message.clear();
-    EXPECT_EQ(data.Load(folder.path().string(), 2, message), c.result) << c.regular << " " << c.repeating;
+    const outcome::Result<std::int32_t> loaded = data.Load(folder.path().string(), 2);
+    EXPECT_EQ(loaded.value_or(kLoadFailed), c.result) << c.regular << " " << c.repeating << ": " << loaded;
     if (c.result == kLoadFailed) {
-      EXPECT_EQ(message, "Not valid signature!\r\n" + PathOf(c.refused) +
-                             "\r\nIts database name does not begin with \"RUV\".");
+      EXPECT_EQ(loaded, outcome::Failure{"Not valid signature!\r\n" + PathOf(c.refused) +
+                                         "\r\nIts database name does not begin with \"RUV\"."});
     }
   }
 }
@@ -204,21 +202,21 @@ TEST_F(SecondGeneration, WhatABadSignatureLeaves) {
   auto db = b.TransactionDatabase();
   db.name = "XYZ";
   fixtures::WriteDatabase(folder / "ruv_w_db.pdb", db);
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
+  ASSERT_FALSE(data.Load(folder.path().string(), 2).ok());
   EXPECT_EQ(data.folder, folder.path().string());  // nothing read yet: folder kept
 
   b.Write(folder.path());
   db = b.RepeatingDatabase();
   db.name = "XYZ";
   fixtures::WriteDatabase(folder / "ruv_m_db.pdb", db);
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
+  ASSERT_FALSE(data.Load(folder.path().string(), 2).ok());
   EXPECT_EQ(data.folder, "");  // the regular records were read: cleared
   EXPECT_EQ(data.records.count(), 0);
 }
 
 TEST_F(SecondGeneration, MissingRegularFileNamesItsPathAndKeepsTheFolder) {
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + PathOf("ruv_w_db.pdb") + "\r\nNo such file or directory");
+  EXPECT_EQ(data.Load(folder.path().string(), 2),
+            outcome::Failure{"Could not open file\r\n" + PathOf("ruv_w_db.pdb") + "\r\nNo such file or directory"});
   EXPECT_EQ(data.folder, folder.path().string());
 }
 
@@ -227,8 +225,8 @@ class MissingFile : public SecondGeneration, public ::testing::WithParamInterfac
 TEST_P(MissingFile, FailsWithItsPathAndClearsTheDataSet) {
   SmallBackup().Write(folder.path());
   std::filesystem::remove(folder / GetParam());
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadFailed);
-  EXPECT_EQ(message, "Could not open file\r\n" + PathOf(GetParam()) + "\r\nNo such file or directory");
+  EXPECT_EQ(data.Load(folder.path().string(), 2),
+            outcome::Failure{"Could not open file\r\n" + PathOf(GetParam()) + "\r\nNo such file or directory"});
   EXPECT_EQ(data.records.count(), 0);
   EXPECT_EQ(data.accounts.count(), 0);
   EXPECT_EQ(data.currencies.count(), 0);
@@ -261,9 +259,8 @@ TEST_F(SecondGeneration, UniqueIdZeroMeansAnOldHotSyncManager) {
   for (const Case& c : cases) {
     SecondGenerationBackup b = SmallBackup();
     c.zero(b);
-    message.clear();
-    EXPECT_EQ(Load(b), kLoadFailed) << c.file;
-    EXPECT_EQ(message, kOldHotSync + std::string("\r\n") + PathOf(c.file) + "\r\n" + c.record + " has no unique ID.")
+    EXPECT_EQ(Load(b), outcome::Failure{kOldHotSync + std::string("\r\n") + PathOf(c.file) + "\r\n" + c.record +
+                                        " has no unique ID."})
         << c.file;
     EXPECT_EQ(data.accounts.count(), 0) << c.file;
     EXPECT_EQ(data.records.count(), 0) << c.file;
@@ -282,7 +279,7 @@ TEST_F(SecondGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirE
   b.transactions.insert(b.transactions.begin() + 1, {.attributes = kDeleted, .without_data = true});
   b.transactions.push_back({.attributes = kDeleted | kDirty, .without_data = true});  // ends at the file's end
   b.repeating.insert(b.repeating.begin(), {.attributes = kDeleted, .without_data = true});
-  ASSERT_EQ(Load(b), kLoadedWithRepeating) << message;
+  ASSERT_EQ(Load(b), kLoadedWithRepeating);
 
   const struct {
     const char* description;
@@ -303,8 +300,9 @@ TEST_F(SecondGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirE
 
   // Without the deleted flag an entry without data is still damage.
   b.transactions[1].attributes = kDirty;
-  ASSERT_EQ(Load(b), kLoadFailed);
-  EXPECT_EQ(message, "Damaged file\r\n" + PathOf("ruv_w_db.pdb") + "\r\nRecord 2 is shorter than its fixed fields.");
+  EXPECT_EQ(Load(b),
+            outcome::Failure{"Damaged file\r\n" + PathOf("ruv_w_db.pdb") +
+                             "\r\nRecord 2 is shorter than its fixed fields."});
 }
 
 // The same holds in the account, currency and name files.
@@ -315,7 +313,7 @@ TEST_F(SecondGeneration, DeletedEntriesWithoutDataAreSkippedInEveryFile) {
     db->records.insert(db->records.begin(), {{}, pdb::record_attr::kDeleted, 0});
     fixtures::WriteDatabase(folder / file, *db);
   }
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
   EXPECT_EQ(data.accounts.count(), 2);
   EXPECT_EQ(data.currencies.count(), 2);
   EXPECT_EQ(data.base_currency, 1);
@@ -331,7 +329,7 @@ TEST_F(SecondGeneration, DeletedEntriesWithDataStayAndAreNoted) {
     db->records.back().attributes |= pdb::record_attr::kDeleted;
     fixtures::WriteDatabase(folder / file, *db);
   }
-  ASSERT_EQ(data.Load(folder.path().string(), 2, message), kLoadedWithRepeating) << message;
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
   EXPECT_EQ(data.accounts.count(), 2);
   EXPECT_EQ(data.currencies.count(), 2);
   EXPECT_EQ(data.trips.count(), 1);

@@ -23,7 +23,7 @@ std::string Written(Write write) {
   {
     safe_write::AtomicFile file(folder / "out");
     write(file);
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_EQ(file.Commit(), outcome::Result<>());
   }
   const auto bytes = pdb::ReadWholeFile(folder / "out");
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";

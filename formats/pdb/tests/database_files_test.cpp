@@ -66,16 +66,11 @@ TEST(DatabaseFiles, WhatIsNoFileIsRefusedWithWhatItIs) {
       {folder / "file" / "ruv_w_db.pdb", "Not a directory"},
   };
   for (const auto& [path, reason] : cases) {
-    std::string why;
-    EXPECT_EQ(FileSystem().Open(path, &why), nullptr) << path;
-    EXPECT_EQ(why, reason) << path;
-    EXPECT_FALSE(ReadWholeFile(path));
+    EXPECT_EQ(FileSystem().Open(path), outcome::Failure{reason}) << path;
+    EXPECT_EQ(ReadWholeFile(path), outcome::Failure{reason}) << path;
   }
-  std::string why = "unchanged";
-  EXPECT_NE(FileSystem().Open(folder / "file", &why), nullptr);
-  EXPECT_EQ(why, "unchanged");
-  EXPECT_EQ(MemoryFiles().Open(folder / "file", &why), nullptr);
-  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_TRUE(FileSystem().Open(folder / "file"));
+  EXPECT_EQ(MemoryFiles().Open(folder / "file"), outcome::Failure{"No such file or directory"});
 }
 
 TEST(MemoryFiles, FindAndReadAsTheFileSystemDoes) {
@@ -93,14 +88,14 @@ TEST(MemoryFiles, FindAndReadAsTheFileSystemDoes) {
     EXPECT_EQ(memory.Find(folder.path(), name), on_disk) << name;
     const auto disk_file = FileSystem().Open(on_disk);
     const auto memory_file = memory.Open(on_disk);
-    ASSERT_EQ(disk_file == nullptr, memory_file == nullptr) << name;
-    if (disk_file != nullptr) {
-      EXPECT_EQ(ReadAll(*memory_file), ReadAll(*disk_file)) << name;
+    ASSERT_EQ(disk_file.ok(), memory_file.ok()) << name;
+    if (disk_file) {
+      EXPECT_EQ(ReadAll(**memory_file), ReadAll(**disk_file)) << name;
     }
   }
   EXPECT_EQ(memory.Find(folder / "sub", "RUV_W_PROJECT.pdb"), folder / "sub" / "ruv_w_project.pdb");
   const std::vector<std::uint8_t> replaced = {9, 9};
-  EXPECT_EQ(memory.Replace(folder / "sub" / "ruv_w_project.pdb", replaced).error, "");
+  EXPECT_TRUE((*memory.Open(folder / "sub" / "ruv_w_project.pdb"))->Replace(replaced));
   EXPECT_EQ(*memory.Get(folder / "sub" / "ruv_w_project.pdb"), replaced);
 }
 
@@ -109,9 +104,9 @@ TEST(DatabaseFiles, ReadsOutsideAFileFail) {
   memory.Put("f", std::vector<std::uint8_t>{1, 2, 3});
   const auto file = memory.Open("f");
   std::uint8_t two[2];
-  EXPECT_TRUE(file->ReadAt(1, two));
-  EXPECT_FALSE(file->ReadAt(2, two));
-  EXPECT_FALSE(file->ReadAt(~std::uint64_t{0}, two));
+  EXPECT_TRUE((*file)->ReadAt(1, two));
+  EXPECT_EQ((*file)->ReadAt(2, two), outcome::Failure{"The file is shorter than it was when it was opened."});
+  EXPECT_FALSE((*file)->ReadAt(~std::uint64_t{0}, two));
 }
 
 }  // namespace

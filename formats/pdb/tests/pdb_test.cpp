@@ -67,17 +67,15 @@ class DamagedContainer : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedContainer, IsRefusedWithItsReason) {
   auto file = WritePdb(ThreeRecords());
   GetParam().damage(file);
-  ContainerError error;
-  EXPECT_FALSE(ReadRecordList(file, &error));
-  EXPECT_EQ(error.reason, GetParam().reason);
+  EXPECT_EQ(ReadRecordList(file), outcome::Failure{GetParam().reason});
   EXPECT_FALSE(ParsePdb(file));
   // Read from a file piece by piece, the same reason.
   MemoryFiles files;
   files.Put("db.pdb", file);
   RecordFile read;
-  ContainerError piecewise;
-  EXPECT_EQ(ReadRecordFile(*files.Open("db.pdb"), read, &piecewise), ReadStatus::kDamaged);
-  EXPECT_EQ(piecewise.reason, GetParam().reason);
+  std::string piecewise;
+  EXPECT_EQ(ReadRecordFile(**files.Open("db.pdb"), read, &piecewise), ReadStatus::kDamaged);
+  EXPECT_EQ(piecewise, GetParam().reason);
 }
 
 // A file that is all zeros past a header claiming `count` records, as a
@@ -86,7 +84,7 @@ class SparseFile final : public SourceFile {
  public:
   SparseFile(std::uint64_t size, std::uint32_t count) : size_(size), count_(count) {}
   std::uint64_t size() const override { return size_; }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+  outcome::Result<> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     std::fill(out.begin(), out.end(), 0);
     if (offset < kPdbHeaderSize) {
       std::uint8_t header[kPdbHeaderSize] = {};
@@ -94,8 +92,9 @@ class SparseFile final : public SourceFile {
       std::copy_n(header + offset, std::min<std::uint64_t>(out.size(), kPdbHeaderSize - offset), out.begin());
     }
     read_ += out.size();
-    return true;
+    return {};
   }
+  outcome::Result<Replaced> Replace(std::span<const std::uint8_t>) override { return outcome::Failure{"read only"}; }
   std::uint64_t read() const { return read_; }
 
  private:
@@ -107,9 +106,9 @@ class SparseFile final : public SourceFile {
 TEST(Pdb, AHugeDamagedListIsRefusedHavingReadLittleOfIt) {
   SparseFile file(1100u * 1000 * 1000, kMaxRecords);
   RecordFile read;
-  ContainerError error;
-  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
-  EXPECT_EQ(error.reason, "Record 1 starts inside the database header or its record list.");
+  std::string reason;
+  EXPECT_EQ(ReadRecordFile(file, read, &reason), ReadStatus::kDamaged);
+  EXPECT_EQ(reason, "Record 1 starts inside the database header or its record list.");
   EXPECT_LT(file.read(), 100u * 1000);
   EXPECT_LT(read.bytes.capacity(), 200u * 1000);
 }
@@ -119,7 +118,7 @@ TEST(Pdb, ReadingAFileGivesTheBytesAndTheListOfTheWholeFile) {
   MemoryFiles files;
   files.Put("a/db.pdb", bytes);
   RecordFile read;
-  ASSERT_EQ(ReadRecordFile(*files.Open("a/db.pdb"), read), ReadStatus::kRead);
+  ASSERT_EQ(ReadRecordFile(**files.Open("a/db.pdb"), read), ReadStatus::kRead);
   EXPECT_TRUE(std::ranges::equal(read.bytes, bytes));
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(read.Record(2)[1], 5);
@@ -133,9 +132,9 @@ TEST(Pdb, ReadingAFileGivesTheBytesAndTheListOfTheWholeFile) {
 TEST(Pdb, AHugeFileOfAnEmptyDatabaseIsRefusedHavingReadItsHeader) {
   SparseFile file(std::uint64_t{2} << 30, 0);
   RecordFile read;
-  ContainerError error;
-  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
-  EXPECT_EQ(error.reason,
+  std::string reason;
+  EXPECT_EQ(ReadRecordFile(file, read, &reason), ReadStatus::kDamaged);
+  EXPECT_EQ(reason,
             "The file holds 2147483570 bytes outside its records, more than a database's application and sort "
             "blocks can take.");
   EXPECT_EQ(file.read(), kPdbHeaderSize);
@@ -145,9 +144,9 @@ TEST(Pdb, AHugeFileOfAnEmptyDatabaseIsRefusedHavingReadItsHeader) {
 TEST(Pdb, LargerThanOffsetsCanReachIsDamage) {
   SparseFile file(std::uint64_t{1} << 33, 0);
   RecordFile read;
-  ContainerError error;
-  EXPECT_EQ(ReadRecordFile(file, read, &error), ReadStatus::kDamaged);
-  EXPECT_EQ(error.reason, "The file is larger than a database can be.");
+  std::string reason;
+  EXPECT_EQ(ReadRecordFile(file, read, &reason), ReadStatus::kDamaged);
+  EXPECT_EQ(reason, "The file is larger than a database can be.");
   EXPECT_EQ(file.read(), 0u);
 }
 
@@ -216,9 +215,8 @@ TEST(Pdb, TheLimitsOfAHandheldDatabaseAreNoDamage) {
   most.records.resize(kMaxRecords);
   for (const PdbDatabase& db : {largest, most}) {
     const auto file = WritePdb(db);
-    ContainerError error;
-    const auto list = ReadRecordList(file, &error);
-    ASSERT_TRUE(list) << error.reason;
+    const auto list = ReadRecordList(file);
+    ASSERT_TRUE(list) << list.failure().message;
     EXPECT_EQ(list->size(), db.records.size());
     const auto parsed = ParsePdb(file);
     ASSERT_TRUE(parsed);

@@ -222,9 +222,9 @@ TEST_F(SyncManager, PurgeRewritesTheFileWithoutTheDeletedRecords) {
   EXPECT_EQ(count, 2);
 
   const auto file = pdb::ReadWholeFile(folder_ / "RUV_W_ACCOUNT.PDB");
-  ASSERT_TRUE(file.has_value());
+  ASSERT_TRUE(file.ok());
   const auto db = pdb::ParsePdb(*file);
-  ASSERT_TRUE(db.has_value());
+  ASSERT_TRUE(db.ok());
   ASSERT_EQ(db->records.size(), 2u);
   EXPECT_EQ(db->records[0].unique_id, 7u);
   EXPECT_EQ(db->records[1].unique_id, 9u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "formats/pdb/database_files.h"
 #include "platform/condmgr/condmgr.h"
+#include "safe_write/atomic_file_faults.h"
 #include "testing/fixtures.h"
 
 namespace condmgr {
@@ -158,6 +160,45 @@ TEST(RegistryFile, RefusesBadInputAndLeavesADamagedRegistryAlone) {
   EXPECT_EQ(FileText(temp / kRegistryFileName), damaged);
 }
 
+// A registry is a few lines: a huge one (sparse, taking no room on disk) is
+// refused by its size, unread, and left as it is.
+TEST(RegistryFile, ARegistryOverOneMebibyteIsRefusedUnread) {
+  fixtures::TempFolder temp;
+  const std::filesystem::path file = temp / kRegistryFileName;
+  fixtures::WriteBytes(file, {});
+  std::filesystem::resize_file(file, std::uintmax_t{64} << 20);
+  std::vector<Conduit> conduits;
+  EXPECT_EQ(LoadRegistry(temp.path(), conduits), CM_ERR_REGISTRY_TOO_LARGE);
+  EXPECT_EQ(RegisterConduit(temp.path(), kRuv), CM_ERR_REGISTRY_TOO_LARGE);
+  EXPECT_EQ(RemoveConduit(temp.path(), "RUV2"), CM_ERR_REGISTRY_TOO_LARGE);
+  EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t{64} << 20);
+  EXPECT_STREQ(CmResultText(CM_ERR_REGISTRY_TOO_LARGE), "the conduit registry is larger than 1 MiB, too large to be one");
+}
+
+// A change writes the registry back to the entry it read: one swapped for a
+// FIFO (never waited for), a link (never followed) or another file
+// meanwhile is left as it is.
+TEST(RegistryFile, ARegistrySwappedWhileItIsChangedIsLeftAlone) {
+  fixtures::TempFolder temp;
+  const std::filesystem::path file = temp / kRegistryFileName;
+  const std::filesystem::path unrelated = temp / "unrelated.txt";
+  for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+    SCOPED_TRACE(swap.what);
+    std::filesystem::remove(file);
+    ASSERT_EQ(RegisterConduit(temp.path(), kOther), CM_OK);
+    fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
+    // Between the read and the write-back, once its folder is in hand.
+    bool swapped = false;
+    safe_write::SetFileFaultHook(
+        fixtures::ChangeAt(safe_write::FileStep::kOpenFolder, [&] { swap.put(file, unrelated); }, swapped));
+    EXPECT_EQ(RegisterConduit(temp.path(), kRuv), CM_ERR_REGISTRY_WRITE);
+    safe_write::SetFileFaultHook({});
+    EXPECT_TRUE(swapped);
+    EXPECT_TRUE(swap.still_there(file));
+    EXPECT_EQ(FileText(unrelated), "mine");
+  }
+}
+
 TEST(RegistryFile, UnwritableCoreFolderIsAWriteError) {
   fixtures::TempFolder temp;
   fixtures::WriteBytes(temp / "file", {});
@@ -180,9 +221,10 @@ class FindRegisteredConduitTest : public ::testing::Test {
 };
 
 TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
-  std::string error;
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_NE(error.find("no conduit is registered for RUV2"), std::string::npos) << error;
+  const auto unregistered = FindRegisteredConduit("RUV2");
+  ASSERT_FALSE(unregistered);
+  EXPECT_NE(unregistered.failure().message.find("no conduit is registered for RUV2"), std::string::npos)
+      << unregistered;
 
   ASSERT_EQ(RegisterConduit(temp_.path(), kOther), CM_OK);
   ASSERT_EQ(RegisterConduit(temp_.path(), kRuv), CM_OK);
@@ -190,8 +232,13 @@ TEST_F(FindRegisteredConduitTest, FindsTheLibraryOrSaysWhyNot) {
   EXPECT_EQ(FindRegisteredConduit("memo"), std::filesystem::path(kOther.library));
 
   fixtures::WriteBytes(temp_ / kRegistryFileName, {'x', '\n'});
-  EXPECT_EQ(FindRegisteredConduit("RUV2", &error), std::nullopt);
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  const auto unreadable = FindRegisteredConduit("RUV2");
+  ASSERT_FALSE(unreadable);
+  EXPECT_NE(unreadable.failure().message.find("cannot be read"), std::string::npos) << unreadable;
+
+  std::filesystem::resize_file(temp_ / kRegistryFileName, (1 << 20) + 1);
+  EXPECT_EQ(FindRegisteredConduit("RUV2"),
+            outcome::Failure{(temp_ / kRegistryFileName).string() + ": Larger than 1 MiB, too large for a conduit registry"});
 }
 
 }  // namespace

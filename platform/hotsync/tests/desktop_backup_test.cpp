@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QSettings>
 #include <map>
+
+#include "formats/pdb/database_files.h"
+#include "safe_write/atomic_file_faults.h"
 
 #include "testing/fixtures.h"
 
@@ -77,6 +82,33 @@ TEST(PalmDesktopSettings, LivesInTheUsersConfigurationFolder) {
       return std::string_view(name) == "XDG_CONFIG_HOME" ? c.xdg : std::string_view(name) == "HOME" ? c.home : nullptr;
     });
     EXPECT_EQ(file, c.file) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+// The Palm Desktop file is replaced through the entry it was read from: one
+// swapped for a FIFO (never waited for), a link (never followed) or another
+// file meanwhile stays as it is.
+TEST(PalmDesktopSettings, ASettingsFileSwappedAfterItWasReadIsLeftAsItIs) {
+  const fixtures::TempFolder temp;
+  const fs::path file = temp / "config" / "Pilot Desktop.conf";
+  const fs::path unrelated = temp / "unrelated.txt";
+  for (const fixtures::FileSwap& swap : fixtures::kFileSwaps) {
+    SCOPED_TRACE(swap.what);
+    fs::create_directories(file.parent_path());
+    fixtures::WriteBytes(file, {'[', 'x', ']', '\n'});
+    fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e'});
+    // Between the read and the write-back, once its folder is in hand.
+    bool swapped = false;
+    safe_write::SetFileFaultHook(
+        fixtures::ChangeAt(safe_write::FileStep::kOpenFolder, [&] { swap.put(file, unrelated); }, swapped));
+    const outcome::Result<WrittenBack> recorded = RecordLastUserDir(file, temp.path());
+    safe_write::SetFileFaultHook({});
+    ASSERT_TRUE(swapped);
+    ASSERT_FALSE(recorded);
+    EXPECT_EQ(recorded.failure().message, file.string() + ": " + swap.reason);
+    EXPECT_TRUE(swap.still_there(file));
+    EXPECT_EQ(pdb::ReadWholeFile(unrelated), (fixtures::Bytes{'m', 'i', 'n', 'e'}));
+    fs::remove(file);
   }
 }
 

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "formats/backup/backup_lock.h"
 #include "formats/pdb/database_files.h"
 #include "formats/pdb/day_count.h"
 #include "formats/pdb/pdb.h"
@@ -83,11 +85,11 @@ class HostTest : public ::testing::Test {
   // fails the test. `shell` comes before it, such as a ulimit.
   std::string Command(const std::string& arguments, const std::string& name, const std::string& shell = "") {
     return shell + "XDG_CONFIG_HOME=" + Quoted(config_.path().string()) + " exec timeout 60 " + Quoted(HOTSYNC_HOST) +
-           " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments + " <" + Quoted((io_ / "in").string()) + " >" +
-           Quoted((io_ / (name + ".out")).string()) + " 2>" + Quoted((io_ / (name + ".err")).string());
+           " --conduit " + Quoted(RUV_CONDUIT) + " " + arguments + " <" + Quoted((io_ / (name + ".in")).string()) +
+           " >" + Quoted((io_ / (name + ".out")).string()) + " 2>" + Quoted((io_ / (name + ".err")).string());
   }
   HostRun Host(const std::string& arguments, const std::string& input = "", const std::string& shell = "") {
-    fixtures::WriteBytes(io_ / "in", {input.begin(), input.end()});
+    fixtures::WriteBytes(io_ / "run.in", {input.begin(), input.end()});
     const int status = std::system(Command(arguments, "run", shell).c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(io_ / "run.out"), Read(io_ / "run.err")};
   }
@@ -98,8 +100,8 @@ class HostTest : public ::testing::Test {
   std::string SyncArguments(const std::filesystem::path& handheld, const std::filesystem::path& user) {
     return "--handheld " + Quoted(handheld.string()) + " --user-dir " + Quoted(user.string());
   }
-  Started Start(const std::string& arguments, const std::string& name) {
-    fixtures::WriteBytes(io_ / "in", {});
+  Started Start(const std::string& arguments, const std::string& name, const std::string& input = "") {
+    fixtures::WriteBytes(io_ / (name + ".in"), {input.begin(), input.end()});
     const std::string command = Command(arguments, name);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -121,6 +123,49 @@ class HostTest : public ::testing::Test {
   }
   HostRun Configure(const std::string& answers) {
     return Host("--configure --user-dir " + Quoted(user_.path().string()), answers);
+  }
+
+  // A run held in the middle of its dump, after it read the handheld and
+  // its settings and before it writes anything back: the dump is a FIFO
+  // whose reader takes nothing until Release. The handheld must hold more
+  // than a pipe takes (BigBackup).
+  struct Held {
+    Started run;
+    int reader = -1;
+  };
+  Held StartHeld(const std::filesystem::path& handheld, const std::string& name) {
+    const std::filesystem::path dump = user_ / "Transactions.tsv";
+    std::filesystem::remove(dump);
+    EXPECT_EQ(mkfifo(dump.c_str(), 0600), 0);
+    Held held{{}, open(dump.c_str(), O_RDONLY | O_NONBLOCK)};
+    EXPECT_GE(held.reader, 0);
+    held.run = Start(SyncArguments(handheld, user_.path()), name);
+    pollfd readable{held.reader, POLLIN, 0};
+    EXPECT_EQ(poll(&readable, 1, 20000), 1) << "the run writes its dump";
+    return held;
+  }
+  // Reads the dump until the held run and `others` have ended.
+  HostRun Release(Held& held, const std::vector<Started*>& others = {}) {
+    const auto any_running = [&] {
+      bool running = Running(held.run);
+      for (Started* other : others) running = Running(*other) || running;
+      return running;
+    };
+    char chunk[65536];
+    for (int i = 0; i < 30000 && any_running(); ++i) {
+      if (read(held.reader, chunk, sizeof chunk) <= 0) usleep(1000);
+    }
+    close(held.reader);
+    return Finish(held.run);
+  }
+  static fixtures::SecondGenerationBackup BigBackup() {
+    fixtures::SecondGenerationBackup big = EndToEndBackup();
+    for (int i = 0; i < 3000; ++i) big.transactions.push_back(big.transactions[0]);
+    big.transactions[1].attributes = pdb::record_attr::kDeleted;
+    return big;
+  }
+  std::size_t HandheldRecords() const {
+    return pdb::ParsePdb(*pdb::ReadWholeFile(handheld_ / "ruv_w_db.pdb"))->records.size();
   }
 
   // The end-to-end backup as the handheld, its second transaction marked deleted.
@@ -248,6 +293,25 @@ TEST_F(HostTest, BacksUpTheHandheldAndRecordsTheUserFolder) {
                                          "\"\nHotSyncPort=\"a, b\"\n\n[Window]\nx=3\n");
 }
 
+// The conduit keeps every dump it replaces; the bounds in the host's file
+// reach it, and its log says what they pruned.
+TEST_F(HostTest, TheHistorysBoundsComeFromTheHostsSettings) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(Sync().exit_code, 0);
+  ASSERT_EQ(std::distance(fs::directory_iterator(user_ / "history"), fs::directory_iterator()), 2);
+  const std::string settings = "history-keep-syncs=1\nhistory-keep-days=x\n";
+  fixtures::WriteBytes(user_ / "hotsync-host.conf", {settings.begin(), settings.end()});
+  const HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_THAT(run.err, HasSubstr("ignoring history-keep-days=x: history-keep-days takes a whole number from 1"));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(user_ / "history")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_THAT(run.out, HasSubstr(": pruned"));
+  EXPECT_THAT(Read(user_ / "HotSync.log"), HasSubstr(": pruned"));
+}
+
 TEST_F(HostTest, ABackupThatCannotBeWrittenIsReportedAndTheRestCopied) {
   namespace fs = std::filesystem;
   EndToEndBackup().Write(handheld_.path());
@@ -313,7 +377,8 @@ TEST_F(HostTest, FilesThatAreNotRegularAreLeftAlone) {
 
   run = Configure("1\nn\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_THAT(run.err, HasSubstr("cannot write " + (user_ / "hotsync-host.conf").string() + ": Not a regular file"));
+  EXPECT_THAT(run.err,
+              HasSubstr("cannot keep the sync type: " + (user_ / "hotsync-host.conf").string() + " is not a regular file"));
   for (const fs::path& fifo : {user_ / "HotSync.log", user_ / "hotsync-host.conf", PalmDesktopFile()}) {
     EXPECT_TRUE(fs::is_fifo(fifo)) << fifo;
   }
@@ -354,9 +419,7 @@ TEST_F(HostTest, AFifoAsTheDumpABackupFileOrTheConduitIsNeverWaitedFor) {
 // holds into a FIFO whose reader waits, so that it is still running.
 TEST_F(HostTest, OneSynchronisationOfAHandheldOrAUserFolderAtATime) {
   namespace fs = std::filesystem;
-  fixtures::SecondGenerationBackup big = EndToEndBackup();
-  for (int i = 0; i < 3000; ++i) big.transactions.push_back(big.transactions[0]);
-  big.Write(handheld_.path());
+  BigBackup().Write(handheld_.path());
   const fixtures::TempFolder other_handheld, other_user;
   EndToEndBackup().Write(other_handheld.path());
   const struct {
@@ -369,23 +432,11 @@ TEST_F(HostTest, OneSynchronisationOfAHandheldOrAUserFolderAtATime) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dump = user_ / "Transactions.tsv";
-    fs::remove(dump);
-    ASSERT_EQ(mkfifo(dump.c_str(), 0600), 0);
-    const int reader = open(dump.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    Started first = Start(SyncArguments(handheld_.path(), user_.path()), "first");
-    pollfd readable{reader, POLLIN, 0};
-    ASSERT_EQ(poll(&readable, 1, 20000), 1) << "the first run writes its dump";
+    Held first = StartHeld(handheld_.path(), "first");
     Started second = Start(SyncArguments(c.handheld, c.user), "second");
     usleep(500000);
     EXPECT_TRUE(Running(second)) << "the second run waits";
-    char chunk[65536];
-    for (int i = 0; i < 30000 && (Running(first) || Running(second)); ++i) {
-      if (read(reader, chunk, sizeof chunk) <= 0) usleep(1000);
-    }
-    close(reader);
-    const HostRun one = Finish(first), two = Finish(second);
+    const HostRun one = Release(first, {&second}), two = Finish(second);
     EXPECT_EQ(one.exit_code, 0) << one.err;
     EXPECT_EQ(two.exit_code, 0) << two.err;
     EXPECT_THAT(one.out, Not(HasSubstr("Waiting")));
@@ -393,6 +444,27 @@ TEST_F(HostTest, OneSynchronisationOfAHandheldOrAUserFolderAtATime) {
     EXPECT_THAT(two.out, StartsWith("-1\t" + waiting + "\n19\t\n"));
     EXPECT_THAT(two.err, HasSubstr(waiting));
   }
+}
+
+// The backup is not rewritten under a program that is loading it (the
+// viewer, ruvexport): the sync waits for its shared lock, and says so.
+TEST_F(HostTest, TheBackupWaitsForAProgramReadingIt) {
+  EndToEndBackup().Write(handheld_.path());
+  std::filesystem::create_directories(user_ / "backup");
+  backup::BackupLock reader = backup::BackupLock::TryReading(user_ / "backup");
+  ASSERT_TRUE(reader.held());
+  Started sync = Start(SyncArguments(handheld_.path(), user_.path()), "sync");
+  const std::string waiting = "hotsync-host: waiting for a program that is reading " + (user_ / "backup").string();
+  for (int i = 0; i < 2000 && Running(sync) && Read(io_ / "sync.err").find(waiting) == std::string::npos; ++i) {
+    usleep(10000);
+  }
+  EXPECT_TRUE(Running(sync));
+  EXPECT_FALSE(std::filesystem::exists(user_ / "backup" / "ruv_w_db.pdb"));
+  reader.Release();
+  const HostRun run = Finish(sync);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, waiting + "\n");
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_db.pdb"), Read(handheld_ / "ruv_w_db.pdb"));
 }
 
 // A file-size limit makes a write fail like a full disk, reported, instead
@@ -461,6 +533,173 @@ TEST_F(HostTest, FolderNamesKeepTheirBytes) {
   EXPECT_EQ(Read(user / "backup" / "ruv_w_db.pdb"), Read(handheld / "ruv_w_db.pdb"));
   EXPECT_THAT(Read(PalmDesktopFile()), HasSubstr("LastUserDir=\"" + fs::canonical(user).string() + "\"\n"));
   EXPECT_THAT(Read(user / "HotSync.log"), HasSubstr("20\tRUV\n"));
+}
+
+// A dump whose path leads to a file that another step of the run writes
+// would be replaced by that step after the purge, or would replace it: the
+// run dumps nothing, purges nothing, says why, and fails.
+TEST_F(HostTest, TheDumpIsNeverAFileTheSynchronisationWritesItself) {
+  namespace fs = std::filesystem;
+  const fs::path dump = user_ / "Transactions.tsv";
+  const struct {
+    const char* what;
+    std::function<fs::path()> prepare;  // returns the file the dump leads to
+    fs::path named;                     // the file the sync writes, as the log names it
+  } cases[] = {
+      {"the backup of the transactions",
+       [&] {
+         EXPECT_EQ(Sync().exit_code, 0);  // a backup from an earlier run
+         return user_ / "backup" / "ruv_w_db.pdb";
+       },
+       user_ / "backup" / "ruv_w_db.pdb"},
+      {"a backup to be, in another case", [&] { return user_ / "backup" / "RUV_W_DB.PDB"; },
+       user_ / "backup" / "ruv_w_db.pdb"},
+      {"the handheld's own file", [&] { return handheld_ / "ruv_w_db.pdb"; }, handheld_ / "ruv_w_db.pdb"},
+      {"the kept sync type, written back after the run",
+       [&] {
+         EXPECT_EQ(Configure("2\nn\n").exit_code, 0);
+         return user_ / "hotsync-host.conf";
+       },
+       user_ / "hotsync-host.conf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(user_.path());
+    fs::create_directories(user_ / "backup");
+    WriteHandheldWithADeletedRecord();
+    const fs::path target = c.prepare();
+    WriteHandheldWithADeletedRecord();
+    fs::remove(dump);
+    fs::create_symlink(target, dump);
+    const HostRun run = Sync();
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("22\tfopen(" + dump.string() + ") failed\n22\t" + dump.string() + ": leads to " +
+                                   c.named.string() +
+                                   ", which the synchronisation writes too: nothing is written, nothing purged\n21\tRUV\n"));
+    EXPECT_EQ(HandheldRecords(), EndToEndBackup().transactions.size()) << "nothing purged";
+    EXPECT_TRUE(fs::is_symlink(dump));
+    EXPECT_THAT(Read(target), Not(HasSubstr("Date\tAccount"))) << "the dump went nowhere";
+  }
+}
+
+// A configuration made while a run is under way waits for it, and is kept:
+// the run writes back only the choice it used, read again under its lock.
+TEST_F(HostTest, AConfigurationMadeDuringASynchronisationIsKept) {
+  BigBackup().Write(handheld_.path());
+  ASSERT_EQ(Configure("2\nn\n").exit_code, 0);  // the next run: handheld overwrites desktop
+  Held held = StartHeld(handheld_.path(), "sync");
+  Started configure = Start("--configure --user-dir " + Quoted(user_.path().string()), "configure", "3\ny\n");
+  // It says that it waits; without the lock it is done at once.
+  for (int i = 0; i < 2000 && Running(configure) && Read(io_ / "configure.err").find("Waiting") == std::string::npos;
+       ++i) {
+    usleep(10000);
+  }
+  const HostRun sync = Release(held, {&configure});
+  const HostRun configured = Finish(configure);
+  EXPECT_EQ(sync.exit_code, 0) << sync.err;
+  EXPECT_EQ(configured.exit_code, 0) << configured.err;
+  EXPECT_THAT(configured.err, HasSubstr("Waiting for the synchronisation that is using " + user_.path().string()));
+  EXPECT_EQ(Read(user_ / "hotsync-host.conf"), "permanent=6\n");
+  std::filesystem::remove(user_ / "Transactions.tsv");
+  EXPECT_EQ(Sync().out, "-1\tRUV - sync configured to Do Nothing\n");
+}
+
+// What a run writes back goes to the entry it read, not through a link or
+// into a FIFO put there meanwhile: the kept sync type, swapped while a run
+// is held in its dump.
+TEST_F(HostTest, ASettingsFileSwappedDuringARunIsNotWrittenThrough) {
+  namespace fs = std::filesystem;
+  BigBackup().Write(handheld_.path());
+  const fs::path conf = user_ / "hotsync-host.conf";
+  const fs::path unrelated = io_ / "unrelated.txt";
+  const struct {
+    const char* what;
+    std::function<void()> swap;
+  } cases[] = {
+      {"a link to an unrelated file", [&] { fs::create_symlink(unrelated, conf); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(conf.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::WriteBytes(unrelated, {'m', 'i', 'n', 'e', '\n'});
+    fs::remove(conf);
+    ASSERT_EQ(Configure("2\nn\n").exit_code, 0);
+    Held held = StartHeld(handheld_.path(), "sync");
+    fs::remove(conf);
+    c.swap();
+    const HostRun run = Release(held);
+    EXPECT_EQ(Read(unrelated), "mine\n");
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(conf)));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+  }
+}
+
+// The handheld's files the run refused are not backed up: a damaged or
+// huge one (sparse, taking no room on the handheld's disk) would replace a
+// good backup, and take its full size on the desktop's disk.
+TEST_F(HostTest, AFileTheSynchronisationRefusesIsNotBackedUp) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  fs::resize_file(handheld_ / "Saved_Preferences.prc", 64u << 20);
+  fs::create_directories(user_ / "backup");
+  fixtures::WriteBytes(user_ / "backup" / "Saved_Preferences.prc", {'o', 'l', 'd'});
+  const HostRun run = Sync();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.out, HasSubstr("-1\t" + (handheld_ / "Saved_Preferences.prc").string() +
+                                 ": not backed up, as the synchronisation refused it; " +
+                                 (user_ / "backup" / "Saved_Preferences.prc").string() + " stays as it was\n"));
+  EXPECT_EQ(Read(user_ / "backup" / "Saved_Preferences.prc"), "old");
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_db.pdb"), Read(handheld_ / "ruv_w_db.pdb"));
+  EXPECT_THAT(Read(user_ / "HotSync.log"), HasSubstr("not backed up"));
+}
+
+// As cp -p: a backup has its handheld file's permissions, narrowed by the
+// umask, whatever the file it replaces had.
+TEST_F(HostTest, BackupsKeepTheirSourcesPermissions) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  fs::create_directories(user_ / "backup");
+  fixtures::WriteBytes(user_ / "backup" / "ruv_w_db.pdb", {'o', 'l', 'd'});
+  fs::permissions(user_ / "backup" / "ruv_w_db.pdb", fs::perms(0644));
+  const auto mode = [](const fs::path& file) { return static_cast<int>(fs::status(file).permissions()); };
+  const struct {
+    int source;
+    const char* umask;
+    int backup;
+  } cases[] = {{0600, "022", 0600}, {0640, "022", 0640}, {0666, "022", 0644}, {0644, "077", 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + " under umask " + c.umask);
+    for (const fs::path& file : {handheld_ / "ruv_w_db.pdb", handheld_ / "ruv_w_trip.pdb"}) {
+      fs::permissions(file, fs::perms(c.source));
+    }
+    fs::remove(user_ / "backup" / "ruv_w_trip.pdb");  // made anew, the other replaced
+    const HostRun run = Sync("", std::string("umask ") + c.umask + "; ");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(mode(user_ / "backup" / "ruv_w_db.pdb"), c.backup);
+    EXPECT_EQ(mode(user_ / "backup" / "ruv_w_trip.pdb"), c.backup);
+  }
+}
+
+// A backup file and the Palm Desktop file are replaced, never rewritten in
+// place: their other hard links keep the old files, as the log says.
+TEST_F(HostTest, HardLinksOfTheBackupAndTheSettingsArePartedAndLogged) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  fs::create_directories(user_ / "backup");
+  fs::create_directories(PalmDesktopFile().parent_path());
+  fixtures::WriteBytes(user_ / "backup" / "ruv_w_db.pdb", {'o', 'l', 'd'});
+  fixtures::WriteBytes(PalmDesktopFile(), {'[', 'x', ']', '\n'});
+  fs::create_hard_link(user_ / "backup" / "ruv_w_db.pdb", io_ / "linked.pdb");
+  fs::create_hard_link(PalmDesktopFile(), io_ / "linked.conf");
+  const HostRun run = Sync();
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("-1\t" + (user_ / "backup" / "ruv_w_db.pdb").string() +
+                                 ": its other hard links keep the previous backup\n"));
+  EXPECT_THAT(run.out,
+              HasSubstr("-1\t" + PalmDesktopFile().string() + ": its other hard links keep the previous settings\n"));
+  EXPECT_EQ(Read(io_ / "linked.pdb"), "old");
+  EXPECT_EQ(Read(io_ / "linked.conf"), "[x]\n");
+  EXPECT_EQ(Read(user_ / "backup" / "ruv_w_db.pdb"), Read(handheld_ / "ruv_w_db.pdb"));
 }
 
 }  // namespace

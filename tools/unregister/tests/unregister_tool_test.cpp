@@ -30,10 +30,16 @@ TEST_F(UnregisterToolTest, FailureIsReportedAndStillExitsWithZero) {
   struct Case {
     const char* what;
     std::string registry;  // written as the registry file unless empty
+    std::uintmax_t size;   // the file made this long (sparse) unless 0
+    const char* why;       // on stderr
   } cases[] = {
-      {"nothing registered", ""},
-      {"only other conduits", "memo\t/conduits/libmemo.so\tMemo Pad\n"},
-      {"damaged registry", "RUV2 without tabs\n"},
+      {"nothing registered", "", 0, "no conduit is registered for the creator ID"},
+      {"only other conduits", "memo\t/conduits/libmemo.so\tMemo Pad\n", 0,
+       "no conduit is registered for the creator ID"},
+      {"damaged registry", "RUV2 without tabs\n", 0, "the conduit registry cannot be read"},
+      // Refused by its size, unread: it took its size in memory before.
+      {"a registry of 2 GiB", "RUV2\t/setup/RUV.so\tRUV\n", std::uintmax_t{2} << 30,
+       "the conduit registry is larger than 1 MiB, too large to be one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -41,8 +47,10 @@ TEST_F(UnregisterToolTest, FailureIsReportedAndStillExitsWithZero) {
     fs::create_directories(core_);
     if (!c.registry.empty())
       fixtures::WriteBytes(core_ / condmgr::kRegistryFileName, fixtures::Bytes(c.registry.begin(), c.registry.end()));
+    if (c.size != 0) fs::resize_file(core_ / condmgr::kRegistryFileName, c.size);
     const fixtures::ProcessResult result = Run();
     EXPECT_EQ(result.out, "Unregistration failed\n");
+    EXPECT_EQ(result.err, std::string("unregister-tool: ") + c.why + "\n");
     EXPECT_EQ(result.exit_code, 0);
   }
 }

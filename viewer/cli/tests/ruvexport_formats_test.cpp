@@ -384,8 +384,8 @@ bool IsOfxDate(const std::string& text) {
 // The sample's accounts, named as the command line takes them.
 std::vector<QString> SampleAccounts() {
   MoneyData data;
-  std::string message;
-  EXPECT_NE(data.Load(kSample.string(), 2, message), kLoadFailed) << message;
+  const outcome::Result<std::int32_t> loaded = data.Load(kSample.string(), 2);
+  EXPECT_TRUE(loaded) << loaded.failure().message;
   std::vector<QString> names;
   for (const MV_ACC& a : data.accounts) names.push_back(viewer_view::QStringFromCp1252(a.name));
   return names;
@@ -473,8 +473,8 @@ TEST(RuvexportFormats, SampleOfxIsWellFormedWithEveryRequiredElement) {
     EXPECT_FALSE(sonrs.Only("FI").Text("FID").empty());
 
     MoneyData data;
-    std::string message;
-    ASSERT_NE(data.Load(kSample.string(), 2, message), kLoadFailed) << message;
+    const outcome::Result<std::int32_t> loaded = data.Load(kSample.string(), 2);
+    ASSERT_TRUE(loaded) << loaded.failure().message;
     const auto statements = ofx.Only("BANKMSGSRSV1").All("STMTTRNRS");
     ASSERT_EQ(static_cast<std::int32_t>(statements.size()), data.accounts.count());
     std::set<std::string> uids;

@@ -1,10 +1,14 @@
 // ruvexport run as a process on the bundled sample and on small backups.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
+#include "formats/backup/backup_lock.h"
 #include "viewer/export/export_list.h"
 #include "formats/pdb/day_count.h"
 #include "formats/pdb/record_layouts.h"
@@ -473,11 +477,17 @@ TEST_F(SmallBackup, OutputThroughLinksOrToADevice) {
   EXPECT_EQ(linked.code, 0) << linked.err;
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.csv"));
   EXPECT_EQ(ReadFile(elsewhere / "kept.csv"), expected.out);
-  // Every name of a hard-linked file sees the export.
+  // A hard-linked file is replaced whole, parted from its other names,
+  // which keep what they held; the user is told.
   fixtures::WriteBytes(folder_ / "out.csv", {'o', 'l', 'd'});
   fs::create_hard_link(folder_ / "out.csv", elsewhere / "other.csv");
-  EXPECT_EQ(Export({"--columns", "Description", "-o", Path(folder_ / "out.csv")}).code, 0);
-  EXPECT_EQ(ReadFile(elsewhere / "other.csv"), expected.out);
+  const Result parted = Export({"--columns", "Description", "-o", Path(folder_ / "out.csv")});
+  EXPECT_EQ(parted.code, 0) << parted.err;
+  EXPECT_EQ(parted.err, "ruvexport: " + (folder_ / "out.csv").string() +
+                            " had other hard links, which keep its old content; it is a file of its own now\n");
+  EXPECT_EQ(ReadFile(folder_ / "out.csv"), expected.out);
+  EXPECT_EQ(ReadFile(elsewhere / "other.csv"), "old");
+  EXPECT_EQ(fs::hard_link_count(folder_ / "out.csv"), 1u);
   // A name as long as a name may be.
   const fs::path longest = folder_ / std::string(255, 'n');
   const Result named = Export({"--columns", "Description", "-o", Path(longest)});
@@ -513,8 +523,13 @@ TEST_F(SmallBackup, OutputsNamingADescriptorWriteToIt) {
       {"exec \"$0\" \"$@\" --output=/proc/self/fd/3 3>>\"$F\"", "--columns"},
       {"exec \"$0\" \"$@\" -o/dev/fd/4 4>>\"$F\"", "--list"},
       {"exec \"$0\" \"$@\" -o \"$F.link\" >>\"$F\"", "--columns"},  // a link to /dev/stdout
+      // Names the system resolves to the file itself: known by its identity.
+      {"exec \"$0\" \"$@\" -o \"$F.fd\"/1 >>\"$F\"", "--columns"},  // a link to /dev/fd's folder
+      {"exec \"$0\" \"$@\" -o /proc/thread-self/fd/1 >>\"$F\"", "--columns"},
+      {"exec \"$0\" \"$@\" -o \"$F\" >>\"$F\"", "--list"},
   };
   fs::create_symlink("/dev/stdout", folder_ / "log.txt.link");
+  fs::create_symlink("/dev/fd", folder_ / "log.txt.fd");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     fixtures::WriteBytes(file, {'o', 'l', 'd', '\n'});
@@ -531,6 +546,65 @@ TEST_F(SmallBackup, OutputsNamingADescriptorWriteToIt) {
       {"--balance", folder_.path().string()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(file), "head" + Export({"--balance"}).out + "tail");
+}
+
+// A file is only ever replaced by a complete new one: in a folder that takes
+// no new file the export fails before writing, naming the folder and what
+// to do, and a writable file there keeps what it held.
+TEST_F(SmallBackup, AnOutputInAFolderThatTakesNoNewFileIsRefusedBeforeWriting) {
+  const fixtures::TempFolder closed;
+  const fs::path out = closed / "out.csv";
+  fixtures::WriteBytes(out, {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(out.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(closed.path().c_str(), 0555), 0);
+  std::string run = "exec \"$0\" \"$@\"";
+  if (geteuid() == 0) {
+    // A privileged process writes anywhere: the export runs as nobody.
+    run = "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\"";
+    ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+  }
+  const fixtures::ProcessResult r =
+      InShell(run, {"--columns", "Description", "-o", out.string(), folder_.path().string()});
+  chmod(closed.path().c_str(), 0755);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "ruvexport: Could not write file\n" + out.string() + "\nThe folder " + closed.path().string() +
+                       " takes no new file (Permission denied), and a file is only ever replaced by a complete new "
+                       "one beside it: allow writing in the folder, or write elsewhere\n");
+  EXPECT_EQ(ReadFile(out), "old");
+}
+
+// An export of a user's backup folder waits while a synchronisation writes
+// it, says what it waits for, and gives up after 10 s.
+TEST_F(SmallBackup, AnExportWaitsForASynchronisationWritingItsBackup) {
+  using namespace std::chrono_literals;
+  const fixtures::TempFolder user;
+  const fs::path backup = user / "backup";
+  fs::copy(folder_.path(), backup);
+  const Result expected = Export({"--columns", "Description"});
+  const std::string waiting =
+      "ruvexport: A synchronisation is writing this backup (" + backup.string() + "); waiting for it to finish\n";
+  {
+    backup::BackupLock sync = backup::BackupLock::Writing(user.path(), [] {});
+    ASSERT_TRUE(sync.held()) << sync.status();
+    std::thread finish([&] {
+      std::this_thread::sleep_for(2s);
+      sync.Release();
+    });
+    const Result waited = RunRuvexport({"--columns", "Description", Path(backup)});
+    finish.join();
+    EXPECT_EQ(waited.code, 0);
+    EXPECT_EQ(waited.out, expected.out);
+    EXPECT_EQ(waited.err, waiting);
+  }
+  const backup::BackupLock sync = backup::BackupLock::Writing(user.path(), [] {});
+  const auto start = std::chrono::steady_clock::now();
+  const Result refused = RunRuvexport({"--columns", "Description", Path(backup)});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, waiting + "ruvexport: Could not open folder\n" + backup.string() +
+                             "\nA synchronisation is writing this backup; it was still writing after 10 s: try "
+                             "again when it has finished\n");
 }
 
 TEST_F(SmallBackup, DescriptorsThatCannotTakeTheOutputAreRefused) {
@@ -591,8 +665,8 @@ TEST(Ruvexport, SampleExportIsTheViewersExport) {
   const Result r = RunRuvexport({"--locale", "en_US", Path(kSample)});
   ASSERT_EQ(r.code, 0) << r.err;
   MoneyData data;
-  std::string message;
-  ASSERT_NE(data.Load(kSample.string(), 2, message), kLoadFailed) << message;
+  const outcome::Result<std::int32_t> loaded = data.Load(kSample.string(), 2);
+  ASSERT_TRUE(loaded) << loaded.failure().message;
   viewer_view::ViewState state;
   state.locale = QLocale(QLocale::English, QLocale::UnitedStates);
   viewer_view::ColumnList columns;

@@ -146,20 +146,20 @@ TEST_F(ExportTest, FileIsReplacedOnlyWhenComplete) {
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
   AddRecord(data_, Payment(7));
   SetColumns(list_, {viewer_view::column::kAmount});
-  EXPECT_EQ(ExportList(path, data_, state_, list_), std::nullopt);
+  EXPECT_EQ(ExportList(path, data_, state_, list_), outcome::Result<>());
   EXPECT_EQ(ReadFile(path), "\"Amount\"\r\n\"7.0\"\r\n");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 
   SetColumns(list_, {});
-  EXPECT_EQ(ExportList(path, data_, state_, list_), std::nullopt);
+  EXPECT_EQ(ExportList(path, data_, state_, list_), outcome::Result<>());
   EXPECT_EQ(ReadFile(path), "");  // an empty list, an empty file
 
   const auto missing = folder / "no such folder" / "out.txt";
-  EXPECT_EQ(ExportList(missing, data_, state_, list_), (WriteFailure{missing, "No such file or directory"}));
+  EXPECT_EQ(ExportList(missing, data_, state_, list_), outcome::Failure{"No such file or directory"});
   EXPECT_FALSE(std::filesystem::exists(missing));
 
   std::filesystem::create_directory(folder / "a folder");
-  EXPECT_EQ(ExportList(folder / "a folder", data_, state_, list_), (WriteFailure{folder / "a folder", "Is a folder"}));
+  EXPECT_EQ(ExportList(folder / "a folder", data_, state_, list_), outcome::Failure{"Is a folder"});
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder"));
   EXPECT_EQ(FilesIn(folder.path()), 2u);  // no temporary file left behind
 }
@@ -180,11 +180,11 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFile) {
   small.rlim_cur = 100 * 1024;
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const WriteResult failure = ExportList(path, data_, state_, list_);
+  const outcome::Result<> failure = ExportList(path, data_, state_, list_);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(failure, (WriteFailure{path, "File too large"}));
+  EXPECT_EQ(failure, outcome::Failure{"File too large"});
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }

@@ -446,7 +446,7 @@ TEST_F(OfxTest, AStoppedSinkStopsTheExportAndTheFileIsWrittenWhole) {
   fixtures::TempFolder folder;
   const auto path = folder / "books.ofx";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
-  EXPECT_EQ(ExportOfx(path, data_, state_, Options()), std::nullopt);
+  EXPECT_EQ(ExportOfx(path, data_, state_, Options()), outcome::Result<>());
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kSgmlHeader + kBooks);
 }
@@ -457,8 +457,8 @@ TEST_F(OfxTest, AStoppedSinkStopsTheExportAndTheFileIsWrittenWhole) {
 std::map<std::string, std::map<std::string, std::string>> FitidsByAccount(const std::filesystem::path& folder,
                                                                           std::int32_t generation) {
   MoneyData data;
-  std::string message;
-  EXPECT_NE(data.Load(folder.string(), generation, message), kLoadFailed) << message;
+  const outcome::Result<std::int32_t> loaded = data.Load(folder.string(), generation);
+  EXPECT_TRUE(loaded) << loaded.failure().message;
   const std::string ofx = Ofx(data, UsState());
   std::map<std::string, std::map<std::string, std::string>> fitids;
   for (std::size_t at = ofx.find("<STMTRS>"); at != std::string::npos; at = ofx.find("<STMTRS>", at + 1)) {

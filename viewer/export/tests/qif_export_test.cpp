@@ -250,12 +250,12 @@ TEST_F(QifTest, AStoppedSinkStopsTheExportAndAFailedFileKeepsTheOldOne) {
 
   fixtures::TempFolder folder;
   const auto path = folder / "books.qif";
-  EXPECT_EQ(ExportQif(path, data_, state_), std::nullopt);
+  EXPECT_EQ(ExportQif(path, data_, state_), outcome::Result<>());
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(kCheckingBlock) + kSavingsBlock + kEuroBlock);
 
   const auto missing = folder / "no such folder" / "books.qif";
-  EXPECT_EQ(ExportQif(missing, data_, state_), (WriteFailure{missing, "No such file or directory"}));
+  EXPECT_EQ(ExportQif(missing, data_, state_), outcome::Failure{"No such file or directory"});
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 

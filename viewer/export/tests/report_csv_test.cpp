@@ -50,14 +50,11 @@ TEST(ReportCsvTest, AFailedWriteLeavesTheFileThere) {
   const auto path = folder / "report.csv";
   fixtures::WriteBytes(path, {'o', 'l', 'd'});
   const viewer_view::ReportTable table{{"Year", "Count", "Total"}, {{"2001", "1", "2.0"}}};
-  EXPECT_EQ(ReportCsvToFile(path, table), std::nullopt);
+  EXPECT_EQ(ReportCsvToFile(path, table), outcome::Result<>());
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             "\"Year\",\"Count\",\"Total\"\r\n\"2001\",\"1\",\"2.0\"\r\n");
-  const WriteResult failure = ReportCsvToFile(folder / "missing" / "report.csv", table);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->path, folder / "missing" / "report.csv");
-  EXPECT_FALSE(failure->reason.empty());
+  EXPECT_EQ(ReportCsvToFile(folder / "missing" / "report.csv", table), outcome::Failure{"No such file or directory"});
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
-// The main window and its four dialogs, as the window opens them: every
-// caption fits the place its design gives it, no two controls overlap, and
-// all are drawn in one font.
+// The main window and its four dialogs, as the window opens them, at the
+// user's font size: at 9 points exactly as designed, at larger sizes every
+// design size multiplied by the size over 9 points. Every caption fits the
+// place its design gives it, no two controls overlap, and all are drawn in
+// one font.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,9 +69,19 @@ std::vector<QWidget*> DesignedControls(QWidget& window) {
   return controls;
 }
 
-void ExpectLaidOut(QWidget& window, const QFontInfo& font) {
+// The design's client sizes.
+const std::map<std::string, QSize> kDesignSizes = {{"MVForm", {720, 460}},
+                                                   {"FilterForm", {476, 301}},
+                                                   {"ColumnsSetupForm", {593, 290}},
+                                                   {"ConfigForm", {349, 159}},
+                                                   {"AboutForm", {333, 151}}};
+
+void ExpectLaidOut(QWidget& window, const QFontInfo& font, double scale) {
   const std::vector<QWidget*> controls = DesignedControls(window);
   ASSERT_FALSE(controls.empty()) << window.objectName().toStdString();
+  const QSize design = kDesignSizes.at(window.objectName().toStdString());
+  EXPECT_EQ(window.size(), QSize(qRound(design.width() * scale), qRound(design.height() * scale)))
+      << window.objectName().toStdString();
   for (const QWidget* control : controls) {
     const QFontInfo drawn(control->font());
     EXPECT_EQ(drawn.family(), font.family()) << Name(*control);
@@ -89,7 +105,7 @@ class CheckingHost final : public viewer_ui::UiHost {
  public:
   int RunModal(QDialog& dialog) override {
     dialog.show();
-    ExpectLaidOut(dialog, QFontInfo(main_font));
+    ExpectLaidOut(dialog, QFontInfo(main_font), scale);
     checked.push_back(dialog.objectName().toStdString());
     dialog.reject();
     return viewer_ui::kModalCancel;
@@ -101,16 +117,32 @@ class CheckingHost final : public viewer_ui::UiHost {
   std::optional<QString> ChooseFileToSave(QWidget*, const viewer_ui::FileChoice&) override { return std::nullopt; }
 
   QFont main_font;
+  double scale = 1;
   std::vector<std::string> checked;
 };
 
-TEST(Captions, FitTheirControlsInTheOneFontOfAllWindows) {
+// The user's font, as a desktop sets it: its typeface at a size in points.
+class Captions : public testing::TestWithParam<double> {
+ protected:
+  Captions() {
+    QFont user = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    user.setPointSizeF(GetParam());
+    QApplication::setFont(user);
+  }
+  ~Captions() override { QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont)); }
+};
+
+TEST_P(Captions, FitTheirControlsInTheOneFontOfAllWindows) {
   CheckingHost host;
+  host.scale = GetParam() / 9;
   viewer_view::MemorySettingsKey settings;
   viewer_ui::TMVForm form(host, {.settings = &settings, .palm_desktop_file = {}});
   form.show();
   host.main_font = ui_testing::Find<QPushButton>(form, "OpenBtn")->font();
-  ExpectLaidOut(form, QFontInfo(host.main_font));
+  ExpectLaidOut(form, QFontInfo(host.main_font), host.scale);
+  // The design font, grown with the user's.
+  EXPECT_LE(QFontMetrics(host.main_font).height(), 13 * host.scale);
+  EXPECT_GE(QFontMetrics(host.main_font).height(), 0.75 * 13 * host.scale);
   // The columns dialog twice: its export caption is the longer one.
   for (const char* button : {"FilterBtn", "ColumnsBtn", "ExportBtn", "CfgBtn", "AboutBtn"}) {
     ui_testing::Find<QPushButton>(form, button)->click();
@@ -118,5 +150,10 @@ TEST(Captions, FitTheirControlsInTheOneFontOfAllWindows) {
   EXPECT_EQ(host.checked, (std::vector<std::string>{"FilterForm", "ColumnsSetupForm", "ColumnsSetupForm",
                                                     "ConfigForm", "AboutForm"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(AtTheUsersSize, Captions, testing::Values(9.0, 12.0, 14.0, 18.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "pt";
+                         });
 
 }  // namespace

@@ -70,22 +70,24 @@ TEST_F(ColumnsSetupTest, EachKindOffersItsColumnsSortedUnderItsCaption) {
     QString ok;
     const char* present;
     const char* absent;
+    bool balance;  // the running balance is the lists', not the exports'
   };
   const Case cases[] = {
-      {ListKind::View, "Select columns to display", "&OK", "Date", "Repeat"},
-      {ListKind::Export, "Select columns to export", "&Export!", "Date", "Repeat"},
-      {ListKind::RepeatView, "Select columns to display (repeating events)", "&OK", "Repeat", "Date"},
-      {ListKind::RepeatExport, "Select columns to export (repeating events)", "&Export!", "Repeat", "Date"},
+      {ListKind::View, "Select columns to display", "&OK", "Date", "Repeat", true},
+      {ListKind::Export, "Select columns to export", "&Export!", "Date", "Repeat", false},
+      {ListKind::RepeatView, "Select columns to display (repeating events)", "&OK", "Repeat", "Date", true},
+      {ListKind::RepeatExport, "Select columns to export (repeating events)", "&Export!", "Repeat", "Date", false},
   };
   for (const Case& c : cases) {
     Open(c.kind, {{column::kAmount, -12}});
     EXPECT_EQ(form.windowTitle(), c.caption);
     EXPECT_EQ(Button("OK")->text(), c.ok);
     const QStringList available = Items(Avail());
-    EXPECT_EQ(available.size(), 15);
+    EXPECT_EQ(available.size(), c.balance ? 16 : 15);
     QStringList sorted = available;
     sorted.sort();
     EXPECT_EQ(available, sorted);
+    EXPECT_EQ(available.contains("Balance"), c.balance);
     EXPECT_TRUE(available.contains(c.present));
     EXPECT_FALSE(available.contains(c.absent));
     EXPECT_EQ(Avail()->currentRow(), 0);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +41,7 @@ TEST_F(ControlsTest, EveryControlHasItsNameCaptionAndDesignPlace) {
   const Case cases[] = {
       {"OpenBtn", "&Open", {16, 8, 75, 25}},
       {"ExportBtn", "&Export...", {96, 8, 75, 25}},
-      {"ColumnsBtn", "&Columns...", {176, 8, 75, 25}},
+      {"ColumnsBtn", "Co&lumns...", {176, 8, 75, 25}},
       {"Account", "", {270, 8, 160, 24}},
       {"ShowDetails", "&Show details", {472, 12, 97, 17}},
       {"CfgBtn", "&Configure...", {584, 8, 90, 25}},
@@ -74,7 +75,7 @@ TEST_F(ControlsTest, EveryControlHasItsNameCaptionAndDesignPlace) {
                             "Label10"}) {
     EXPECT_NE(Control<QGroupBox>("DetailsBox")->findChild<QLabel*>(label), nullptr) << label;
   }
-  EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50");
+  EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50 - " + QDir::toNativeSeparators(Q(folder / "small")));
   EXPECT_EQ(Button("AboutBtn")->toolTip(), "RUV Viewer v2.50");
 }
 
@@ -131,7 +132,7 @@ TEST_F(ControlsTest, TheListIsAReadOnlyReportWithOneSelectedRow) {
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_TRUE(list->showGrid());
-  EXPECT_FALSE(list->horizontalHeader()->sectionsClickable());
+  EXPECT_TRUE(list->horizontalHeader()->sectionsClickable());  // a click sorts
   EXPECT_FALSE(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEditable);
   for (const char* edit : {"DAmount", "DDate", "Balance"}) EXPECT_TRUE(Edit(edit)->isReadOnly()) << edit;
   List()->selectRow(1);

@@ -91,9 +91,10 @@ TEST_F(DesktopTest, ADroppedFolderOrDatabaseFileOpensAsOpenWouldOpenIt) {
   ASSERT_EQ(host.messages.size(), 1U);
   EXPECT_EQ(host.messages[0].caption, "Error!");
   EXPECT_TRUE(host.messages[0].text.contains("ruv_w_db.pdb")) << host.messages[0].text.toStdString();
+  EXPECT_EQ(Folder(), current.string());  // the folder shown stays
   // What is not a file here is refused, and opens nothing.
   EXPECT_FALSE(Drop(QUrl("https://example.org/ruv_w_db.pdb")));
-  EXPECT_EQ(Folder(), empty.string());
+  EXPECT_EQ(Folder(), current.string());
 }
 
 TEST_F(DesktopTest, TheDesktopsKeysRunTheButtonsCommands) {
@@ -121,13 +122,8 @@ TEST_F(DesktopTest, F5ReadsTheFolderAgainOnTheSameAccountAndFilter) {
   const fs::path path = WriteBackup("small", backup);
   Open(path);
   ShowActive();
-  ComboBox("Account")->setCurrentIndex(2);
-  emit ComboBox("Account")->activated(2);
-  host.modal_answers.push_back([](QDialog& dialog) {
-    ui_testing::Find<QComboBox>(dialog, "Category")->setCurrentIndex(1);  // None
-    ui_testing::Find<QPushButton>(dialog, "Apply")->click();
-  });
-  Button("FilterBtn")->click();
+  PickAccount(2);
+  FilterByCategory(1);  // None
   ASSERT_EQ(Column(1), (std::vector<QString>{"Transfer", QString::fromUtf8("Intérêts")}));
 
   // A new synchronisation brings a transaction of the account.

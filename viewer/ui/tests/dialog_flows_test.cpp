@@ -245,6 +245,24 @@ TEST_F(DialogFlowsTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothing) {
   EXPECT_EQ(ReadFile(not_a_folder), "kept");
 }
 
+// A hard-linked file is replaced whole: its other names keep the old export,
+// and the user is told.
+TEST_F(DialogFlowsTest, AnExportOverAHardLinkedFileSaysItIsPartedFromItsOtherNames) {
+  OpenSmall();
+  const fs::path target = folder / "ruvdb.txt";
+  std::ofstream(target) << "old";
+  fs::create_hard_link(target, folder / "other.txt");
+  Answer<TColumnsSetupForm>([](TColumnsSetupForm& f) { Find<QPushButton>(f, "OK")->click(); });
+  host.save_answers.push_back(Q(target));
+  Button("ExportBtn")->click();
+  ASSERT_EQ(host.messages.size(), 1U);
+  EXPECT_EQ(host.messages[0].caption, "RUV Viewer v2.50");
+  EXPECT_EQ(host.messages[0].text,
+            Q(target) + "\nhad other hard links, which keep its old content; it is a file of its own now.");
+  EXPECT_NE(ReadFile(target), "old");
+  EXPECT_EQ(ReadFile(folder / "other.txt"), "old");
+}
+
 TEST_F(DialogFlowsTest, TheWindowsExportIsRuvexportsByteForByte) {
   struct Case {
     bool repeating;

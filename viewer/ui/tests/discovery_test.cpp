@@ -8,8 +8,10 @@
 #include <functional>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTableView>
+#include <QTest>
 
 #include "viewer/ui/data_folder.h"
 #include "viewer/ui/tests/window_fixture.h"
@@ -79,6 +81,59 @@ TEST_F(DiscoveryTest, NothingToFindOpensNothingAndSaysNothing) {
       EXPECT_FALSE(std::filesystem::exists(folder / "U.S. Robotics"));
     }
   }
+}
+
+// With no synchronised user to open, the folder the last run showed opens
+// again, in the generation it was shown in, and F5 reads it again; the
+// title names it. A folder that is gone opens nothing, silently. The user
+// Palm Desktop names comes first.
+TEST_F(DiscoveryTest, WithoutAUserToOpenTheFolderShownLastOpensAgain) {
+  fixtures::SecondGenerationBackup backup = SmallBackup();
+  const auto last = WriteBackup("last", backup);
+  const auto both = WriteBackup("both", SmallBackup());
+  SmallFirstGenerationBackup().Write(both);
+  Open(last);
+  Close();
+  Open(std::nullopt);
+  EXPECT_EQ(form->Data().folder, last.string());
+  EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50 - " + QDir::toNativeSeparators(Q(last)));
+  EXPECT_EQ(Column(1), (std::vector<QString>{"Lunch", "Rent", "Transfer"}));
+  backup.transactions.push_back({.account = 1, .date = backup.transactions[0].date, .amount = -3,
+                                 .currency = 1, .description = "Coffee"});
+  backup.Write(last);
+  ShowActive();
+  QTest::keyClick(List(), Qt::Key_F5);
+  EXPECT_EQ(Column(1).back(), "Coffee");
+  EXPECT_TRUE(host.messages.empty());
+
+  // Shown in the first generation, though the current one is there too.
+  Close();
+  Open(both / "ruvdb.pdb");
+  Close();
+  Open(std::nullopt);
+  EXPECT_EQ(Column(1), (std::vector<QString>{"Bread"}));
+
+  // Gone, or holding no backup any more: the window opens empty and says
+  // nothing.
+  for (const auto& remove : std::vector<std::function<void()>>{
+           [&] { std::filesystem::remove(last / "ruv_w_db.pdb"); }, [&] { std::filesystem::remove_all(last); }}) {
+    WriteBackup("last", SmallBackup());
+    Close();
+    Open(last);
+    Close();
+    remove();
+    Open(std::nullopt);
+    EXPECT_TRUE(form->Data().folder.empty());
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50");
+    EXPECT_TRUE(host.messages.empty());
+  }
+
+  WriteBackup("user/backup", SmallBackup());
+  WritePalmDesktop("LastUserDir=" + (folder / "user").string());
+  Close();
+  Open(std::nullopt);
+  EXPECT_EQ(form->Data().folder, (folder / "user" / "backup").string());
 }
 
 // A folder name in another encoding than UTF-8 is the folder of those bytes:

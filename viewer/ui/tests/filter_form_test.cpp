@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
+#include <memory>
 
 #include "viewer/ui/date_picker.h"
 #include "viewer/ui/filter_form.h"
@@ -211,15 +215,15 @@ TEST_F(FilterFormTest, MinimisingKeepsWhatTheUserChose) {
 }
 
 // The keyboard over the dialog: Tab reaches each date's box just before its
-// date, the mnemonics lead to the dates, and Space in a date ticks its box.
+// date, the mnemonics lead to the dates, and Space ticks a box.
 TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
   ShowActive();
   viewer_ui::DatePicker* start = Picker("StartDate");
   viewer_ui::DatePicker* end = Picker("EndDate");
   const std::vector<QWidget*> order = {Selector("Project"), Selector("Category"), Selector("Trip"),
                                        Selector("Cleared"), Selector("Receipt"),  Selector("Billable"),
-                                       start->CheckBox(),   start->DateEdit(),    end->CheckBox(),
-                                       end->DateEdit(),     Button("Apply"),      Button("Cancel"),
+                                       start->CheckBox(),   start->Field(),       end->CheckBox(),
+                                       end->Field(),        Button("Apply"),      Button("Cancel"),
                                        Button("ResetBtn")};
   order.front()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> forward = {QApplication::focusWidget()};
@@ -236,12 +240,13 @@ TEST_F(FilterFormTest, TheKeyboardReachesEachDateAndItsBox) {
   EXPECT_EQ(back, std::vector<QWidget*>(order.rbegin(), order.rend()));
 
   QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), start->DateEdit());
+  EXPECT_EQ(QApplication::focusWidget(), start->Field());
   QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), end->DateEdit());
-  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), end->Field());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(end->CheckBox(), Qt::Key_Space);
   EXPECT_TRUE(end->isChecked());
-  QTest::keyClick(end->DateEdit(), Qt::Key_Space);
+  QTest::keyClick(end->CheckBox(), Qt::Key_Space);
   EXPECT_FALSE(end->isChecked());
   EXPECT_FALSE(start->isChecked());
 }
@@ -253,21 +258,25 @@ TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
   viewer_ui::DatePicker* start = Picker("StartDate");
   viewer_ui::DatePicker* end = Picker("EndDate");
 
-  // Typed: the month of "M/d/yyyy" replaced.
-  start->DateEdit()->setFocus(Qt::TabFocusReason);
-  start->DateEdit()->setSelectedSection(QDateTimeEdit::MonthSection);
-  QTest::keyClicks(start->DateEdit(), "3");
-  EXPECT_EQ(start->date().month(), 3);
+  // Typed over the date shown.
+  start->Field()->setFocus(Qt::TabFocusReason);
+  start->Field()->selectAll();
+  QTest::keyClicks(start->Field(), "3/1/1999");
+  QTest::keyClick(start->Field(), Qt::Key_Tab);  // leaving the field takes its text
+  EXPECT_EQ(QApplication::focusWidget(), end->CheckBox());
+  EXPECT_EQ(start->date(), QDate(1999, 3, 1));
   EXPECT_TRUE(start->isChecked());
 
   // Chosen in the calendar, opened by its arrow: the next day.
-  QDateEdit* field = end->DateEdit();
-  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
-  QCalendarWidget* calendar = field->calendarWidget();
+  auto* arrow = end->Field()->findChild<QToolButton*>();
+  ASSERT_NE(arrow, nullptr);
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  QCalendarWidget* calendar = end->Field()->Calendar();
   ASSERT_TRUE(calendar->isVisible());
   QWidget* days = calendar->findChild<QAbstractItemView*>();
   QTest::keyClick(days, Qt::Key_Right);
   QTest::keyClick(days, Qt::Key_Return);
+  EXPECT_FALSE(calendar->isVisible());
   EXPECT_EQ(end->date(), QDate::currentDate().addDays(1));
   EXPECT_TRUE(end->isChecked());
 
@@ -286,6 +295,110 @@ TEST_F(FilterFormTest, ChangingADateTicksItsBox) {
   EXPECT_FALSE(end->isChecked());
 }
 
+// The filter dialog in `locale`, shown as the active window, the keyboard
+// on its start date (Alt+S, as a user gets there).
+class TypedDateTest : public testing::Test {
+ protected:
+  ~TypedDateTest() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  QWidget* OpenOnTheStartDate(const QLocale& locale) {
+    QLocale::setDefault(locale);
+    form = std::make_unique<TFilterForm>();
+    form->Prepare({}, {});
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    return QApplication::focusWidget();
+  }
+  // Types `text` over the start date and presses Enter.
+  QWidget* Type(const QLocale& locale, const QString& text) {
+    QWidget* field = OpenOnTheStartDate(locale);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    typed = FieldText(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    return field;
+  }
+  static QString FieldText(QWidget* field) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text();
+    return field->findChild<QLineEdit*>() != nullptr ? field->findChild<QLineEdit*>()->text() : QString();
+  }
+
+  std::unique_ptr<TFilterForm> form;
+  QString typed;
+};
+
+TEST_F(TypedDateTest, ADateIsTakenAsTyped) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const QLocale american(QLocale::English, QLocale::UnitedStates);
+  struct Case {
+    QLocale locale;
+    QString typed;
+    QDate date;
+  };
+  const Case cases[] = {
+      {german, "01.02.1999", {1999, 2, 1}},
+      {german, "1.2.99", {1999, 2, 1}},  // a two-digit year in 1950-2049
+      {german, "1.2.49", {2049, 2, 1}},
+      {german, "1. Februar 1999", {1999, 2, 1}},  // the long form, without its weekday
+      {german, "1999-02-01", {1999, 2, 1}},
+      {QLocale::c(), "1 Feb 1999", {1999, 2, 1}},  // Space types, month names count
+      {QLocale::c(), "1 february 1999", {1999, 2, 1}},
+      {QLocale::c(), "Monday, 1 February 1999", {1999, 2, 1}},
+      {QLocale::c(), "1999-02-01", {1999, 2, 1}},
+      {american, "2/1/1999", {1999, 2, 1}},
+      {american, "2/1/50", {1950, 2, 1}},
+      {american, "February 1, 1999", {1999, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.locale.name().toStdString() + " \"" + c.typed.toStdString() + "\"";
+    Type(c.locale, c.typed);
+    EXPECT_EQ(typed, c.typed) << what;  // every key typed, none taken for another purpose
+    EXPECT_FALSE(form->isVisible()) << what;  // Enter applied the filter
+    EXPECT_EQ(viewer_ui::DesktopDate(form->Settings().FilterDateStart), c.date) << what;
+    EXPECT_EQ(form->Settings().FilterDateState, viewer_view::kDateStartBit) << what;
+  }
+}
+
+// A text that is no date leaves the field on the date it had, says so, and
+// keeps the dialog open.
+TEST_F(TypedDateTest, ATextThatIsNoDateLeavesTheFieldAsItWasAndSaysSo) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  for (const auto& [locale, text] : std::vector<std::pair<QLocale, QString>>{
+           {german, "31.02.1999"}, {german, "1.13.1999"}, {QLocale::c(), "soon"}}) {
+    const QString before = FieldText(OpenOnTheStartDate(locale));
+    QWidget* field = Type(locale, text);
+    EXPECT_TRUE(form->isVisible()) << text.toStdString();
+    EXPECT_EQ(FieldText(field), before) << text.toStdString();
+    EXPECT_TRUE(QToolTip::isVisible()) << text.toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(text)) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+  }
+}
+
+// F4 and Alt+Down open the calendar on the date shown; Enter there takes
+// the day chosen with the arrows.
+TEST_F(TypedDateTest, F4AndAltDownOpenTheCalendar) {
+  for (const QKeyCombination keys : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
+    QWidget* field = OpenOnTheStartDate(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto* calendar = qobject_cast<QCalendarWidget*>(popup);
+    if (calendar == nullptr) calendar = popup->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(viewer_ui::DesktopDate(form->Settings().FilterDateStart), QDate::currentDate().addDays(-1));
+    EXPECT_EQ(form->Settings().FilterDateState, viewer_view::kDateStartBit);
+  }
+}
+
 TEST(DesktopDays, CountFromTheLastDaysOf1899) {
   EXPECT_EQ(DesktopDay(QDate(1899, 12, 30)), 0);
   EXPECT_EQ(DesktopDay(QDate(1904, 1, 1)), 1462);  // the handheld's day 0
@@ -295,8 +408,7 @@ TEST(DesktopDays, CountFromTheLastDaysOf1899) {
 TEST(DatePicker, ShowsTheShortFormatWithFourDigitYears) {
   viewer_ui::DatePicker picker;
   picker.setDate(QDate(2026, 12, 22));
-  EXPECT_EQ(picker.DateEdit()->text(), "12/22/2026");
-  EXPECT_TRUE(picker.DateEdit()->calendarPopup());
+  EXPECT_EQ(picker.Field()->text(), "12/22/2026");
 }
 
 }  // namespace

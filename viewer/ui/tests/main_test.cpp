@@ -1,7 +1,9 @@
 // ruvview2 on the command line: what it answers without opening a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -118,6 +120,28 @@ TEST(Ruvview2CommandLine, APathKeepsItsBytes) {
   EXPECT_EQ(process.exitCode(), 0);
   EXPECT_EQ(process.readAllStandardError().toStdString().find("ruvview2:"), std::string::npos);
   const QSettings settings(window_testing::Q(folder / "config" / "RUVViewer2.conf"), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("LastAccount").toString(), "Checking");
+}
+
+// With a HOME named in another encoding than UTF-8 the settings are kept in
+// that HOME's configuration folder, not in a look-alike of its name.
+TEST(Ruvview2CommandLine, AHomeInAnotherEncodingHoldsTheSettings) {
+  namespace fs = std::filesystem;
+  fixtures::TempFolder folder;
+  window_testing::SmallBackup().Write(folder / "backup");
+  QProcess process;
+  RunUntilSignalled(process, folder / "unused", (folder / "backup").string(), SIGTERM,
+                    "unset XDG_CONFIG_HOME; HOME=\"" + window_testing::Q(folder / "home") +
+                        "$(printf '\\351')\" exec \"$0\" \"$@\"");
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const fs::path file = folder / "home\xE9" / ".config" / "RUVViewer2.conf";
+  ASSERT_TRUE(fs::exists(file)) << process.readAllStandardError().toStdString();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"backup", "backup.lock", "home\xE9"}));
+  fs::copy_file(file, folder / "copy.conf");  // QSettings names files in UTF-8 only
+  const QSettings settings(window_testing::Q(folder / "copy.conf"), QSettings::IniFormat);
   EXPECT_EQ(settings.value("LastAccount").toString(), "Checking");
 }
 

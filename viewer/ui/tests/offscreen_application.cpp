@@ -11,7 +11,10 @@ namespace {
 class OffscreenApplication final : public testing::Environment {
  public:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test may name its own screens: "offscreen:configfile=...".
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen"))) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     static int argc = 1;
     static char name[] = "ruv_ui_tests";

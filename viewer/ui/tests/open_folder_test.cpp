@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -83,19 +85,20 @@ TEST_F(OpenFolderTest, AnotherFileOfTheFolderOpensItAsTheCurrentGeneration) {
   EXPECT_TRUE(host.messages[0].text.contains(Q(old / "ruv_w_db.pdb"))) << host.messages[0].text.toStdString();
 }
 
-TEST_F(OpenFolderTest, AFailedFirstOpenRebuildsAnEmptyWindowAndSpendsTheStoredNames) {
+// A folder that cannot be loaded leaves the window as it was, here empty.
+TEST_F(OpenFolderTest, AFailedFirstOpenKeepsTheEmptyWindowAndSpendsTheStoredNames) {
   settings.WriteText("LastAccount", "Checking");
   settings.WriteText("FilterCategory", "Food");
   Open(std::nullopt);  // nothing discovered: the names wait for the first open
   EXPECT_EQ(form->PendingAccount, "Checking");
   Choose(folder / "missing" / "ruv_w_db.pdb");
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(Items(ComboBox("Account")), (std::vector<QString>{"All accounts"}));
-  EXPECT_EQ(ComboBox("Account")->currentIndex(), 0);
+  EXPECT_EQ(ComboBox("Account")->count(), 0);
   EXPECT_EQ(ComboBox("Currency")->count(), 0);
   EXPECT_EQ(List()->model()->rowCount(), 0);
   EXPECT_EQ(Edit("Balance")->text(), "0.0");
   EXPECT_TRUE(CheckBox("ShowRepeat")->isEnabled());
+  EXPECT_EQ(form->windowTitle(), "RUV Viewer v2.50");
   EXPECT_TRUE(form->PendingAccount.empty());
   EXPECT_TRUE(form->PendingCategory.empty());
 
@@ -105,6 +108,41 @@ TEST_F(OpenFolderTest, AFailedFirstOpenRebuildsAnEmptyWindowAndSpendsTheStoredNa
   Close();
   EXPECT_EQ(settings.ReadText("LastAccount"), "Checking");
   EXPECT_EQ(settings.ReadText("FilterCategory"), "   ");
+}
+
+// Open, a drop or a recent folder of a folder that cannot be loaded says
+// why and leaves the folder shown as it was: its list, the row selected,
+// the account and the filter.
+TEST_F(OpenFolderTest, AFolderThatCannotBeLoadedLeavesTheFolderShownAsItWas) {
+  const auto shown = WriteBackup("small", SmallBackup());
+  const auto damaged = WriteBackup("damaged", SmallBackup());
+  std::ofstream(damaged / "ruv_w_db.pdb", std::ios::binary | std::ios::trunc) << "not a database";
+  Open(shown);
+  PickAccount(2);
+  FilterByCategory(1);  // None
+  List()->selectRow(1);
+  const std::vector<QString> rows = Column(1);
+  ASSERT_EQ(rows, (std::vector<QString>{"Transfer", QString::fromUtf8("Intérêts")}));
+  const QString title = form->windowTitle();
+
+  Choose(damaged / "ruv_w_db.pdb");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Error!");
+  EXPECT_EQ(form->Data().folder, shown.string());
+  EXPECT_EQ(Column(1), rows);
+  EXPECT_EQ(List()->selectionModel()->selectedRows().value(0).row(), 1);
+  EXPECT_EQ(Edit("DDescr")->text(), QString::fromUtf8("Intérêts"));
+  EXPECT_EQ(ComboBox("Account")->currentIndex(), 2);
+  EXPECT_EQ(form->state.filter.FilterCategory, 0);
+  EXPECT_EQ(ComboBox("Currency")->count(), 2);
+  EXPECT_EQ(form->windowTitle(), title);
+
+  // What the next start opens, and what F5 reads again, is the folder shown.
+  Close();
+  EXPECT_EQ(settings.ReadText("LastAccount"), kEpargne);
+  std::vector<std::uint8_t> last(static_cast<std::size_t>(settings.DataSize("LastFolder")));
+  settings.ReadBinary("LastFolder", last);
+  EXPECT_EQ(std::string(last.begin(), last.end()), shown.string());
 }
 
 TEST_F(OpenFolderTest, AFailedOnlyOpenStoresAllAccounts) {

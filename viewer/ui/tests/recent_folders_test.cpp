@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "viewer/view/path_bytes.h"
 
 namespace viewer_ui {
 namespace {
@@ -31,6 +34,13 @@ TEST(RecentFolders, TheSettingsValueComesBackAndWhatCannotBeReadIsSkipped) {
   constexpr char kExpected[] = "1/old\0" "0/home/ann/Palm Users, M\xC3\xBCller/backup";  // and its NUL
   EXPECT_EQ(stored, Bytes(std::string_view(kExpected, sizeof kExpected)));
   EXPECT_EQ(RecentFolders::Decode(stored).Entries(), recent.Entries());
+
+  // A name in another encoding keeps its bytes both ways.
+  constexpr char kLatin1[] = "0/home/ann/caf\xE9";
+  const RecentFolders other = RecentFolders::Decode(Bytes(std::string_view(kLatin1, sizeof kLatin1)));
+  ASSERT_EQ(other.Entries().size(), 1u);
+  EXPECT_EQ(viewer_view::PathOfText(other.Entries()[0].folder), std::filesystem::path("/home/ann/caf\xE9"));
+  EXPECT_EQ(other.Encode(), Bytes(std::string_view(kLatin1, sizeof kLatin1)));
 
   // A bad generation, an empty path, no terminator at the end.
   const std::vector<std::uint8_t> damaged = Bytes(std::string("2/x\0" "0\0" "\0" "1/y\0" "0/z", 14));

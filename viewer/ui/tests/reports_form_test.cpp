@@ -1,4 +1,4 @@
-// The Reports window as a user works it: opened with Ctrl+R or from the
+// The Reports window as a user works it: opened with Ctrl+Shift+R or from the
 // list's context menu, following the main window's account, filter and
 // currency, its table beside ruvexport --report's CSV, its files saved.
 #include <gtest/gtest.h>
@@ -8,10 +8,12 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -47,8 +49,8 @@ class ReportsTest : public testing::Test, public WindowTest {
     form->show();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(List(), Qt::Key_R, Qt::ControlModifier);
-    if (ReportsWindow() == nullptr) throw std::runtime_error("Ctrl+R opened no Reports window");
+    QTest::keyClick(List(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    if (ReportsWindow() == nullptr) throw std::runtime_error("Ctrl+Shift+R opened no Reports window");
     return *ReportsWindow();
   }
 
@@ -102,7 +104,7 @@ class ReportsTest : public testing::Test, public WindowTest {
   }
 };
 
-TEST_F(ReportsTest, CtrlROrTheListsMenuOpensOneWindowBesideTheMainOne) {
+TEST_F(ReportsTest, ItsKeyOrTheListsMenuOpensOneWindowBesideTheMainOne) {
   OpenSmall();
   EXPECT_EQ(ReportsWindow(), nullptr);  // made at its first use
   TReportsForm& reports = OpenReports();
@@ -272,6 +274,98 @@ TEST_F(ReportsTest, TheBalanceLineHasOnePointPerPixelColumn) {
   EXPECT_GT(static_cast<int>(chart->plotArea().width()), columns);
   EXPECT_GT(line->count(), columns + 1);  // thinned again for the wider plot
   EXPECT_LE(line->count(), static_cast<int>(chart->plotArea().width()) + 1);
+}
+
+// "Changes since...": a kept sync of the history beside the open folder, or
+// another backup or an OFX export, compared with what the window shows; the
+// lines and the CSV are ruvexport --changes's.
+class ChangesReportTest : public ReportsTest {
+ protected:
+  // The user's folder: two kept syncs, and the backup folder of the second.
+  fs::path WriteUserFolder() {
+    fixtures::SecondGenerationBackup first = SmallBackup();
+    for (std::size_t i = 0; i < first.transactions.size(); ++i) first.transactions[i].unique_id = 1 + i;
+    fixtures::SecondGenerationBackup now = first;
+    now.transactions[1].amount = -750;                     // the rent went up
+    now.transactions.erase(now.transactions.begin());      // the lunch deleted
+    now.transactions.push_back(now.transactions.back());   // a second interest payment
+    now.transactions.back().unique_id = 9;
+    first.Write(folder / "user" / "history" / "2026-12-01T10-00-00.000Z");
+    now.Write(folder / "user" / "history" / "2026-12-02T10-00-00.000Z");
+    now.Write(folder / "user" / "backup");
+    return folder / "user";
+  }
+
+  void PickChanges(std::function<void(QDialog&)> answer) {
+    host.modal_answers.push_back(std::move(answer));
+    Pick(In<QComboBox>("Grouping"), static_cast<int>(std::size(viewer_view::kReportKinds)));
+  }
+
+  static void ChooseKept(QDialog& dialog, int row) {
+    auto* list = ui_testing::Find<QListWidget>(dialog, "KeptSyncs");
+    list->setCurrentRow(row);
+    ui_testing::Find<QPushButton>(dialog, "OkBtn")->click();
+  }
+
+  std::string Cli(const QStringList& arguments) const {
+    QProcess process;
+    process.start(RUVEXPORT, QStringList(arguments) << "--locale" << "en_US" << "--precision" << "1");
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
+  }
+};
+
+TEST_F(ChangesReportTest, AKeptSyncChosenShowsAndSavesTheLinesOfRuvexportChanges) {
+  const fs::path user = WriteUserFolder();
+  Open(user / "backup");
+  TReportsForm& reports = OpenReports();
+  PickChanges([](QDialog& dialog) {
+    auto* list = ui_testing::Find<QListWidget>(dialog, "KeptSyncs");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().contains("4 transactions, 0 deleted"));  // the newest first
+    ChooseKept(dialog, 1);
+  });
+  EXPECT_TRUE(reports.ShowsChanges());
+  EXPECT_EQ(Shown(), FromCli(user / "backup", {"--changes", Q(user / "history" / "2026-12-01T10-00-00.000Z"),
+                                               "--precision", "1"}));
+  EXPECT_EQ(Shown().size(), 4u);
+  EXPECT_EQ(Shown()[1][0], "deleted");
+  EXPECT_EQ(Shown()[2][4], "Amount");
+  const QString heading = In<QLabel>("Heading")->text();
+  EXPECT_TRUE(heading.contains("1 added, 1 edited, 1 deleted since")) << heading.toStdString();
+  EXPECT_FALSE(In<QChartView>("Chart")->isVisible());
+  EXPECT_FALSE(In<QPushButton>("SavePdfBtn")->isEnabled());
+
+  const fs::path csv = folder / "changes.csv";
+  host.save_answers.push_back(Q(csv));
+  In<QPushButton>("SaveCsvBtn")->click();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+  EXPECT_EQ(ReadFile(csv), Cli({"--changes", Q(user / "history" / "2026-12-01T10-00-00.000Z"), Q(user / "backup")}));
+
+  // Back to a report of the list: its chart again.
+  PickReport(viewer_view::ReportKind::Category);
+  EXPECT_TRUE(In<QChartView>("Chart")->isVisible());
+  EXPECT_EQ(Shown()[0][0], "Category");
+}
+
+TEST_F(ChangesReportTest, AnOfxExportOrACancelledChoice) {
+  const fs::path user = WriteUserFolder();
+  Cli({"--format", "ofx", "-o", Q(folder / "first.ofx"), Q(user / "history" / "2026-12-01T10-00-00.000Z")});
+  Open(user / "backup");
+  OpenReports();
+  PickReport(viewer_view::ReportKind::Trip);
+  const std::vector<std::vector<QString>> trips = Shown();
+  PickChanges([](QDialog& dialog) { ui_testing::Find<QPushButton>(dialog, "CancelBtn")->click(); });
+  EXPECT_EQ(In<QComboBox>("Grouping")->currentText(), "Trip");
+  EXPECT_EQ(Shown(), trips);
+
+  host.open_answers.push_back({Q(folder / "first.ofx"), 0});
+  PickChanges([](QDialog& dialog) { ui_testing::Find<QPushButton>(dialog, "OtherBtn")->click(); });
+  ASSERT_EQ(host.open_requests.size(), 1u);
+  EXPECT_TRUE(host.open_requests[0].filters[0].contains("*.[oO][fF][xX]"));
+  EXPECT_EQ(Shown(), FromCli(user / "backup", {"--changes", Q(folder / "first.ofx"), "--precision", "1"}));
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("1 added, 1 edited, 1 deleted since"));
 }
 
 }  // namespace

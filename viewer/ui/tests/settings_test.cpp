@@ -1,14 +1,17 @@
 // The window's settings: what a first start reads, what every close writes,
 // and the stored values that need care.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTableView>
@@ -61,12 +64,12 @@ TEST_F(SettingsTest, FirstStartUsesTheDefaultsAndTheFirstCloseWritesAllValues) {
   Close();
   std::vector<std::string> names;
   for (const auto& [name, value] : settings.values()) names.push_back(name);
-  // The 21 values of the design, and the folders opened last.
+  // The 21 values of the design, the folders opened last and the lists' sorts.
   EXPECT_EQ(names, (std::vector<std::string>{
                        "BalanceCurrency", "Columns", "ExportColumns", "ExportDelimiter", "FilterBillable",
                        "FilterCategory", "FilterCleared", "FilterDateEnd", "FilterDateStart", "FilterDateState",
                        "FilterProject", "FilterReceipt", "FilterState", "FilterTrip", "LastAccount", "LastFolder",
-                       "Position", "Precision", "RecentFolders", "RepeatColumns", "RepeatExportColumns",
+                       "ListSort", "Position", "Precision", "RecentFolders", "RepeatColumns", "RepeatExportColumns",
                        "RepeatMode", "ShowDetails"}));
   EXPECT_EQ(settings.ReadText("LastAccount"), "Checking");
   EXPECT_EQ(settings.ReadText("BalanceCurrency"), "USD");
@@ -215,6 +218,68 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStill
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("could not write the settings to"), std::string::npos) << err;
   EXPECT_FALSE(form.isVisible());
+}
+
+// A settings file that cannot be settings (one of gigabytes, a FIFO) is said
+// so once; the window starts with the defaults and leaves the file as it
+// was, writing nothing at close.
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsSaidSoOnceAndLeftAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string kStored = "[General]\nPrecision=3\n";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "512 MiB");
+    const fs::path file = folder / (fifo ? "fifo" : "huge") / "RUVViewer2.conf";
+    fs::create_directories(file.parent_path());
+    if (fifo) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    } else {
+      std::ofstream(file) << kStored;
+      fs::resize_file(file, std::uintmax_t{512} << 20);  // sparse: takes no disk
+    }
+    host.messages.clear();
+    {
+      viewer_ui::TMVForm form(host, {.settings_file = Q(file), .palm_desktop_file = {}});
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0].caption, "RUV Viewer v2.50");
+      const QString reason =
+          fifo ? "Is a FIFO (named pipe), not a file" : "larger than a settings file can be (1048576 bytes at most)";
+      EXPECT_EQ(host.messages[0].text, "Could not read the settings\n" + Q(file) + "\n" + reason +
+                                           "\nThe window starts with the default settings and leaves that file "
+                                           "as it is.");
+      EXPECT_EQ(form.state.Precision, 1);
+      EXPECT_TRUE(ui_testing::Find<QCheckBox>(form, "FilterActive")->isChecked());
+      form.show();
+      EXPECT_TRUE(form.close());
+    }
+    EXPECT_EQ(host.messages.size(), 1u);
+    if (fifo) {
+      EXPECT_TRUE(fs::is_fifo(file));
+    } else {
+      EXPECT_EQ(fs::file_size(file), std::uintmax_t{512} << 20);
+      std::string start(kStored.size(), '\0');
+      std::ifstream(file).read(start.data(), static_cast<std::streamsize>(start.size()));
+      EXPECT_EQ(start, kStored);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+// A folder named in another encoding than UTF-8 is kept with its bytes as
+// the folder opened last and among the recent ones; the next run starts Open there.
+TEST_F(SettingsTest, FolderNamesKeepTheirBytesInTheSettingsFile) {
+  const QString file = Q(folder / "config" / "RUVViewer2.conf");
+  const auto backup = WriteBackup("caf\xE9", SmallBackup());
+  {
+    viewer_ui::TMVForm form(host, {.settings_file = file, .palm_desktop_file = {}, .start_path = Q(backup)});
+    form.close();
+  }
+  const QSettings stored(file, QSettings::IniFormat);
+  EXPECT_EQ(stored.value("LastFolder").toByteArray().toStdString(), backup.string());
+  EXPECT_EQ(stored.value("RecentFolders").toByteArray().toStdString(), "0" + backup.string() + std::string(1, '\0'));
+  viewer_ui::TMVForm form(host, {.settings_file = file, .palm_desktop_file = {}});
+  ui_testing::Find<QPushButton>(form, "OpenBtn")->click();
+  ASSERT_EQ(host.open_requests.size(), 1u);
+  EXPECT_EQ(host.open_requests[0].initial_folder, Q(backup));
 }
 
 // A key whose integers cannot be read, as a registry layer that raises.

@@ -1,5 +1,6 @@
 // The host's file dialogs match database names whatever their case, and
-// the open dialog reports the filter the user left it on.
+// the open dialog reports the filter the user left it on; its message box
+// shows where the keyboard is from the start.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -67,6 +68,19 @@ TEST(QtUiHost, TheOpenDialogReportsTheFilterItWasLeftOn) {
                  dialog.reject();
                }).has_value());
   EXPECT_EQ(kept, 2);
+}
+
+TEST(QtUiHost, AMessageBoxMarksItsButtonBeforeAnyTab) {
+  bool marked = false;
+  QTimer::singleShot(0, [&marked] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    marked = box->testAttribute(Qt::WA_KeyboardFocusChange);
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  viewer_ui::QtUiHost().ShowMessage(nullptr, QStringLiteral("Error!"), QStringLiteral("text"),
+                                    viewer_ui::MessageKind::Error);
+  EXPECT_TRUE(marked);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
 
@@ -126,11 +128,48 @@ void WindowTest::Close() {
   form.reset();
 }
 
+void WindowTest::PickAccount(int index) {
+  ComboBox("Account")->setCurrentIndex(index);
+  emit ComboBox("Account")->activated(index);
+}
+
+void WindowTest::FilterByCategory(int position) {
+  host.modal_answers.push_back([position](QDialog& dialog) {
+    ui_testing::Find<QComboBox>(dialog, "Category")->setCurrentIndex(position);
+    ui_testing::Find<QPushButton>(dialog, "Apply")->click();
+  });
+  Button("FilterBtn")->click();
+}
+
 std::vector<QString> WindowTest::Column(int column) const {
   std::vector<QString> texts;
   const QAbstractItemModel* model = List()->model();
   for (int row = 0; row < model->rowCount(); ++row) texts.push_back(model->index(row, column).data().toString());
   return texts;
+}
+
+void WindowTest::ClickHeader(int column) const {
+  QHeaderView* header = List()->horizontalHeader();
+  const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void WindowTest::DragDivider(int column, int dx) const {
+  QHeaderView* header = List()->horizontalHeader();
+  QWidget* viewport = header->viewport();
+  const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+  const QPoint to = from + QPoint(dx, 0);
+  // QTest's moves carry no held button: the events are sent as the window system does.
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  send(QEvent::MouseMove, from, Qt::NoButton);
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(QEvent::MouseMove, from + (to - from) / 2, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 QString Q(const std::filesystem::path& path) { return viewer_view::TextOfPath(path); }

@@ -86,8 +86,18 @@ class WindowTest {
   // Shows the window as the active one, so that keys and shortcuts reach it.
   void ShowActive();
 
+  // Picks the Account selector's item `index`, as the user does.
+  void PickAccount(int index);
+  // Applies the filter dialog with its Category selector at `position`
+  // (0 all, 1 none, 2 and on the data set's categories).
+  void FilterByCategory(int position);
+
   // Texts of the list's rows in column `column`.
   std::vector<QString> Column(int column) const;
+  // The user clicks the list's header of `column`; drags the divider at its
+  // right edge by `dx` pixels.
+  void ClickHeader(int column) const;
+  void DragDivider(int column, int dx) const;
   // A control of the window by its design name.
   template <class Widget>
   Widget* Control(const char* name) const {

@@ -65,5 +65,29 @@ TEST(ColumnWidths, CaptureTakesThePixelWidths) {
   EXPECT_EQ(list[2].width, 30);  // no column of its own to take a width from
 }
 
+// Figures grow to what their texts need: from the free room first, then
+// from the texts in proportion to what each has above its caption; what a
+// user dragged stays.
+TEST(ColumnWidths, FiguresGrowFromTheFreeRoomThenFromTheTexts) {
+  struct Case {
+    const char* what;
+    std::vector<ColumnSpace> columns;
+    std::int32_t available;
+    std::vector<std::int32_t> widths;
+  };
+  const Case cases[] = {
+      {"nothing needs more", {{60, true, false, 50, 0}, {100, false, false, 0, 40}}, 200, {60, 100}},
+      {"free room first", {{50, true, false, 70, 0}, {100, false, false, 0, 40}}, 200, {70, 100}},
+      {"then the texts, by their spare room",
+       {{50, true, false, 80, 0}, {100, false, false, 0, 40}, {60, false, false, 0, 30}}, 210, {80, 80, 50}},
+      {"texts no narrower than their captions, the figure whole",
+       {{50, true, false, 150, 0}, {100, false, false, 0, 90}}, 150, {150, 90}},
+      {"dragged by hand, neither grown nor shrunk",
+       {{30, true, true, 80, 0}, {50, true, false, 80, 0}, {100, false, true, 0, 40}, {100, false, false, 0, 40}},
+       280, {30, 80, 100, 70}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitFigureColumns(c.columns, c.available), c.widths) << c.what;
+}
+
 }  // namespace
 }  // namespace viewer_view

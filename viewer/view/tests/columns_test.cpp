@@ -34,16 +34,27 @@ std::vector<std::uint8_t> Stored(std::int32_t n, std::initializer_list<COLUMN_DA
   return bytes;
 }
 
-TEST(ColumnCatalogue, HasSixteenColumnsFoundByIdAndTitle) {
-  EXPECT_EQ(CatalogueCount(), 16);
-  EXPECT_EQ(ColumnCatalogue[16].id, -1);
-  const std::int32_t order[] = {15, 5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-  for (std::int32_t i = 0; i < 16; ++i) EXPECT_EQ(FindColumn(order[i]), i) << order[i];
-  EXPECT_EQ(FindColumn(16), -1);
+TEST(ColumnCatalogue, HasSeventeenColumnsFoundByIdAndTitle) {
+  EXPECT_EQ(CatalogueCount(), 17);
+  EXPECT_EQ(ColumnCatalogue[17].id, -1);
+  const std::int32_t order[] = {15, 5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16};
+  for (std::int32_t i = 0; i < 17; ++i) EXPECT_EQ(FindColumn(order[i]), i) << order[i];
+  EXPECT_EQ(FindColumn(17), -1);
   EXPECT_EQ(FindColumn(-1), -1);
   EXPECT_EQ(FindColumnByTitle("total AMOUNT"), FindColumn(column::kTotalAmount));
   EXPECT_EQ(FindColumnByTitle("Currency"), FindColumn(column::kCurrency));
   EXPECT_EQ(FindColumnByTitle("C"), -1);  // a header, not a title
+}
+
+// The running balance is the window's: offered for its two lists, in no
+// default list and in no export.
+TEST(ColumnCatalogue, BalanceOnlyForTheWindowsListsAndInNoDefault) {
+  const CatalogueRow& balance = ColumnCatalogue[FindColumn(column::kBalance)];
+  EXPECT_STREQ(balance.header, "Balance");
+  EXPECT_EQ(balance.alignment, kAlignRight);
+  EXPECT_EQ(balance.available_kinds, KindBit(ListKind::View) | KindBit(ListKind::RepeatView));
+  EXPECT_EQ(balance.default_kinds, 0);
+  EXPECT_TRUE(IsFigureColumn(column::kBalance));
 }
 
 TEST(ColumnCatalogue, DateOnlyForOrdinaryListsAndRepeatOnlyForRepeatingOnes) {

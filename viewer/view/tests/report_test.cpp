@@ -65,8 +65,8 @@ class SampleReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backup_.Write(folder_.path());
-    std::string message;
-    ASSERT_NE(data_.Load(folder_.path().string(), 2, message), kLoadFailed) << message;
+    const outcome::Result<std::int32_t> loaded = data_.Load(folder_.path().string(), 2);
+    ASSERT_TRUE(loaded) << loaded.failure().message;
   }
 
   fixtures::SecondGenerationBackup backup_ = fixtures::SampleBackup();

@@ -45,7 +45,11 @@ std::vector<std::pair<std::int32_t, std::vector<std::string>>> Shown(const Money
                                                                     const ColumnList& columns) {
   const ListCells cells(data, state, columns);
   std::vector<std::pair<std::int32_t, std::vector<std::string>>> shown;
-  for (const ListRow& row : ListRows(data, state, columns)) shown.emplace_back(row.serial, cells.Texts(row));
+  for (const ListRow& row : ListRows(data, state, columns)) {
+    std::vector<std::string> texts;
+    for (const QString& text : cells.Texts(row)) texts.push_back(text.toStdString());
+    shown.emplace_back(row.serial, texts);
+  }
   return shown;
 }
 
@@ -155,6 +159,50 @@ TEST_F(TransactionListTest, FillListResetsTheBalanceCurrency) {
   const ListContents all = FillList(data_, state_, columns);
   EXPECT_EQ(all.balance_currency.balance_currency_id, -1);
   EXPECT_EQ(all.balance.text, "650.00");  // unconverted, in the base currency
+}
+
+}  // namespace
+}  // namespace viewer_view
+
+namespace viewer_view {
+namespace {
+
+using namespace view_testing;
+
+// The running balance sums and converts as the balance does: over many
+// rows of odd cents, in several currencies, its last row is the balance to
+// the last bit, and shows the same text.
+TEST(RunningBalances, EndOnTheBalanceExactly) {
+  MoneyData data;
+  Household(data);
+  for (int i = 0; i < 4000; ++i) {
+    MV_RECORD r = Payment(-(i % 997) / 100.0 - 0.01, "Coffee");
+    if (i % 3 == 0) {
+      r.account = kEuroAccount;
+      r.currency = kEur;
+    }
+    if (i % 7 == 0) r.transfer = i % 2 == 0 ? kSavings : 0;
+    r.rate = i % 5 == 0 ? 1.1 : 1.0;
+    AddRecord(data, r);
+  }
+  ViewState state = UsState();
+  state.Precision = 2;
+  ColumnList columns;
+  SetColumns(columns, {column::kAmount, column::kBalance});
+  for (const std::int32_t account : {-1, kChecking, kEuroAccount}) {
+    for (const std::int32_t currency : {-1, kUsd, kEur}) {
+      state.AccountId = account;
+      state.BalanceCurrencyId = currency;
+      const std::vector<ListRow> rows = ListRows(data, state, columns);
+      const std::vector<double> running = RunningBalances(data, state, rows);
+      const Balance balance = UpdateBalance(data, state);
+      ASSERT_EQ(running.size(), rows.size());
+      EXPECT_EQ(running.back(), balance.total) << account << ", " << currency;
+      EXPECT_EQ(ListCells(data, state, columns).BalanceText(running.back()).toStdString(), balance.text);
+    }
+  }
+  state.RepeatMode = true;
+  EXPECT_TRUE(RunningBalances(data, state, ListRows(data, state, columns)).empty());
 }
 
 }  // namespace
