@@ -418,6 +418,10 @@ TEST_F(OfxTest, DaysStayTheSameDayInTheReadersZones) {
       EXPECT_EQ(at.toTimeZone(time_zone).date(), days[i]) << zone << " " << posted[i];
     }
   }
+  // Halfway between noon in UTC and noon at UTC+14, 22:00 UTC the day before.
+  OfxOptions options = Options();
+  options.time_zone = QTimeZone("Etc/GMT-14");
+  EXPECT_EQ(ElementTexts(Ofx(data_, state_, options), "DTPOSTED").front(), "19990301050000[0:GMT]");
 }
 
 TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
