@@ -24,6 +24,7 @@
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/amount_text.h"
 #include "viewer/view/column_widths.h"
+#include "viewer/view/report_axes.h"
 #include "viewer/view/report_chart.h"
 #include "viewer/view/columns.h"
 #include "viewer/view/settings_key.h"
@@ -241,8 +242,16 @@ void CheckReports(const MoneyData& data, ViewState state, std::uint8_t columns) 
     if (!report.balance.empty() && std::memcmp(&report.balance.back().balance, &balance, sizeof balance) != 0) {
       std::abort();
     }
-    if (BarValues(report, 5).values.size() > 5 || MakePieValues(report, 4).values.size() > 4) std::abort();
+    // Every period has its bar; names are merged down to the bars asked for.
+    const std::size_t bars = IsPeriodReport(names.kind) ? report.groups.size() : 5;
+    if (BarValues(report, 5, BarMeasure::InAndOut).values.size() > bars) std::abort();
+    if (BarValues(report, 5).values.size() > bars || MakePieValues(report, 4).values.size() > 4) std::abort();
     if (columns > 0 && ThinBalance(report.balance, columns).size() > columns) std::abort();
+    if (BalanceAtPeriodEnds(report.balance, columns).points.size() > report.balance.size()) std::abort();
+    // The axis of any figures ends: round steps over them, or the fallback.
+    const MoneyScale scale =
+        RoundScale(report.grand.money_out, report.grand.money_in, 1 + columns % 8, state.Precision);
+    if (ScaleTicks(scale).size() > 2u + columns % 8) std::abort();
   }
 }
 

@@ -8,7 +8,9 @@
 # ruvview2-large-font.png at a desktop font of 14 points in German; the four
 # dialogs, filter-dialog.png,
 # columns-dialog.png, config-dialog.png, about-dialog.png; and the Reports
-# window, report.png (totals by category) and report-balance.png.
+# window, report.png (totals by category), report-month.png (money in and
+# out by month), report-balance.png, and report-page.png, the category
+# report's PDF, one page (pdftoppm, poppler-utils).
 # Offscreen: no display needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,5 +51,10 @@ env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-dialogs" "$sample
 echo "wrote $root/docs/filter-dialog.png, columns-dialog.png, config-dialog.png, about-dialog.png"
 reports() { env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$build/viewer/ui/grab-reports" "$sample" "$@"; }
 reports "$root/docs/report.png" category
+reports "$root/docs/report-month.png" month inout
 reports "$root/docs/report-balance.png" balance
-echo "wrote $root/docs/report.png, report-balance.png"
+pdf=$(mktemp --suffix=.pdf)
+reports "$pdf" category
+pdftoppm -png -r 80 -f 1 -singlefile "$pdf" "$root/docs/report-page"
+rm -f "$pdf"
+echo "wrote $root/docs/report.png, report-month.png, report-balance.png, report-page.png"

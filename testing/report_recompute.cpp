@@ -86,10 +86,13 @@ void Add(Totals& totals, const Transaction& t, double amount) {
   totals.total += amount;
   if (Billable(t)) totals.billable += amount;
   (Receipt(t) ? totals.with_receipt : totals.without_receipt) += amount;
+  (amount > 0 ? totals.money_in : totals.money_out) += amount;
 }
 
 Totals Converted(const SecondGenerationBackup& b, const Selection& s, int shown, Totals t) {
-  for (double* sum : {&t.total, &t.billable, &t.with_receipt, &t.without_receipt}) *sum = Convert(b, s, shown, *sum);
+  for (double* sum : {&t.total, &t.billable, &t.with_receipt, &t.without_receipt, &t.money_in, &t.money_out}) {
+    *sum = Convert(b, s, shown, *sum);
+  }
   return t;
 }
 

@@ -27,6 +27,7 @@ struct Selection {
 struct Totals {
   int count = 0;
   double total = 0, billable = 0, with_receipt = 0, without_receipt = 0;
+  double money_in = 0, money_out = 0;  // the rows that add, and those that take (below zero)
 };
 
 struct Group {

@@ -1,4 +1,4 @@
-// grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]] [--font-size
+// grab-reports FOLDER OUT.png [KIND [bars|pie|inout [WIDTHxHEIGHT]]] [--font-size
 // PT]: renders the Reports window over FOLDER, all accounts, into a PNG, for
 // the README's picture (run it with QT_QPA_PLATFORM=offscreen). KIND is a report's name
 // as ruvexport --report takes it (default category). OUT ending in .pdf or
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   QStringList args = application.arguments();
   viewer_ui::TakeFontSizeOption(args);
   if (args.size() < 3 || args.size() > 6) {
-    std::fprintf(stderr, "usage: grab-reports FOLDER OUT.png [KIND [bars|pie [WIDTHxHEIGHT]]]\n");
+    std::fprintf(stderr, "usage: grab-reports FOLDER OUT.png [KIND [bars|pie|inout [WIDTHxHEIGHT]]]\n");
     return 2;
   }
   const auto kind = viewer_view::ReportKindNamed(args.size() > 3 ? args[3].toStdString() : "category");
@@ -41,7 +41,12 @@ int main(int argc, char** argv) {
     emit box->activated(index);
   };
   pick("Grouping", static_cast<int>(*kind));
-  if (args.size() > 4 && args[4] == QLatin1String("pie")) pick("ChartKind", 1);
+  if (args.size() > 4 && args[4] == QLatin1String("pie")) {
+    pick("ChartKind", static_cast<int>(viewer_ui::ChartStyle::Pie));
+  }
+  if (args.size() > 4 && args[4] == QLatin1String("inout")) {
+    pick("ChartKind", static_cast<int>(viewer_ui::ChartStyle::InAndOut));
+  }
   if (args.size() > 5) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(args[5]);
     if (m.hasMatch()) reports.resize(m.captured(1).toInt(), m.captured(2).toInt());

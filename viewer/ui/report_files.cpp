@@ -1,23 +1,38 @@
 #include "viewer/ui/report_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
-#include <QChartView>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include "viewer/export/export_file.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
+#include "viewer/view/text_format.h"
 
 namespace viewer_ui {
 namespace {
 
 using viewer_view::QStringFromCp1252;
+
+// The text of the pages, and the least any text on them may have.
+constexpr double kTextPoints = 9;
+constexpr double kLeastPoints = 8;
+// A pixel of a chart laid out for the page, in points: a 96-dpi screen's.
+constexpr double kPointsPerChartPixel = 72.0 / 96.0;
 
 QString Html(const std::string& handheld_text) { return QStringFromCp1252(handheld_text).toHtmlEscaped(); }
 
@@ -30,7 +45,7 @@ QString HeadingHtml(const viewer_view::Report& report) {
 }
 
 QString TableHtml(const viewer_view::ReportTable& table, bool total_line) {
-  QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><thead><tr>");
+  QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
   for (std::size_t c = 0; c < table.header.size(); ++c) {
     html += QStringLiteral("<th align=\"%1\">%2</th>").arg(c == 0 ? "left" : "right", Html(table.header[c]));
   }
@@ -48,42 +63,86 @@ QString TableHtml(const viewer_view::ReportTable& table, bool total_line) {
   return html + QStringLiteral("</table>");
 }
 
-// A document laid out on `device`, so that its points are the device's.
-void Prepare(QTextDocument& document, QPaintDevice& device, const QSizeF& page) {
-  document.documentLayout()->setPaintDevice(&device);
-  QFont font = document.defaultFont();
-  font.setPointSizeF(9);
-  document.setDefaultFont(font);
-  document.setPageSize(page);
+// The table as printed, and what it leaves out said above it.
+QString BodyHtml(const viewer_view::Report& report, const viewer_view::ViewState& state) {
+  const viewer_view::TextFormat format(state);
+  if (report.kind != viewer_view::ReportKind::Balance) {
+    return HeadingHtml(report) + QStringLiteral("<p></p>") + TableHtml(MakeReportTable(report, format), true);
+  }
+  viewer_view::Report printed = report;
+  const viewer_view::BalanceSummary summary = viewer_view::BalanceAtPeriodEnds(report.balance, kMaxPrintedBalanceLines);
+  printed.balance = summary.points;
+  QString note;
+  if (summary.step != viewer_view::BalanceStep::Day) {
+    note = QStringLiteral("<p>One line per %1: the balance after its last transaction. "
+                          "The CSV file has every date.</p>")
+               .arg(summary.step == viewer_view::BalanceStep::Month ? "month" : "year");
+  }
+  return HeadingHtml(report) + (note.isEmpty() ? QStringLiteral("<p></p>") : note) +
+         TableHtml(MakeReportTable(printed, format), false);
+}
+
+// The application font's size, at least kLeastPoints, in pixels of a chart
+// laid out for the page.
+QFont ChartFontForPage() {
+  QFont font = QApplication::font();
+  const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * kPointsPerChartPixel;
+  font.setPixelSize(static_cast<int>(std::ceil(std::max(points, kLeastPoints) / kPointsPerChartPixel)));
+  return font;
+}
+
+// The chart of `report` drawn into `target` (device pixels) of a page of
+// `dpi`, laid out at the size it has there on a 96-dpi screen, so that its
+// texts keep their sizes in points.
+void DrawChart(QPainter& painter, const QRectF& target, double dpi, const viewer_view::Report& report,
+               const viewer_view::ViewState& state, ChartStyle style) {
+  QGraphicsScene scene;
+  QChart* chart = MakeReportChart(report, style, state.locale, state.Precision, ChartFontForPage());
+  scene.addItem(chart);
+  const double to_chart = 72.0 / dpi / kPointsPerChartPixel;
+  const QRectF laid_out(0, 0, target.width() * to_chart, target.height() * to_chart);
+  chart->setGeometry(laid_out);
+  chart->layout()->activate();
+  scene.render(&painter, target, laid_out);
 }
 
 }  // namespace
 
-QByteArray ChartPng(QChartView& chart) {
+QByteArray ChartPng(QChart& chart) {
+  const QRectF area = chart.sceneBoundingRect();
+  const double ratio = chart.scene()->views().isEmpty() ? 1.0 : chart.scene()->views().front()->devicePixelRatioF();
+  QImage image((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  chart.scene()->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+  painter.end();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  chart.grab().save(&buffer, "PNG");
+  image.save(&buffer, "PNG");
   return bytes;
 }
 
-QByteArray ChartSvg(QChartView& chart, const QString& title) {
+QByteArray ChartSvg(QChart& chart, const QString& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
+  const QRectF area = chart.sceneBoundingRect();
   QSvgGenerator svg;
   svg.setOutputDevice(&buffer);
-  svg.setSize(chart.size());
-  svg.setViewBox(QRect(QPoint(0, 0), chart.size()));
+  svg.setSize(area.size().toSize());
+  svg.setViewBox(QRectF(QPointF(0, 0), area.size()));
   svg.setTitle(title);
   svg.setDescription(QStringLiteral("RUV Viewer report"));
   QPainter painter(&svg);
-  chart.render(&painter);
+  chart.scene()->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
   painter.end();
   return bytes;
 }
 
-QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::ReportTable& table, QChartView& chart) {
+QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::ViewState& state, ChartStyle style) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -93,28 +152,45 @@ QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::Repor
   pdf.setResolution(300);
   pdf.setTitle(QStringFromCp1252(report.title));
   pdf.setCreator(QStringLiteral("ruvview2"));
-  QPainter painter(&pdf);
+  const double dpi = pdf.resolution();
+  const auto points = [dpi](double pt) { return pt * dpi / 72; };
   const QSizeF page(pdf.width(), pdf.height());
+  const double footer = points(3 * kTextPoints);  // the page number and room above it
+  const QSizeF body(page.width(), page.height() - footer);
 
-  QTextDocument heading;
-  Prepare(heading, pdf, QSizeF(page.width(), 1e9));
-  heading.setHtml(HeadingHtml(report));
-  heading.drawContents(&painter);
-  // The chart as the window shows it, as wide as the page.
-  const double top = heading.size().height() + page.height() / 40;
-  const QSizeF shown = chart.size();
-  const double height = std::min(page.width() * shown.height() / std::max(1.0, shown.width()), page.height() - top);
-  chart.render(&painter, QRectF(0, top, page.width(), height));
+  QTextDocument document;
+  document.documentLayout()->setPaintDevice(&pdf);
+  QFont font = document.defaultFont();
+  font.setPointSizeF(kTextPoints);
+  document.setDefaultFont(font);
+  document.setPageSize(body);
+  document.setHtml(BodyHtml(report, state));
+  const int text_pages = document.pageCount();
+  // The chart under the table where the last page has room for it, else on a page of its own.
+  const double chart_height = std::min(body.width() * 0.62, body.height());
+  const double used = document.documentLayout()->blockBoundingRect(document.lastBlock()).top() -
+                      (text_pages - 1) * body.height();
+  const bool chart_page = used + points(kTextPoints) + chart_height > body.height();
+  const int pages = text_pages + (chart_page ? 1 : 0);
 
-  QTextDocument lines;
-  Prepare(lines, pdf, page);
-  lines.setHtml(TableHtml(table, report.kind != viewer_view::ReportKind::Balance));
-  for (int p = 0; p < lines.pageCount(); ++p) {
-    pdf.newPage();
-    painter.save();
-    painter.translate(0, -p * page.height());
-    lines.drawContents(&painter, QRectF(QPointF(0, p * page.height()), page));
-    painter.restore();
+  QPainter painter(&pdf);
+  QFont numbers = font;
+  numbers.setPointSizeF(kLeastPoints);
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) pdf.newPage();
+    if (p < text_pages) {
+      painter.save();
+      painter.translate(0, -p * body.height());
+      document.drawContents(&painter, QRectF(QPointF(0, p * body.height()), body));
+      painter.restore();
+    }
+    if (p == pages - 1) {
+      const double top = chart_page ? 0 : used + points(kTextPoints);
+      DrawChart(painter, QRectF(0, top, body.width(), chart_height), dpi, report, state, style);
+    }
+    painter.setFont(numbers);
+    painter.drawText(QRectF(0, page.height() - footer, page.width(), footer), Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
   }
   painter.end();
   return bytes;

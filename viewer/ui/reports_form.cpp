@@ -78,7 +78,8 @@ TReportsForm::TReportsForm(const MoneyData& data, UiHost& host, QWidget* parent)
   Grouping->addItem(QStringLiteral("Changes since\u2026"));
   ChartKind = new QComboBox(this);
   ChartKind->setObjectName(QStringLiteral("ChartKind"));
-  ChartKind->addItems({QStringLiteral("Bars"), QStringLiteral("Pie")});
+  // In the order of ChartStyle.
+  ChartKind->addItems({QStringLiteral("Bars"), QStringLiteral("Pie"), QStringLiteral("Money in and out")});
   auto* grouping_label = new QLabel(QStringLiteral("&Report:"), this);
   grouping_label->setBuddy(Grouping);
   auto* chart_label = new QLabel(QStringLiteral("C&hart:"), this);
@@ -192,6 +193,8 @@ void TReportsForm::Refresh() {
   ShowChart();
 }
 
+ChartStyle TReportsForm::Style() const { return static_cast<ChartStyle>(std::max(0, ChartKind->currentIndex())); }
+
 // The lines of ruvexport --changes, for the data set as the main window now holds it.
 void TReportsForm::ShowChanges() {
   ChangesReport::Shown shown = changes_.Make(data_, state_);
@@ -202,8 +205,7 @@ void TReportsForm::ShowChanges() {
 
 void TReportsForm::ShowChart() {
   QChart* old = Chart->chart();
-  Chart->setChart(MakeReportChart(report_, ChartKind->currentIndex() == 1 ? ChartStyle::Pie : ChartStyle::Bars,
-                                  state_.locale, state_.Precision));
+  Chart->setChart(MakeReportChart(report_, Style(), state_.locale, state_.Precision, font()));
   delete old;
 }
 
@@ -239,17 +241,17 @@ void TReportsForm::SaveCsvBtnClick() {
 }
 
 void TReportsForm::SavePngBtnClick() {
-  SaveAs(png_dialog_, [this](const QString& path) { return SaveFile(path, ChartPng(*Chart)); });
+  SaveAs(png_dialog_, [this](const QString& path) { return SaveFile(path, ChartPng(*Chart->chart())); });
 }
 
 void TReportsForm::SaveSvgBtnClick() {
   SaveAs(svg_dialog_, [this](const QString& path) {
-    return SaveFile(path, ChartSvg(*Chart, QStringFromCp1252(report_.title)));
+    return SaveFile(path, ChartSvg(*Chart->chart(), QStringFromCp1252(report_.title)));
   });
 }
 
 void TReportsForm::SavePdfBtnClick() {
-  SaveAs(pdf_dialog_, [this](const QString& path) { return SaveFile(path, ReportPdf(report_, model_->Table(), *Chart)); });
+  SaveAs(pdf_dialog_, [this](const QString& path) { return SaveFile(path, ReportPdf(report_, state_, Style())); });
 }
 
 }  // namespace viewer_ui

@@ -11,6 +11,7 @@
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/ui/changes_report.h"
+#include "viewer/ui/report_chart.h"
 #include "viewer/ui/ui_host.h"
 #include "viewer/view/report.h"
 #include "viewer/view/view_state.h"
@@ -53,6 +54,7 @@ class TReportsForm final : public QWidget {
   void SaveSvgBtnClick();
   void SavePdfBtnClick();
   void Refresh();
+  ChartStyle Style() const;
   void ShowChanges();
   void ShowChart();
   // Asks for a file through the host and writes it with `save`, which fails
@@ -62,7 +64,7 @@ class TReportsForm final : public QWidget {
 
   // Controls, found by these object names.
   QComboBox* Grouping;   // the report kinds, Category first, "Balance over time", then "Changes since..."
-  QComboBox* ChartKind;  // "Bars" or "Pie"; for the groups only
+  QComboBox* ChartKind;  // "Bars", "Pie" or "Money in and out"; for the groups only
   QLabel* Heading;
   QTableView* Table;
   QChartView* Chart;

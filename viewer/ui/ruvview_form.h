@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
 #include <QWidget>
 
 #include "formats/backup/backup_lock.h"
@@ -209,6 +210,8 @@ class TMVForm final : public QWidget {
   viewer_view::ViewState DisplayState() const;
   void ShowBalance(const viewer_view::Balance& balance);
   void AddReportsCommand();
+  // Where it was last, else beside this window.
+  void PlaceReports();
   // The list or its balance changed: the Reports window follows.
   void ReportsFollow();
   // The names the settings keep for the account and the list filters.
@@ -299,6 +302,12 @@ class TMVForm final : public QWidget {
   TFindForm* FindForm = nullptr;
   // The Reports window on this list, made at its first use.
   TReportsForm* ReportsForm = nullptr;
+  // Its place and size as the settings keep them ("ReportsPosition"), for its first showing.
+  struct WindowPlace {
+    QRect geometry;  // the frame's top left corner, the size inside the frame
+    bool maximised;
+  };
+  std::optional<WindowPlace> reports_place_;
 
   // The commands with keys of their own, also in the list's menu.
   QAction* CopyAction = nullptr;

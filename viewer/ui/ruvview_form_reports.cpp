@@ -1,10 +1,13 @@
 // The main window's way into the Reports window: the command that opens it
 // and the notice of every change of the list it reports on.
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableView>
 
 #include "viewer/ui/reports_form.h"
 #include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/window_placement.h"
 
 namespace viewer_ui {
 
@@ -19,11 +22,31 @@ void TMVForm::AddReportsCommand() {
 }
 
 void TMVForm::ShowReports() {
-  if (ReportsForm == nullptr) ReportsForm = new TReportsForm(*data_, host_, this);
+  if (ReportsForm == nullptr) {
+    ReportsForm = new TReportsForm(*data_, host_, this);
+    PlaceReports();
+  }
   ReportsFollow();
   ReportsForm->show();
   ReportsForm->raise();
   ReportsForm->activateWindow();
+}
+
+void TMVForm::PlaceReports() {
+  QList<QRect> screens;
+  for (const QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());
+  if (reports_place_ && ShowsOnScreen(reports_place_->geometry, screens)) {
+    ReportsForm->resize(reports_place_->geometry.size());
+    ReportsForm->move(reports_place_->geometry.topLeft());
+    if (reports_place_->maximised) ReportsForm->setWindowState(Qt::WindowMaximized);
+    return;
+  }
+  // Its frame will be as this one's.
+  const QRect frame = frameGeometry(), inside = geometry();
+  const QSize frame_size = ReportsForm->size().grownBy(
+      {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+       frame.bottom() - inside.bottom()});
+  ReportsForm->move(PlaceBeside(frame, frame_size, screen()->availableGeometry()));
 }
 
 void TMVForm::ReportsFollow() {

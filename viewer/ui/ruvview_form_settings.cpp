@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QTableView>
 
+#include "viewer/ui/reports_form.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/little_endian.h"
 #include "viewer/view/path_bytes.h"
@@ -43,6 +44,37 @@ std::vector<std::uint8_t> ReadBinary(const SettingsKey& key, std::string_view na
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(key.DataSize(name), 0)));
   if (!bytes.empty()) bytes.resize(static_cast<std::size_t>(std::max(key.ReadBinary(name, bytes), 0)));
   return bytes;
+}
+
+// A window's place as "Position" keeps it: its frame's top left corner, its
+// size inside the frame, its state.
+struct StoredPlace {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  std::uint8_t state = kStateNormal;
+};
+
+std::optional<StoredPlace> ReadPlace(const SettingsKey& key, std::string_view name) {
+  std::array<std::uint8_t, kPositionBytes> bytes{};
+  if (key.DataSize(name) != static_cast<std::int32_t>(kPositionBytes) ||
+      key.ReadBinary(name, bytes) != static_cast<std::int32_t>(kPositionBytes)) {
+    return std::nullopt;
+  }
+  return StoredPlace{viewer_view::ReadLE32(&bytes[0]), viewer_view::ReadLE32(&bytes[4]),
+                     viewer_view::ReadLE32(&bytes[8]), viewer_view::ReadLE32(&bytes[12]), bytes[16]};
+}
+
+void WritePlace(SettingsKey& key, std::string_view name, const StoredPlace& place) {
+  std::array<std::uint8_t, kPositionBytes> bytes{};
+  viewer_view::WriteLE32(&bytes[0], place.x);
+  viewer_view::WriteLE32(&bytes[4], place.y);
+  viewer_view::WriteLE32(&bytes[8], place.width);
+  viewer_view::WriteLE32(&bytes[12], place.height);
+  viewer_view::WriteLE32(&bytes[16], static_cast<std::int32_t>(static_cast<std::int8_t>(place.state)));
+  key.WriteBinary(name, bytes);
+}
+
+std::uint8_t StateOf(const QWidget& window) {
+  return window.isMaximized() ? kStateMaximised : window.isMinimized() ? kStateMinimised : kStateNormal;
 }
 
 // An integer value; a binary one counts as missing.
@@ -100,18 +132,20 @@ void TMVForm::ReadSettings() {
   ShowRepeat->setChecked(state.RepeatMode);
   if (const auto name = ReadName(key, "LastAccount")) PendingAccount = *name;
 
-  std::array<std::uint8_t, kPositionBytes> position{};
   bool maximised = false;
-  if (key.DataSize("Position") == static_cast<std::int32_t>(kPositionBytes) &&
-      key.ReadBinary("Position", position) == static_cast<std::int32_t>(kPositionBytes)) {
-    move(viewer_view::ReadLE32(&position[0]), viewer_view::ReadLE32(&position[4]));
-    resize(viewer_view::ReadLE32(&position[8]), viewer_view::ReadLE32(&position[12]));
-    NormalWidth = viewer_view::ReadLE32(&position[8]);
-    NormalHeight = viewer_view::ReadLE32(&position[12]);
-    maximised = position[16] == kStateMaximised;
+  if (const auto position = ReadPlace(key, "Position")) {
+    move(position->x, position->y);
+    resize(position->width, position->height);
+    NormalWidth = position->width;
+    NormalHeight = position->height;
+    maximised = position->state == kStateMaximised;
   } else {
     NormalWidth = width();
     NormalHeight = height();
+  }
+  if (const auto reports = ReadPlace(key, "ReportsPosition")) {
+    reports_place_ = {QRect(reports->x, reports->y, reports->width, reports->height),
+                      reports->state == kStateMaximised};
   }
 
   if (const auto name = ReadName(key, "BalanceCurrency")) PendingBalanceCurrency = *name;
@@ -182,16 +216,12 @@ void TMVForm::WriteSettings() {
   const ChoiceNames names = CurrentChoiceNames();
   key.WriteText("LastAccount", names.account);
 
-  std::array<std::uint8_t, kPositionBytes> position{};
-  viewer_view::WriteLE32(&position[0], x());
-  viewer_view::WriteLE32(&position[4], y());
-  viewer_view::WriteLE32(&position[8], NormalWidth);
-  viewer_view::WriteLE32(&position[12], NormalHeight);
-  const std::uint8_t window_state = isMaximized()   ? kStateMaximised
-                                    : isMinimized() ? kStateMinimised
-                                                    : kStateNormal;
-  viewer_view::WriteLE32(&position[16], static_cast<std::int32_t>(static_cast<std::int8_t>(window_state)));
-  key.WriteBinary("Position", position);
+  WritePlace(key, "Position", {x(), y(), NormalWidth, NormalHeight, StateOf(*this)});
+  if (ReportsForm != nullptr) {
+    const QSize size = ReportsForm->isMaximized() ? ReportsForm->normalGeometry().size() : ReportsForm->size();
+    WritePlace(key, "ReportsPosition",
+               {ReportsForm->x(), ReportsForm->y(), size.width(), size.height(), StateOf(*ReportsForm)});
+  }
 
   key.WriteText("BalanceCurrency",
                 state.BalanceCurrencyId == -1 ? kAllName : data_->CurrencyName(state.BalanceCurrencyId));

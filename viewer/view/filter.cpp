@@ -17,6 +17,11 @@ bool MatchesDate(const FilterSettings& f, std::int32_t date) {
 
 const char* OnOff(std::int32_t setting) { return setting == 0 ? "Off" : "On"; }
 
+// A date bound's day on the handheld's count, which dates are written from.
+std::int32_t HandheldDay(std::int32_t desktop_day) {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(desktop_day) - pdb::kDesktopDayOffset);
+}
+
 }  // namespace
 
 bool FilterMatches(const MoneyData& data, const ViewState& state, std::int32_t row) {
@@ -63,8 +68,7 @@ std::string FilterSummary(const MoneyData& data, const ViewState& state) {
       if ((f.FilterDateState & bit) == 0) {
         text.append("Any");
       } else {
-        const std::int64_t day = static_cast<std::int64_t>(desktop_day) - pdb::kDesktopDayOffset;
-        format.AppendCalendarDate(text, static_cast<std::int32_t>(day), false);
+        format.AppendCalendarDate(text, HandheldDay(desktop_day), false);
       }
     };
     text.append(" - Date - \r\nS: ");
@@ -78,5 +82,51 @@ std::string FilterSummary(const MoneyData& data, const ViewState& state) {
   return text.str();
 }
 
-}  // namespace viewer_view
+std::string FilterWords(const MoneyData& data, const ViewState& state) {
+  const TextFormat format(state);
+  const FilterSettings& f = state.filter;
+  TextBuffer text;
+  // The bounds that select rows: an end of 0 is none.
+  const bool from = (f.FilterDateState & kDateStartBit) != 0;
+  const bool to = (f.FilterDateState & kDateEndBit) != 0 && f.FilterDateEnd != 0;
+  if (from && to) {
+    format.AppendCalendarDate(text, HandheldDay(f.FilterDateStart), false);
+    text.append(" to ");
+    format.AppendCalendarDate(text, HandheldDay(f.FilterDateEnd), false);
+  } else if (from) {
+    text.append("From ");
+    format.AppendCalendarDate(text, HandheldDay(f.FilterDateStart), false);
+  } else if (to) {
+    text.append("Up to ");
+    format.AppendCalendarDate(text, HandheldDay(f.FilterDateEnd), false);
+  } else {
+    text.append("All dates");
+  }
+  const auto name = [&](std::int32_t setting, const char* what, const char* entry_name) {
+    if (setting == -1) return;
+    text.append("; ");
+    if (setting == 0) {
+      text.append("no ");
+      text.append(what);
+      return;
+    }
+    text.append(what);
+    text.push_back(' ');
+    format.AppendHandheldText(text, entry_name);
+  };
+  if (f.FilterCategory == -1) text.append("; any category");
+  name(f.FilterCategory, "category", data.CategoryName(f.FilterCategory));
+  name(f.FilterProject, "project", data.ProjectName(f.FilterProject));
+  name(f.FilterTrip, "trip", data.TripName(f.FilterTrip));
+  const auto mark = [&](std::int32_t setting, const char* on, const char* off) {
+    if (setting == -1) return;
+    text.append("; ");
+    text.append(setting == 0 ? off : on);
+  };
+  mark(f.FilterCleared, "cleared", "not cleared");
+  mark(f.FilterReceipt, "with a receipt", "without a receipt");
+  mark(f.FilterBillable, "billable", "not billable");
+  return text.str();
+}
 
+}  // namespace viewer_view

@@ -31,4 +31,10 @@ RowClass ClassifyRow(const MoneyData& data, const ViewState& state, std::int32_t
 // joined by CR LF, or "- None -"; whether or not the filter is active.
 std::string FilterSummary(const MoneyData& data, const ViewState& state);
 
+// The same settings as a reader of a statement says them: the dates, the
+// category, then each other condition in force, joined by "; " ("All
+// dates; any category", "From 3/1/99; category Food; not cleared"); in the
+// state's encoding.
+std::string FilterWords(const MoneyData& data, const ViewState& state);
+
 }  // namespace viewer_view

@@ -18,11 +18,14 @@ void Add(GroupTotals& totals, const MV_RECORD& r, double amount) {
   totals.total += amount;
   if (r.billable != 0) totals.billable += amount;
   (r.receipt != 0 ? totals.with_receipt : totals.without_receipt) += amount;
+  if (amount > 0) totals.money_in += amount;
+  if (amount < 0) totals.money_out += amount;
 }
 
 // Sums of RowAmounts become figures in the balance currency.
 GroupTotals Converted(const CellTexts& texts, GroupTotals sums) {
-  for (double* sum : {&sums.total, &sums.billable, &sums.with_receipt, &sums.without_receipt}) {
+  for (double* sum :
+       {&sums.total, &sums.billable, &sums.with_receipt, &sums.without_receipt, &sums.money_in, &sums.money_out}) {
     *sum = ConvertTotal(texts, *sum);
   }
   return sums;
@@ -135,14 +138,7 @@ std::vector<HeadingLine> Heading(const CellTexts& texts, const Report& report) {
   std::vector<HeadingLine> heading;
   heading.push_back(
       {"Account", state.AccountId == -1 ? "All accounts" : format.HandheldText(data.AccountName(state.AccountId))});
-  std::string filter = "Off";
-  if (state.FilterActive) {
-    filter = FilterSummary(data, state);
-    for (std::size_t at = filter.find("\r\n"); at != std::string::npos; at = filter.find("\r\n", at)) {
-      filter.replace(at, 2, "; ");
-    }
-  }
-  heading.push_back({"Filter", filter});
+  heading.push_back({"Filter", state.FilterActive ? FilterWords(data, state) : std::string("Off")});
   heading.push_back({"Currency", report.currency.empty() ? "the base currency, unconverted" : report.currency});
   heading.push_back({"Dates", report.first_date == 0 ? "no dated transactions"
                                                      : format.DateText(report.first_date, false) + " to " +
@@ -225,6 +221,29 @@ Report MakeReport(const MoneyData& data, const ViewState& view_state, ReportKind
   return report;
 }
 
+BalanceSummary BalanceAtPeriodEnds(const std::vector<BalancePoint>& points, std::size_t max_lines) {
+  BalanceSummary summary{BalanceStep::Day, points};
+  for (const BalanceStep step : {BalanceStep::Month, BalanceStep::Year}) {
+    if (summary.points.size() <= max_lines) break;
+    summary = {step, {}};
+    int last_period = -1;
+    for (const BalancePoint& p : points) {
+      int period = -1;  // no date: a line of its own, as in the table
+      if (p.date != 0) {
+        const pdb::CalendarDate d = pdb::DaysToDate(p.date);
+        period = step == BalanceStep::Month ? d.year * 12 + d.month : d.year;
+      }
+      if (!summary.points.empty() && period == last_period) {
+        summary.points.back() = p;
+      } else {
+        summary.points.push_back(p);
+      }
+      last_period = period;
+    }
+  }
+  return summary;
+}
+
 std::vector<std::string> ReportHeader(const Report& report) {
   const std::string in = report.currency.empty() ? "" : " (" + report.currency + ")";
   if (report.kind == ReportKind::Balance) return {"Date", "Balance" + in};
@@ -232,6 +251,9 @@ std::vector<std::string> ReportHeader(const Report& report) {
   if (HasClaimTotals(report.kind)) {
     // In the total's currency too, which its header names.
     for (const char* column : {"Billable", "With receipt", "Without receipt"}) header.push_back(column);
+  }
+  if (HasInOutColumns(report.kind)) {
+    for (const char* column : {"Money in", "Money out"}) header.push_back(column);
   }
   return header;
 }
@@ -252,6 +274,9 @@ std::vector<std::string> ReportLine(const Report& report, const TextFormat& form
                                     format.AmountText(t.total)};
   if (HasClaimTotals(report.kind)) {
     for (double amount : {t.billable, t.with_receipt, t.without_receipt}) cells.push_back(format.AmountText(amount));
+  }
+  if (HasInOutColumns(report.kind)) {
+    for (double amount : {t.money_in, t.money_out}) cells.push_back(format.AmountText(amount));
   }
   return cells;
 }

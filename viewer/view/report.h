@@ -40,6 +40,9 @@ std::optional<ReportKind> ReportKindNamed(std::string_view name);
 constexpr bool HasClaimTotals(ReportKind kind) { return kind == ReportKind::Trip || kind == ReportKind::Project; }
 // Whether the groups are periods, in date order, rather than names.
 constexpr bool IsPeriodReport(ReportKind kind) { return kind == ReportKind::Month || kind == ReportKind::Year; }
+// Whether the table shows, as a statement does, the money in and the money
+// out beside the net total. They follow the columns scripts already read.
+constexpr bool HasInOutColumns(ReportKind kind) { return IsPeriodReport(kind); }
 
 // Group and line names of our own.
 inline constexpr char kNoGroupName[] = "None";  // rows without one (and, by date, without a date)
@@ -47,10 +50,12 @@ inline constexpr char kGrandTotalName[] = "Total";
 
 struct GroupTotals {
   std::int32_t count = 0;
-  double total = 0;
+  double total = 0;  // the net: money in and money out together
   double billable = 0;
   double with_receipt = 0;
   double without_receipt = 0;
+  double money_in = 0;   // the rows that add to the balance
+  double money_out = 0;  // the rows that take from it: zero or below, as the list shows them
 };
 
 struct ReportGroup {
@@ -93,6 +98,18 @@ struct ReportTable {
   std::vector<std::vector<std::string>> lines;
 };
 ReportTable MakeReportTable(const Report& report, const TextFormat& format);
+
+// The running balance at the end of each day with a transaction, each
+// month or each year: the finest of them with at most `max_lines` points
+// (years however many), the points without a date first as they are. For a
+// printed table, where a line per date of a handheld's life would fill a
+// book; the window and the CSV keep every date.
+enum class BalanceStep { Day, Month, Year };
+struct BalanceSummary {
+  BalanceStep step;
+  std::vector<BalancePoint> points;  // each the last of its day, month or year
+};
+BalanceSummary BalanceAtPeriodEnds(const std::vector<BalancePoint>& points, std::size_t max_lines);
 
 // The same table a line at a time, for a view that asks only for the lines
 // it shows (a balance over time has a line for every date).

@@ -7,9 +7,10 @@
 namespace viewer_view {
 namespace {
 
-// The values with the `max - 1` largest magnitudes, in their order, and the
+// The values with the `max - 1` largest sizes, in their order, and the
 // rest summed as "Other"; all of them when there are at most `max`.
-ChartValues Largest(std::vector<ChartValue> values, std::size_t max) {
+template <typename Size>
+ChartValues Largest(std::vector<ChartValue> values, std::size_t max, Size size) {
   ChartValues chart;
   if (values.size() <= max || max < 2) {
     chart.values = std::move(values);
@@ -17,9 +18,8 @@ ChartValues Largest(std::vector<ChartValue> values, std::size_t max) {
   }
   std::vector<std::size_t> order(values.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::fabs(values[a].value) > std::fabs(values[b].value);
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return size(values[a]) > size(values[b]); });
   std::vector<bool> kept(values.size(), false);
   for (std::size_t i = 0; i + 1 < max; ++i) kept[order[i]] = true;
   ChartValue other{kOtherGroupsName, 0};
@@ -28,6 +28,8 @@ ChartValues Largest(std::vector<ChartValue> values, std::size_t max) {
       chart.values.push_back(std::move(values[i]));
     } else {
       other.value += values[i].value;
+      other.money_in += values[i].money_in;
+      other.money_out += values[i].money_out;
     }
   }
   chart.note = std::to_string(values.size() - (max - 1)) + " smaller groups as \"" + kOtherGroupsName + "\"";
@@ -35,7 +37,8 @@ ChartValues Largest(std::vector<ChartValue> values, std::size_t max) {
   return chart;
 }
 
-const char* PeriodWord(ReportKind kind) { return kind == ReportKind::Year ? "years" : "months"; }
+double NetSize(const ChartValue& v) { return std::fabs(v.value); }
+double TurnoverSize(const ChartValue& v) { return v.money_in - v.money_out; }
 
 // Whether the chart leaves out the rows without a group: undated rows have
 // no place on a time line, and beside a few trips or projects the rest of
@@ -45,47 +48,40 @@ bool LeavesOutNone(const Report& report) {
   return HasClaimTotals(report.kind) && report.groups.size() > 1;
 }
 
-std::vector<ChartValue> Values(const Report& report, bool money_out) {
+std::vector<ChartValue> Values(const Report& report) {
   std::vector<ChartValue> values;
   const bool leave_out_none = LeavesOutNone(report);
   for (const ReportGroup& g : report.groups) {
     if (leave_out_none && g.name == kNoGroupName) continue;
-    values.push_back({g.name, money_out ? -g.totals.total : g.totals.total});
+    values.push_back({g.name, g.totals.total, g.totals.money_in, g.totals.money_out});
   }
   return values;
 }
 
 }  // namespace
 
-ChartValues BarValues(const Report& report, std::size_t max) {
-  std::vector<ChartValue> values = Values(report, false);
-  if (!IsPeriodReport(report.kind)) {
-    ChartValues chart = Largest(std::move(values), max);
-    if (LeavesOutNone(report)) {
-      chart.note = chart.note.empty() ? std::string("without \"") + kNoGroupName + "\""
-                                      : chart.note + ", without \"" + kNoGroupName + "\"";
-    }
-    return chart;
+ChartValues BarValues(const Report& report, std::size_t max_names, BarMeasure measure) {
+  std::vector<ChartValue> values = Values(report);
+  if (IsPeriodReport(report.kind)) return {std::move(values), {}};
+  ChartValues chart = measure == BarMeasure::Net ? Largest(std::move(values), max_names, NetSize)
+                                                 : Largest(std::move(values), max_names, TurnoverSize);
+  if (LeavesOutNone(report)) {
+    chart.note = chart.note.empty() ? std::string("without \"") + kNoGroupName + "\""
+                                    : chart.note + ", without \"" + kNoGroupName + "\"";
   }
-  ChartValues chart;
-  if (values.size() > max) {
-    chart.note = "the last " + std::to_string(max) + " of " + std::to_string(values.size()) + " " +
-                 PeriodWord(report.kind);
-    values.erase(values.begin(), values.end() - static_cast<std::ptrdiff_t>(max));
-  }
-  chart.values = std::move(values);
   return chart;
 }
 
 PieValues MakePieValues(const Report& report, std::size_t max) {
   PieValues pie;
-  const std::vector<ChartValue> all = Values(report, false);
-  pie.money_out = std::any_of(all.begin(), all.end(), [](const ChartValue& v) { return v.value < 0; });
+  const std::vector<ChartValue> all = Values(report);
+  pie.money_out = std::any_of(all.begin(), all.end(), [](const ChartValue& v) { return v.money_out < 0; });
   std::vector<ChartValue> values;
-  for (ChartValue& v : Values(report, pie.money_out)) {
-    if (v.value > 0) values.push_back(std::move(v));
+  for (const ChartValue& v : all) {
+    const double size = pie.money_out ? -v.money_out : v.money_in;
+    if (size > 0) values.push_back({v.name, size, v.money_in, v.money_out});
   }
-  static_cast<ChartValues&>(pie) = Largest(std::move(values), max);
+  static_cast<ChartValues&>(pie) = Largest(std::move(values), max, NetSize);
   return pie;
 }
 

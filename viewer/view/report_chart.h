@@ -1,6 +1,7 @@
 // What the Reports window's chart draws of a report, without widgets: the
-// bars or the pie slices of its groups, few enough to be labelled, and the
-// running balance thinned to one point per pixel column.
+// bars (net, or money in and out beside each other) or the pie slices of
+// its groups, and the running balance thinned to one point per pixel
+// column.
 #pragma once
 
 #include <cstddef>
@@ -13,28 +14,36 @@ namespace viewer_view {
 
 struct ChartValue {
   std::string name;  // in the report's encoding
-  double value;
+  double value;      // the net total; a slice's size
+  double money_in = 0;
+  double money_out = 0;  // zero or below
 };
 
 struct ChartValues {
   std::vector<ChartValue> values;
-  std::string note;  // what was left out or merged, e.g. "the last 24 of 270 months"; empty when nothing
+  std::string note;  // what was left out or merged, e.g. "3 smaller groups as \"Other\""; empty when nothing
 };
 
 // The name used for groups merged into one bar or slice.
 inline constexpr char kOtherGroupsName[] = "Other";
 
-// The groups' totals as at most `max` bars: all of them when they fit; else,
-// for periods, the latest ones; for names, the largest totals (by
-// magnitude) in their order and the rest as "Other". Rows without a date
-// never fit a time line, and beside a few trips or projects the rest of the
-// books (their "None") would dwarf them: those stay in the table only.
-ChartValues BarValues(const Report& report, std::size_t max);
+// What the bars of the groups measure: their net totals, or the money in
+// and the money out beside each other.
+enum class BarMeasure { Net, InAndOut };
 
-// A pie has no negative slices: it shows the money out (the magnitudes of
-// the groups whose total is below zero), or the money in when nothing went
-// out; at most `max` slices, the smallest merged into "Other". The groups
-// the bars leave out, it leaves out too.
+// The groups' totals as bars: every period, however many (the chart makes
+// them narrower); for names at most `max_names`, the largest (the net by
+// magnitude, or the money in and out together) in their order and the rest
+// as "Other". Rows without a date never fit a time line, and beside a few
+// trips or projects the rest of the books (their "None") would dwarf them:
+// those stay in the table only.
+ChartValues BarValues(const Report& report, std::size_t max_names, BarMeasure measure = BarMeasure::Net);
+
+// A pie has no negative slices: it shows the money out of each group (the
+// sum of its outgoing rows only, so that a month with pay and payments
+// shows its payments), or the money in when nothing went out; at most
+// `max` slices, the smallest merged into "Other". The groups the bars leave
+// out, it leaves out too.
 struct PieValues : ChartValues {
   bool money_out = true;
 };

@@ -96,8 +96,14 @@ TEST(RuvexportReport, SampleTotalsAreTheSumsOfItsRecords) {
       continue;
     }
     const bool claims = c.by == std::string("trip") || c.by == std::string("project");
-    EXPECT_EQ(lines[0].size(), claims ? 6u : 3u) << what;
+    // Money in and out follow the columns scripts read, as a statement has them.
+    const bool in_out = c.by == std::string("month") || c.by == std::string("year");
+    EXPECT_EQ(lines[0].size(), claims ? 6u : in_out ? 5u : 3u) << what;
     EXPECT_EQ(lines[0][2], "Total" + in) << what;
+    if (in_out) {
+      EXPECT_EQ(std::vector<std::string>(lines[0].begin() + 3, lines[0].end()),
+                (std::vector<std::string>{"Money in", "Money out"}));
+    }
     ASSERT_EQ(lines.size(), e.groups.size() + 2) << what;  // the header and the grand total
     std::vector<report_testing::Group> groups = e.groups;
     groups.push_back({"Total", e.grand});
@@ -111,6 +117,10 @@ TEST(RuvexportReport, SampleTotalsAreTheSumsOfItsRecords) {
         ExpectAmount(line[3], t.billable, what + " billable");
         ExpectAmount(line[4], t.with_receipt, what + " with receipt");
         ExpectAmount(line[5], t.without_receipt, what + " without receipt");
+      }
+      if (in_out) {
+        ExpectAmount(line[3], t.money_in, what + " money in");
+        ExpectAmount(line[4], t.money_out, what + " money out");
       }
     }
   }

@@ -5,7 +5,12 @@
 
 #include <QAction>
 #include <QChart>
+#include <QCategoryAxis>
 #include <QChartView>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QGraphicsSimpleTextItem>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +20,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +71,17 @@ class ReportsTest : public testing::Test, public WindowTest {
   }
 
   void PickReport(viewer_view::ReportKind kind) { Pick(In<QComboBox>("Grouping"), static_cast<int>(kind)); }
+
+  // The Reports window on `kind` over a handheld-sized backup, all accounts,
+  // its chart laid out.
+  TReportsForm& OpenLarge(viewer_view::ReportKind kind) {
+    settings.WriteText("LastAccount", viewer_ui::kAllName);
+    Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
+    TReportsForm& reports = OpenReports();
+    PickReport(kind);
+    QApplication::processEvents();
+    return reports;
+  }
 
   // The table's texts as the window shows them, the header first.
   std::vector<std::vector<QString>> Shown() const {
@@ -130,6 +147,40 @@ TEST_F(ReportsTest, ItsKeyOrTheListsMenuOpensOneWindowBesideTheMainOne) {
   EXPECT_FALSE(reports.isVisible());
 }
 
+// Not over the main window at the screen's corner: beside it, on the screen;
+// and where it was last, at its size, the next time the viewer starts.
+TEST_F(ReportsTest, OpensBesideTheMainWindowThenWhereItWasLast) {
+  OpenSmall();
+  const QRect screen = form->screen()->availableGeometry();
+  ASSERT_GE(screen.width(), 720 + 1100 + 50);  // the test's screen has room for both
+  form->move(screen.left(), screen.top() + 100);  // where a user has put it, room to its right
+  TReportsForm& reports = OpenReports();
+  EXPECT_FALSE(reports.frameGeometry().intersects(form->frameGeometry()));
+  EXPECT_TRUE(screen.contains(reports.frameGeometry()));
+  EXPECT_LE(std::abs(reports.frameGeometry().top() - form->frameGeometry().top()), 1);
+
+  reports.move(150, 120);
+  reports.resize(900, 500);
+  QApplication::processEvents();
+  const QPoint place = reports.pos();
+  Close();  // the settings are written as the viewer closes
+  ASSERT_EQ(settings.DataSize("ReportsPosition"), 20);
+
+  OpenSmall();
+  TReportsForm& again = OpenReports();
+  EXPECT_EQ(again.pos(), place);
+  EXPECT_EQ(again.size(), QSize(900, 500));
+
+  // A place on a screen that has gone since: beside the main window again.
+  const std::uint8_t off_screen[20] = {0x00, 0x40, 0, 0, 0x00, 0x40, 0, 0,  // at 16384, 16384
+                                       0x84, 0x03, 0, 0, 0xF4, 0x01, 0, 0,  // 900 by 500
+                                       0,    0,    0, 0};
+  Close();
+  settings.WriteBinary("ReportsPosition", off_screen);
+  OpenSmall();
+  EXPECT_TRUE(screen.contains(OpenReports().frameGeometry()));
+}
+
 TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
   OpenSmall();
   TReportsForm& reports = OpenReports();
@@ -152,7 +203,10 @@ TEST_F(ReportsTest, FollowsTheAccountTheFilterAndTheCurrencyOfTheList) {
   CheckBox("FilterActive")->setChecked(false);
   EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: Off"));
   CheckBox("FilterActive")->setChecked(true);  // runs its handler, as a click does
-  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: Cl: Off"));
+  // In words; the Filter button's hint keeps the design's summary.
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("Filter: All dates; any category; not cleared"))
+      << In<QLabel>("Heading")->text().toStdString();
+  EXPECT_EQ(Button("FilterBtn")->toolTip().toStdString(), "Cl: Off\r\n - Date - \r\nS: Any\r\nE: Any");
   EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString());
   EXPECT_EQ(ShownTotal(), "-675.0");  // without the cleared lunch: the rent, 25 dollars of interest, the transfer 0
 
@@ -197,6 +251,10 @@ TEST_F(ReportsTest, TheTableIsRuvexportsCsvAndTheRecordsSums) {
       EXPECT_EQ(shown[g + 1][0].toStdString(), expected.groups[g].name);
       EXPECT_EQ(shown[g + 1][1].toInt(), expected.groups[g].totals.count);
       EXPECT_NEAR(shown[g + 1][2].toDouble(), expected.groups[g].totals.total, 0.0051) << names.name;
+      if (viewer_view::HasInOutColumns(names.kind)) {
+        EXPECT_NEAR(shown[g + 1][3].toDouble(), expected.groups[g].totals.money_in, 0.0051) << names.name;
+        EXPECT_NEAR(shown[g + 1][4].toDouble(), expected.groups[g].totals.money_out, 0.0051) << names.name;
+      }
     }
     EXPECT_EQ(ShownTotal(), Edit("Balance")->text().toStdString()) << names.name;
   }
@@ -223,8 +281,12 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
   EXPECT_EQ(ReadFile(csv),
             "\"Account\",\"Count\",\"Total (USD)\"\r\n\"Checking\",\"3\",\"-712.5\"\r\n"
             "\"\xC9pargne\",\"1\",\"25.0\"\r\n\"Total\",\"4\",\"-687.5\"\r\n");
+  // The chart at its own size, without the view's frame around it.
   const QImage image(Q(png));
-  EXPECT_EQ(image.size(), In<QChartView>("Chart")->size() * In<QChartView>("Chart")->devicePixelRatio());
+  const QChartView* view = In<QChartView>("Chart");
+  EXPECT_EQ(image.size(), view->chart()->size().toSize() * view->devicePixelRatio());
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
   const std::string svg_text = ReadFile(svg);
   EXPECT_NE(svg_text.find("<svg"), std::string::npos);
   EXPECT_NE(svg_text.find("Checking"), std::string::npos);
@@ -241,6 +303,9 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
     EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
   }
   EXPECT_TRUE(pages.contains(QString::fromUtf8("Épargne"))) << pages.toStdString();
+  // One page: the table under the heading, the page's number at its foot.
+  EXPECT_EQ(pages.count(QChar(u'\f')), 1) << pages.toStdString();
+  EXPECT_TRUE(pages.contains(QStringLiteral("Page 1 of 1"))) << pages.toStdString();
 
   // A file that cannot be written is said so and leaves what was there.
   host.save_answers.push_back(Q(folder / "missing" / "report.csv"));
@@ -253,27 +318,205 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
   EXPECT_EQ(host.save_requests.back().initial_name, "report.pdf");  // the last file chosen there
 }
 
-// 8,192 dates in a chart a few hundred pixels wide: one point per column.
-TEST_F(ReportsTest, TheBalanceLineHasOnePointPerPixelColumn) {
-  settings.WriteText("LastAccount", viewer_ui::kAllName);
-  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
-  TReportsForm& reports = OpenReports();
-  PickReport(viewer_view::ReportKind::Balance);
-  QApplication::processEvents();  // the chart lays out its plot
+// 8,192 dates in a chart a few hundred pixels wide: one step per column. A
+// balance changes on a day and holds until the next: the line runs level,
+// then straight up or down, never aslant; its ticks stand on the first of a
+// month or of January.
+TEST_F(ReportsTest, TheBalanceIsDrawnAsStepsOnePerPixelColumn) {
+  TReportsForm& reports = OpenLarge(viewer_view::ReportKind::Balance);
   QChart* chart = In<QChartView>("Chart")->chart();
   ASSERT_EQ(chart->series().size(), 1);
   const auto* line = static_cast<QLineSeries*>(chart->series()[0]);
   const int columns = static_cast<int>(chart->plotArea().width());
   EXPECT_GT(columns, 100);
-  EXPECT_LE(line->count(), columns + 1);
-  EXPECT_GT(line->count(), columns / 2);
+  EXPECT_LE(line->count(), 2 * columns + 1);  // a level and a rise per column
+  EXPECT_GT(line->count(), columns);
   EXPECT_EQ(line->at(line->count() - 1).y(), reports.CurrentReport().grand.total);
+  for (int i = 1; i < line->count(); ++i) {
+    const QPointF a = line->at(i - 1), b = line->at(i);
+    ASSERT_TRUE(a.x() == b.x() || a.y() == b.y()) << "aslant at " << i;
+    ASSERT_LE(a.x(), b.x());
+  }
+
+  auto* time = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(time, nullptr);
+  ASSERT_GE(time->count(), 3);
+  for (const QString& label : time->categoriesLabels()) {
+    const QDate day = QDate(1904, 1, 1).addDays(static_cast<qint64>(time->endValue(label)));
+    EXPECT_EQ(day.day(), 1) << label.toStdString();
+    if (label.size() == 4) {
+      EXPECT_EQ(day.month(), 1) << label.toStdString();
+    }
+  }
 
   reports.resize(reports.width() + 300, reports.height());
   QApplication::processEvents();
   EXPECT_GT(static_cast<int>(chart->plotArea().width()), columns);
-  EXPECT_GT(line->count(), columns + 1);  // thinned again for the wider plot
-  EXPECT_LE(line->count(), static_cast<int>(chart->plotArea().width()) + 1);
+  EXPECT_GT(line->count(), 2 * columns + 1);  // thinned again for the wider plot
+  EXPECT_LE(line->count(), 2 * static_cast<int>(chart->plotArea().width()) + 1);
+}
+
+// The bars' sets and the axes as Qt Charts holds them.
+std::vector<QBarSet*> BarSets(QChart* chart) {
+  const auto* series = qobject_cast<QAbstractBarSeries*>(chart->series().value(0));
+  if (series == nullptr) return {};
+  const QList<QBarSet*> sets = series->barSets();
+  return {sets.begin(), sets.end()};
+}
+
+QStringList AxisLabels(QChart* chart, Qt::Orientation orientation) {
+  auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(orientation).value(0));
+  return axis == nullptr ? QStringList() : axis->categoriesLabels();
+}
+
+// The figures the bars carry, as drawn on the chart.
+QStringList BarLabels(QChart* chart) {
+  QStringList labels;
+  for (QGraphicsItem* item : chart->childItems()) {
+    if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item)) labels.append(text->text());
+  }
+  return labels;
+}
+
+// 22 years of months: every one has its bar, narrower as they are more,
+// the years under them where the months' names do not fit; the money in and
+// out beside each other are the table's.
+TEST_F(ReportsTest, TheMonthChartShowsEveryMonth) {
+  OpenLarge(viewer_view::ReportKind::Month);
+  QChart* chart = In<QChartView>("Chart")->chart();
+  const std::size_t months = In<QTableView>("Table")->model()->rowCount() - 1;  // without "Total"
+  ASSERT_GT(months, 200u);
+  ASSERT_EQ(BarSets(chart).size(), 1u);
+  EXPECT_EQ(static_cast<std::size_t>(BarSets(chart)[0]->count()), months);
+  const QStringList years = AxisLabels(chart, Qt::Horizontal);
+  ASSERT_GE(years.size(), 3);
+  const QFontMetrics metrics(chart->axes(Qt::Horizontal)[0]->labelsFont());
+  EXPECT_LE(years.size() * metrics.horizontalAdvance(QStringLiteral("0000")), chart->plotArea().width());
+  for (const QString& year : years) EXPECT_EQ(year.size(), 4) << year.toStdString();
+
+  Pick(In<QComboBox>("ChartKind"), static_cast<int>(viewer_ui::ChartStyle::InAndOut));
+  chart = In<QChartView>("Chart")->chart();
+  const std::vector<QBarSet*> sets = BarSets(chart);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_TRUE(sets[0]->label().startsWith("Money in")) << sets[0]->label().toStdString();
+  EXPECT_TRUE(sets[1]->label().startsWith("Money out")) << sets[1]->label().toStdString();
+  const std::vector<std::vector<QString>> table = Shown();
+  for (std::size_t m = 0; m < months; m += 37) {
+    EXPECT_NEAR(sets[0]->at(static_cast<qsizetype>(m)), table[m + 1][3].toDouble(), 0.051) << m;
+    EXPECT_NEAR(sets[1]->at(static_cast<qsizetype>(m)), table[m + 1][4].toDouble(), 0.051) << m;
+  }
+}
+
+// Figures as the locale writes money: thousands separators, the currency's
+// sign on its side; on round steps.
+TEST_F(ReportsTest, AxesInTheLocalesForm) {
+  settings.WriteText("LastAccount", viewer_ui::kAllName);
+  Open(WriteBackup("large", fixtures::LargeBackup(65535, 0)));
+  const QString nbsp(QChar::Nbsp);
+  for (const auto& [locale, ends] : {std::pair(QLocale(QLocale::English, QLocale::UnitedStates), false),
+                                     std::pair(QLocale(QLocale::German, QLocale::Germany), true)}) {
+    form->state.locale = locale;
+    OpenReports();
+    PickReport(viewer_view::ReportKind::Year);
+    const QStringList money = AxisLabels(In<QChartView>("Chart")->chart(), Qt::Vertical);
+    ASSERT_GE(money.size(), 3) << locale.name().toStdString();
+    EXPECT_TRUE(money.contains(ends ? "0" + nbsp + "$" : "$" + nbsp + "0")) << money.join('|').toStdString();
+    for (const QString& label : money) {
+      EXPECT_TRUE(ends ? label.endsWith(nbsp + "$") : label.startsWith("$" + nbsp)) << label.toStdString();
+    }
+    // Hundreds of thousands a year, on round steps: grouped digits, no decimals.
+    EXPECT_TRUE(money.front().contains(QStringLiteral("00%1000").arg(ends ? '.' : ',')))
+        << money.join('|').toStdString();
+    EXPECT_FALSE(money.join(' ').contains(ends ? ',' : '.')) << money.join('|').toStdString();
+    In<QChartView>("Chart")->window()->close();
+  }
+}
+
+// The list's decimals on the bars' figures.
+TEST_F(ReportsTest, BarsCarryTheirFigureWithTheListsDecimals) {
+  settings.WriteInteger("Precision", 2);
+  OpenSmall();
+  Pick(ComboBox("Account"), 0);
+  OpenReports();
+  PickReport(viewer_view::ReportKind::Year);
+  QApplication::processEvents();
+  EXPECT_EQ(BarLabels(In<QChartView>("Chart")->chart()), QStringList{"-687.50"});
+  Pick(In<QComboBox>("ChartKind"), static_cast<int>(viewer_ui::ChartStyle::InAndOut));
+  QApplication::processEvents();
+  EXPECT_EQ(BarLabels(In<QChartView>("Chart")->chart()), (QStringList{"25.00", "-712.50"}));
+}
+
+// Years stand upright under their bars while they fit, however many.
+TEST_F(ReportsTest, YearLabelsUprightWhenTheyFit) {
+  TReportsForm& reports = OpenLarge(viewer_view::ReportKind::Year);
+  reports.resize(1800, 700);
+  QApplication::processEvents();
+  QChart* chart = In<QChartView>("Chart")->chart();
+  const std::size_t years = In<QTableView>("Table")->model()->rowCount() - 1;
+  ASSERT_GT(years, 20u);
+  EXPECT_EQ(static_cast<std::size_t>(AxisLabels(chart, Qt::Horizontal).size()), years);
+  EXPECT_EQ(chart->axes(Qt::Horizontal)[0]->labelsAngle(), 0);
+
+  reports.resize(700, 700);  // no room beside each bar: they stand up, or every few years are named
+  QApplication::processEvents();
+  const bool standing = chart->axes(Qt::Horizontal)[0]->labelsAngle() == -90;
+  EXPECT_TRUE(standing || static_cast<std::size_t>(AxisLabels(chart, Qt::Horizontal).size()) < years);
+}
+
+struct PdfWord {
+  int page;  // from 1
+  double height;  // of its box, in points
+  QString text;
+};
+
+// The words of a PDF as a reader nobody here wrote finds them.
+std::vector<PdfWord> PdfWords(const fs::path& pdf) {
+  QProcess process;
+  process.start(PDFTOTEXT, {"-bbox", Q(pdf), "-"});
+  EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+  std::vector<PdfWord> words;
+  int page = 0;
+  const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\".*yMax=\"([0-9.]+)\">(.*)</word>"));
+  for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+    if (line.contains(QStringLiteral("<page "))) ++page;
+    const QRegularExpressionMatch m = word.match(line);
+    if (m.hasMatch()) words.push_back({page, m.captured(2).toDouble() - m.captured(1).toDouble(), m.captured(3)});
+  }
+  return words;
+}
+
+// 8,192 dates would fill a book: the printed table holds the month ends and
+// says so, under the heading on the first page; the pages are numbered; no
+// text of the chart is smaller than the 8 points of the page numbers.
+TEST_F(ReportsTest, APrintedBalanceReadsAsAStatement) {
+  OpenLarge(viewer_view::ReportKind::Balance);
+  const fs::path pdf = folder / "balance.pdf", csv = folder / "balance.csv";
+  host.save_answers = {Q(pdf), Q(csv)};
+  In<QPushButton>("SavePdfBtn")->click();
+  In<QPushButton>("SaveCsvBtn")->click();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+  // The CSV keeps every date.
+  const std::string lines = ReadFile(csv);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')),
+            ReportsWindow()->CurrentReport().balance.size() + 1);
+
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  const int pages = words.back().page;
+  EXPECT_LE(pages, 8);
+  QString first_page;
+  double page_number_height = 0, least = 1e9;
+  for (const PdfWord& w : words) {
+    if (w.page == 1) first_page += w.text + ' ';
+    if (w.text == "Page") page_number_height = w.height;
+    least = std::min(least, w.height);
+  }
+  for (const char* expected : {"Balance over time", "One line per month", "Date Balance (USD)", "1/31/95"}) {
+    EXPECT_TRUE(first_page.contains(QString::fromUtf8(expected))) << expected << "\n" << first_page.toStdString();
+  }
+  EXPECT_TRUE(first_page.contains(QStringLiteral("Page 1 of %1").arg(pages))) << first_page.toStdString();
+  ASSERT_GT(page_number_height, 0);
+  EXPECT_GE(least, page_number_height * 0.99);
 }
 
 // "Changes since...": a kept sync of the history beside the open folder, or

@@ -166,5 +166,31 @@ TEST_F(FilterTest, SummaryTexts) {
   }
 }
 
+// What the reports' heading says of the filter: words, the dates first,
+// only the bounds that select rows.
+TEST_F(FilterTest, WordsOfTheSettings) {
+  const std::int32_t desktop_start = Day(2001, 5, 1) + pdb::kDesktopDayOffset;
+  const std::int32_t desktop_end = Day(2001, 5, 31) + pdb::kDesktopDayOffset;
+  const std::pair<FilterSettings, const char*> cases[] = {
+      {{}, "All dates; any category"},
+      {{.FilterDateState = 0xFFFC}, "All dates; any category"},
+      {{.FilterDateState = 2, .FilterDateEnd = 0}, "All dates; any category"},  // an end of 0 is none
+      {{.FilterDateState = 3, .FilterDateStart = desktop_start, .FilterDateEnd = desktop_end},
+       "5/1/01 to 5/31/01; any category"},
+      {{.FilterDateState = 1, .FilterDateStart = desktop_start}, "From 5/1/01; any category"},
+      {{.FilterDateState = 2, .FilterDateEnd = desktop_end}, "Up to 5/31/01; any category"},
+      {{.FilterCategory = 0}, "All dates; no category"},
+      {{.FilterCategory = 2, .FilterProject = 0, .FilterTrip = 1, .FilterCleared = 0, .FilterBillable = 1,
+        .FilterReceipt = 1},
+       "All dates; category Rent; no project; trip Paris; not cleared; with a receipt; billable"},
+      {{.FilterProject = 5, .FilterCleared = 1, .FilterBillable = 0, .FilterReceipt = 0},
+       "All dates; any category; project Garden; cleared; without a receipt; not billable"},
+  };
+  for (const auto& [filter, expected] : cases) {
+    state_.filter = filter;
+    EXPECT_EQ(FilterWords(data_, state_), expected);
+  }
+}
+
 }  // namespace
 }  // namespace viewer_view

@@ -2,12 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace viewer_view {
 namespace {
 
+// Groups whose rows all go one way: a positive total is money in, a negative one money out.
 Report GroupsReport(ReportKind kind, std::vector<std::pair<std::string, double>> totals) {
   Report report{.kind = kind};
-  for (auto& [name, total] : totals) report.groups.push_back({name, {1, total, 0, 0, total}});
+  for (auto& [name, total] : totals) {
+    report.groups.push_back({name, {1, total, 0, 0, total, std::max(total, 0.0), std::min(total, 0.0)}});
+  }
+  return report;
+}
+
+struct InOut {
+  std::string name;
+  double in, out;
+};
+Report InOutReport(ReportKind kind, std::vector<InOut> groups) {
+  Report report{.kind = kind};
+  for (auto& g : groups) report.groups.push_back({g.name, {2, g.in + g.out, 0, 0, g.in + g.out, g.in, g.out}});
   return report;
 }
 
@@ -29,13 +45,37 @@ TEST(ReportChartTest, BarsKeepTheLargestNamesAndMergeTheRest) {
   EXPECT_EQ(three.note, "3 smaller groups as \"Other\"");
 }
 
-TEST(ReportChartTest, BarsOfPeriodsAreTheLatestWithoutUndatedRows) {
-  const Report report =
-      GroupsReport(ReportKind::Month, {{"2001-01", 1}, {"2001-02", 2}, {"2001-03", 3}, {"None", 9}});
-  EXPECT_EQ(Of(BarValues(report, 3)), (Values{{"2001-01", 1}, {"2001-02", 2}, {"2001-03", 3}}));
-  const ChartValues two = BarValues(report, 2);
-  EXPECT_EQ(Of(two), (Values{{"2001-02", 2}, {"2001-03", 3}}));
-  EXPECT_EQ(two.note, "the last 2 of 3 months");
+// However many, every period has its bar; rows without a date have no place
+// on a time line.
+TEST(ReportChartTest, BarsOfPeriodsAreAllOfThemWithoutUndatedRows) {
+  Report report{.kind = ReportKind::Month};
+  for (int m = 0; m < 270; ++m) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d-%02d", 1995 + m / 12, 1 + m % 12);
+    report.groups.push_back({name, {1, static_cast<double>(m), 0, 0, 0, static_cast<double>(m), 0}});
+  }
+  report.groups.push_back({"None", {1, 9, 0, 0, 9, 9, 0}});
+  const ChartValues bars = BarValues(report, 24);
+  ASSERT_EQ(bars.values.size(), 270u);
+  EXPECT_EQ(bars.values.front().name, "1995-01");
+  EXPECT_EQ(bars.values.back().name, "2017-06");
+  EXPECT_EQ(bars.note, "");
+}
+
+// Money in and out beside each other: the names with the most money moved,
+// the rest merged with both of their sums.
+TEST(ReportChartTest, InAndOutBarsKeepTheNamesThatMovedMost) {
+  const Report report = InOutReport(ReportKind::Category, {{"Pay", 900, -880}, {"Rent", 0, -500}, {"Food", 0, -120},
+                                                           {"Gift", 30, 0}});
+  const ChartValues net = BarValues(report, 3);
+  EXPECT_EQ(Of(net), (Values{{"Rent", -500}, {"Food", -120}, {"Other", 50}}));
+  const ChartValues moved = BarValues(report, 3, BarMeasure::InAndOut);
+  ASSERT_EQ(moved.values.size(), 3u);
+  EXPECT_EQ(moved.values[0].name, "Pay");
+  EXPECT_EQ(moved.values[1].name, "Rent");
+  EXPECT_EQ(moved.values[2].name, "Other");
+  EXPECT_EQ(moved.values[2].money_in, 30);
+  EXPECT_EQ(moved.values[2].money_out, -120);
 }
 
 // The rest of the books would dwarf a few trips; alone, "None" is shown.
@@ -63,6 +103,19 @@ TEST(ReportChartTest, PieShowsTheMoneyOutElseTheMoneyIn) {
   const PieValues merged =
       MakePieValues(GroupsReport(ReportKind::Category, {{"A", -1}, {"B", -2}, {"C", -3}, {"D", -4}}), 3);
   EXPECT_EQ(Of(merged), (Values{{"C", 3}, {"D", 4}, {"Other", 3}}));
+}
+
+// Months with pay and payments: each month's slice is its payments, not what
+// is left of them once the pay is in.
+TEST(ReportChartTest, PieOfMoneyOutAddsOnlyThePayments) {
+  const PieValues out = MakePieValues(
+      InOutReport(ReportKind::Month, {{"2001-01", 3250, -1550}, {"2001-02", 3250, -1620}, {"2001-03", 4420, -4065}}),
+      10);
+  EXPECT_TRUE(out.money_out);
+  EXPECT_EQ(Of(out), (Values{{"2001-01", 1550}, {"2001-02", 1620}, {"2001-03", 4065}}));
+  const PieValues in = MakePieValues(InOutReport(ReportKind::Year, {{"2001", 3250, 0}, {"2002", 100, 0}}), 10);
+  EXPECT_FALSE(in.money_out);
+  EXPECT_EQ(Of(in), (Values{{"2001", 3250}, {"2002", 100}}));
 }
 
 TEST(ReportChartTest, BalanceThinnedToOnePointPerColumnEndsOnTheBalance) {

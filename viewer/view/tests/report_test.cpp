@@ -32,6 +32,8 @@ void ExpectTotals(const GroupTotals& actual, const Totals& expected, const std::
   ExpectNear(actual.billable, expected.billable, what + " billable");
   ExpectNear(actual.with_receipt, expected.with_receipt, what + " with receipt");
   ExpectNear(actual.without_receipt, expected.without_receipt, what + " without receipt");
+  ExpectNear(actual.money_in, expected.money_in, what + " money in");
+  ExpectNear(actual.money_out, expected.money_out, what + " money out");
 }
 
 std::int32_t DesktopDay(const QDate& date) { return static_cast<std::int32_t>(QDate(1899, 12, 30).daysTo(date)); }
@@ -219,6 +221,77 @@ TEST_F(ReportTest, TransfersCountAsTheBalanceCountsThem) {
   }
 }
 
+// A month with pay and payments: money in adds only the pay, money out only
+// the payments; a transfer is money out of the account it leaves and into
+// the one it enters, and neither across all accounts.
+TEST_F(ReportTest, MoneyInAndOutSumOnlyTheirOwnRows) {
+  AddRecord(data_, Row(3000, Day(2001, 1, 31)));
+  AddRecord(data_, Row(-1200, Day(2001, 1, 2), 2));
+  AddRecord(data_, Row(-300, Day(2001, 1, 15), 1));
+  AddRecord(data_, Row(0, Day(2001, 1, 16)));  // neither
+  AddRecord(data_, Row(-50, Day(2001, 2, 3), 1));
+  MV_RECORD saving = Row(-500, Day(2001, 2, 28));
+  saving.transfer = kSavings;
+  AddRecord(data_, saving);
+  struct Case {
+    std::int32_t account;
+    ReportKind kind;
+    std::vector<std::vector<std::string>> lines;
+  } cases[] = {
+      {-1, ReportKind::Month,
+       {{"2001-01", "4", "1500.00", "3000.00", "-1500.00"},
+        {"2001-02", "2", "-50.00", "0.00", "-50.00"},
+        {"Total", "6", "1450.00", "3000.00", "-1550.00"}}},
+      {kChecking, ReportKind::Year, {{"2001", "6", "950.00", "3000.00", "-2050.00"},
+                                     {"Total", "6", "950.00", "3000.00", "-2050.00"}}},
+      {kSavings, ReportKind::Month, {{"2001-02", "1", "500.00", "500.00", "0.00"},
+                                     {"Total", "1", "500.00", "500.00", "0.00"}}},
+  };
+  for (const Case& c : cases) {
+    state_.AccountId = c.account;
+    const ReportTable table = MakeReportTable(MakeReport(data_, state_, c.kind), TextFormat(state_));
+    // Today's columns first, for the scripts that read them.
+    EXPECT_EQ(table.header, (std::vector<std::string>{c.kind == ReportKind::Month ? "Month" : "Year", "Count",
+                                                      "Total", "Money in", "Money out"}));
+    EXPECT_EQ(table.lines, c.lines) << c.account;
+  }
+  // Other groupings keep their columns; their totals hold the split too.
+  state_.AccountId = -1;
+  const Report categories = MakeReport(data_, state_, ReportKind::Category);
+  EXPECT_EQ(MakeReportTable(categories, TextFormat(state_)).header,
+            (std::vector<std::string>{"Category", "Count", "Total"}));
+  EXPECT_EQ(categories.grand.money_in, 3000);
+  EXPECT_EQ(categories.grand.money_out, -1550);
+}
+
+// The printed balance: a line per date while they are few, else the
+// balance at each month's (or year's) end; undated rows keep their line.
+TEST(BalanceAtPeriodEnds, FinestStepThatFits) {
+  const std::vector<BalancePoint> points = {{0, -4},
+                                            {Day(2001, 1, 3), 1},
+                                            {Day(2001, 1, 30), 2},
+                                            {Day(2001, 2, 1), 3},
+                                            {Day(2001, 12, 31), 4},
+                                            {Day(2002, 3, 1), 5}};
+  using Points = std::vector<std::pair<std::int32_t, double>>;
+  const auto of = [](const BalanceSummary& s) {
+    Points got;
+    for (const BalancePoint& p : s.points) got.emplace_back(p.date, p.balance);
+    return got;
+  };
+  EXPECT_EQ(BalanceAtPeriodEnds(points, 6).step, BalanceStep::Day);
+  EXPECT_EQ(of(BalanceAtPeriodEnds(points, 6)).size(), 6u);
+  const BalanceSummary months = BalanceAtPeriodEnds(points, 5);
+  EXPECT_EQ(months.step, BalanceStep::Month);
+  EXPECT_EQ(of(months), (Points{{0, -4}, {Day(2001, 1, 30), 2}, {Day(2001, 2, 1), 3}, {Day(2001, 12, 31), 4},
+                                {Day(2002, 3, 1), 5}}));
+  const BalanceSummary years = BalanceAtPeriodEnds(points, 3);
+  EXPECT_EQ(years.step, BalanceStep::Year);
+  EXPECT_EQ(of(years), (Points{{0, -4}, {Day(2001, 12, 31), 4}, {Day(2002, 3, 1), 5}}));
+  EXPECT_EQ(BalanceAtPeriodEnds(points, 1).points.size(), 3u);  // years however many
+  EXPECT_TRUE(BalanceAtPeriodEnds({}, 1).points.empty());
+}
+
 TEST_F(ReportTest, ClaimTotalsSplitByTheMarks) {
   MV_RECORD hotel = Row(-200, Day(1999, 3, 1));
   hotel.trip = 1;
@@ -284,7 +357,7 @@ TEST_F(ReportTest, HeadingNamesTheListItCovers) {
   for (const HeadingLine& line : report.heading) heading.emplace_back(line.label, line.value);
   EXPECT_EQ(heading, (std::vector<std::pair<std::string, std::string>>{
                          {"Account", "Checking"},
-                         {"Filter", "C: Caf\xE9s; Cl: Off"},
+                         {"Filter", "All dates; category Caf\xE9s; not cleared"},
                          {"Currency", "EUR"},
                          {"Dates", "3/1/99 to 2/29/00"},
                          {"Transfers", "count as money out of or into this account"}}));
@@ -304,7 +377,7 @@ TEST_F(ReportTest, HeadingNamesTheListItCovers) {
   EXPECT_TRUE(report.groups.empty());
   EXPECT_EQ(report.heading[3].value, "no dated transactions");
   EXPECT_EQ(MakeReportTable(report, TextFormat(UsState())).lines,
-            (std::vector<std::vector<std::string>>{{"Total", "0", "0.00"}}));
+            (std::vector<std::vector<std::string>>{{"Total", "0", "0.00", "0.00", "0.00"}}));
 }
 
 TEST(ReportKindTest, NamesInAnyCase) {

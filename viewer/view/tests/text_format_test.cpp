@@ -232,19 +232,25 @@ TEST(DateText, NaForNoDateAndTheLocaleFormatsOtherwise) {
 // beyond it.
 TEST(DateText, QLocaleTextsWithLatinDigitsEverywhere) {
   const std::int32_t days[] = {0,      1,       59,     60,      365,     Day(1999, 12, 31), Day(2000, 2, 29),
-                               Day(2003, 7, 14), 65535, -1,      -700000, 3000000};
+                               Day(2003, 7, 14), Day(2001, 1, 5), Day(2009, 10, 1), Day(1905, 11, 9),
+                               65535, -1,      -700000, 3000000};
   int locales = 0;
   for (const QLocale& locale :
        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
     ++locales;
     for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
       const LocaleDate date(locale, format, TextEncoding::Utf8);
+      const LocaleDate handheld(locale, format, TextEncoding::Handheld);
       for (const std::int32_t d : days) {
         const pdb::CalendarDate c = pdb::DaysToDate(d);
         QString expected = locale.toString(QDate(c.year, c.month, c.day), format);
         for (int digit = 0; digit <= 9; ++digit) expected.replace(locale.toString(digit), QString::number(digit));
         ASSERT_EQ(date.Text(d), expected.toStdString())
             << locale.name().toStdString() << " " << locale.dateFormat(format).toStdString() << " day " << d;
+        ASSERT_EQ(date.Unicode(d), expected) << locale.name().toStdString() << " day " << d;
+        if (!handheld.iso()) {
+          ASSERT_EQ(handheld.Text(d), EncodeText(expected, TextEncoding::Handheld)) << locale.name().toStdString();
+        }
       }
     }
   }
