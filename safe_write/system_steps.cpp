@@ -40,7 +40,14 @@ EndingSignalsHeld::EndingSignalsHeld() {
 EndingSignalsHeld::~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 std::string TemporaryName(const std::string& name) {
-  thread_local std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+  // Seeded again in a forked child, which would otherwise try its parent's
+  // names in its parent's order.
+  thread_local pid_t seeded_for = 0;
+  thread_local std::minstd_rand random;
+  if (const pid_t self = getpid(); self != seeded_for) {
+    random.seed(std::random_device{}() ^ static_cast<unsigned>(self));
+    seeded_for = self;
+  }
   static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string temporary = ".";
   temporary.append(name, 0, std::min(name.size(), static_cast<std::size_t>(NAME_MAX) - kTemporarySuffix - 1));

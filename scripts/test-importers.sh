@@ -2,10 +2,14 @@
 # test-importers.sh: takes ruvexport's QIF and OFX exports of the bundled
 # sample and of generated backups (names with letters beyond ASCII and with
 # the characters QIF splits on, transfers of one and of two currencies,
-# deleted records, a later backup after a sync) through finance programs'
-# readers: libofx's ofxdump, ofxparse, ledger-autosync with ledger, Skrooge
-# and Finance::QIF. Prints each check with PASS, FAIL or SKIP and exits 1
-# when one fails.
+# deleted records, a later backup after a sync; and a hostile one: amounts
+# that are no number or of 17 digits and more, accounts without a record or
+# sharing a name, transfers to nowhere and to their own account, a note of
+# QIF records, days from 1904 to 2083 in zones from UTC-11 to UTC+14)
+# through finance programs' readers: libofx's ofxdump, ofxparse,
+# ledger-autosync with ledger and hledger, Skrooge and Finance::QIF; and the
+# CSV export's ISO dates through Python's csv and hledger. Prints each check
+# with PASS, FAIL or SKIP and exits 1 when one fails.
 #
 # RUVEXPORT names the program (default build/test/viewer/cli/ruvexport, built
 # when missing), RUV_SAMPLE the sample backup (default that build's).

@@ -119,6 +119,8 @@ done <<'EOF'
 ruvexport --form|--format
 ruvexport --format |csv ofx ofx2 qif
 ruvexport --transfers |both once
+ruvexport --dates |iso locale
+ruvexport --currency-c|--currency-code
 ruvexport --report |account balance category month project trip year
 ruvexport --report m|month
 ruvexport --format q|qif

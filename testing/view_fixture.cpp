@@ -100,6 +100,16 @@ void SetColumns(viewer_view::ColumnList& list, std::initializer_list<std::int32_
 
 std::int32_t Day(int year, int month, int day) { return pdb::DateToDays(year, month, day); }
 
+std::vector<std::string> ElementTexts(const std::string& markup, const std::string& tag) {
+  std::vector<std::string> texts;
+  const std::string open = "<" + tag + ">";
+  for (std::size_t at = markup.find(open); at != std::string::npos; at = markup.find(open, at + 1)) {
+    const std::size_t text = at + open.size();
+    texts.push_back(markup.substr(text, markup.find('<', text) - text));
+  }
+  return texts;
+}
+
 std::string Written(const std::function<bool(const Sink&)>& write) {
   std::string out;
   EXPECT_TRUE(write([&](std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/columns.h"
@@ -37,6 +38,8 @@ void AddPaymentsOn(MoneyData& data, std::initializer_list<std::int32_t> days);
 // The bytes `write` hands its sink, in order; a write that stops fails the test.
 using Sink = std::function<bool(std::string_view bytes)>;
 std::string Written(const std::function<bool(const Sink&)>& write);
+// The text of each element `tag` in markup such as OFX, in order.
+std::vector<std::string> ElementTexts(const std::string& markup, const std::string& tag);
 
 // Household, plus the category "Cafés" (3, in Windows-1252) and four records:
 // a cleared payment with a two-line note, a transfer from Checking to Euro

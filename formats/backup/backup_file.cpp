@@ -1,6 +1,7 @@
 #include "formats/backup/backup_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -122,12 +123,29 @@ outcome::Result<> LoadFiles(const pdb::FileSource& files, const std::filesystem:
   return {};
 }
 
-void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id) {
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id, bool deleted) {
   if (name.empty()) return;
   MV_CAT entry{};
   CopyField(entry.name, name);
   entry.id = id;
   target.AddName(list, entry);
+  if (deleted) target.NoteDeleted(list, id);
+}
+
+std::optional<std::int64_t> BackupTime(const std::filesystem::path& folder, std::int32_t generation) {
+  static constexpr const char* kFirst[] = {kFirstTransactionFile, kFirstAccountFile, kFirstCurrencyFile,
+                                           kFirstCategoryFile, kFirstTripFile, kFirstProjectFile};
+  static constexpr const char* kCurrent[] = {kRegularFile, kRepeatingFile, kAccountFile, kCurrencyFile,
+                                             kCategoryFile, kTripFile, kProjectFile};
+  std::optional<std::filesystem::file_time_type> latest;
+  for (const char* name : generation == 1 ? std::span<const char* const>(kFirst) : std::span<const char* const>(kCurrent)) {
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(pdb::FindDatabaseFile(folder, name), ec);
+    if (!ec && (!latest || time > *latest)) latest = time;
+  }
+  if (!latest) return std::nullopt;
+  const auto since_1970 = std::chrono::file_clock::to_sys(*latest).time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::seconds>(since_1970).count();
 }
 
 }  // namespace backup

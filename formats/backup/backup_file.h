@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,8 +72,11 @@ using RecordReader = std::int32_t (*)(const pdb::RecordFile& file, List list, Lo
 // Whether entry i is a record the handheld has deleted and whose data it
 // has freed. The entry stays until the next sync purges it: no damage, and
 // nothing to read.
+inline bool IsDeleted(const pdb::RecordFile& file, std::size_t i) {
+  return (file.Attributes(i) & pdb::record_attr::kDeleted) != 0;
+}
 inline bool IsDeletedWithoutData(const pdb::RecordFile& file, std::size_t i) {
-  return (file.Attributes(i) & pdb::record_attr::kDeleted) != 0 && file.Record(i).empty();
+  return IsDeleted(file, i) && file.Record(i).empty();
 }
 
 // Calls read(i) for each record in list order, deleted ones without data
@@ -165,7 +169,12 @@ void CopyPaddedField(char (&field)[N], std::string_view text) {
   CopyField(field, text);
 }
 
-// Adds a name-list entry unless its name is empty.
-void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id);
+// Adds a name-list entry unless its name is empty, noting it `deleted`.
+void AddName(LoadTarget& target, List list, std::string_view name, std::int32_t id, bool deleted = false);
+
+// When the backup in `folder` was made: the latest modification time of the
+// database files of `generation` (1 the first, else the current one), in
+// seconds since 1970 UTC; none when none of them is there.
+std::optional<std::int64_t> BackupTime(const std::filesystem::path& folder, std::int32_t generation);
 
 }  // namespace backup

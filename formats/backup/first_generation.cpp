@@ -89,6 +89,7 @@ std::int32_t ReadAccount(const pdb::RecordFile& file, std::size_t i, List, LoadT
   account.currency = record[at::kCurrency];
   account.id = file.Category(i);
   target.AddAccount(account);
+  if (IsDeleted(file, i)) target.NoteDeleted(List::kAccounts, account.id);
   return kRead;
 }
 
@@ -108,6 +109,7 @@ std::int32_t ReadCurrency(const pdb::RecordFile& file, std::size_t i, List, Load
   CopyField(currency.name, name.text);
   currency.id = id;
   target.AddCurrency(currency);
+  if (IsDeleted(file, i)) target.NoteDeleted(List::kCurrencies, id);
   return kRead;
 }
 
@@ -116,7 +118,7 @@ std::int32_t ReadListEntry(const pdb::RecordFile& file, std::size_t i, List list
   namespace at = pdb::first_name_layout;
   pdb::RecordText name;
   if (const std::int32_t status = ReadName(file.Record(i), i, at::kFixedSize, at::kName, name, reason)) return status;
-  AddName(target, list, name.text, file.Category(i));
+  AddName(target, list, name.text, file.Category(i), IsDeleted(file, i));
   return kRead;
 }
 

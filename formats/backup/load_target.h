@@ -35,6 +35,9 @@ class LoadTarget {
   virtual void AddCurrency(const MV_CURR& currency) = 0;
   // `list` is kCategories, kTrips or kProjects.
   virtual void AddName(List list, const MV_CAT& entry) = 0;
+  // The entry of `list` with `id`, just added, has a record the handheld
+  // marks deleted (until the next sync purges it); it stays in the list.
+  virtual void NoteDeleted(List list, std::int32_t id) = 0;
   virtual std::int32_t base_currency() const = 0;  // 0 = none
   virtual void SetBaseCurrency(std::int32_t id) = 0;
   // Empties what was read so far, after a failure.

@@ -68,6 +68,7 @@ std::int32_t ReadAccounts(const pdb::RecordFile& file, List, LoadTarget& target,
     account.currency = f->currency;
     account.id = static_cast<std::int32_t>(file.UniqueId(i));
     target.AddAccount(account);
+    if (IsDeleted(file, i)) target.NoteDeleted(List::kAccounts, account.id);
     return kRead;
   });
 }
@@ -87,6 +88,7 @@ std::int32_t ReadCurrencies(const pdb::RecordFile& file, List, LoadTarget& targe
     CopyField(currency.name, f->name.text);
     currency.id = id;
     target.AddCurrency(currency);
+    if (IsDeleted(file, i)) target.NoteDeleted(List::kCurrencies, id);
     return kRead;
   });
 }
@@ -96,7 +98,7 @@ std::int32_t ReadNames(const pdb::RecordFile& file, List list, LoadTarget& targe
     if (!HasUniqueId(file, i)) return kUniqueIdZero;
     const auto f = pdb::DecodeNameRecord(file.Record(i));
     if (const std::int32_t status = CheckFields(f, i, reason); status != kRead) return status;
-    AddName(target, list, f->name.text, static_cast<std::int32_t>(file.UniqueId(i)));
+    AddName(target, list, f->name.text, static_cast<std::int32_t>(file.UniqueId(i)), IsDeleted(file, i));
     return kRead;
   });
 }

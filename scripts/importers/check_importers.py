@@ -7,40 +7,21 @@ Prints one line per check and reader, PASS, FAIL or SKIP with the reason;
 exits 1 when any check fails."""
 
 import datetime
-import itertools
 import os
 import re
 import sys
-import unicodedata
 from collections import Counter
 from decimal import Decimal
 
+from comparing import account_name, balance_row, compare_rows, fmt, holds_words, match_accounts, money, words
+
+import hostile
 import oracle
 import readers
 import ruvpdb
 
 QIF_SPLITTERS = set("/:[]^")
 LATER = datetime.date(2003, 1, 1)  # the filter's start in the filtered exports
-
-
-def words(text):
-    """Runs of letters and digits; modifier letters (such as U+02C6, a
-    look-alike of ^) separate words, as punctuation does."""
-    def letter(c):
-        kind = unicodedata.category(c)
-        return kind[0] in "LN" and kind != "Lm"
-    return ["".join(g) for is_word, g in itertools.groupby(text or "", letter) if is_word]
-
-
-def holds_words(haystack, needle):
-    """Whether the words of `needle` stand in `haystack` in a row: a text
-    arrived whole, its letters intact, whatever stands between its words."""
-    n, h = words(needle), words(haystack)
-    return not n or any(h[i:i + len(n)] == n for i in range(len(h) - len(n) + 1))
-
-
-def money(values):
-    return sum(values, Decimal("0.00"))
 
 
 class Report:
@@ -64,11 +45,15 @@ class Exporter:
     def __init__(self, program, work):
         self.program, self.work = program, work
 
-    def __call__(self, folder, name, *options):
-        """Exports into WORK/name; (path or None, why not)."""
+    def __call__(self, folder, name, *options, codes=(0,), tz=None, env=None):
+        """Exports into WORK/name, expecting an exit status of `codes`, in
+        time zone `tz` when given and with `env` (None removing a variable);
+        (path or None, why not). The run stays in `last`."""
         path = os.path.join(self.work, name)
-        result = readers.run([self.program, *options, "-o", path, folder])
-        if result.returncode != 0:
+        env = {k: v for k, v in dict(os.environ, **({"TZ": tz} if tz else {}), **(env or {})).items()
+               if v is not None}
+        self.last = result = readers.run([self.program, *options, "-o", path, folder], env=env)
+        if result.returncode not in codes:
             return None, "ruvexport %s: exit status %d: %s" % (
                 " ".join(options), result.returncode, readers.first_line(result.stderr))
         return path, ""
@@ -83,64 +68,7 @@ class Exporter:
         return found.group(1).split("|") if found else []
 
 
-def match_accounts(reading, names, expected):
-    """{account id: reader's account}: by the account's name in the reader's
-    label, else by the transactions the two share."""
-    found, left = {}, []
-    for account in reading.accounts:
-        label = words(account.label)
-        exact = [i for i, n in names.items() if words(n) == label]
-        inside = [i for i, n in names.items() if holds_words(account.label, n)]
-        candidates = exact or (inside if len(inside) == 1 else [])
-        if len(candidates) == 1 and candidates[0] not in found:
-            found[candidates[0]] = account
-        else:
-            left.append(account)
-    for account in left:
-        keys = Counter(e.key for e in account.entries)
-        shared = {i: sum((keys & Counter(r.key for r in rows)).values())
-                  for i, rows in expected.items() if i not in found}
-        best = max(shared, key=shared.get, default=None)
-        if best is not None and shared[best] > 0:
-            found[best] = account
-        elif account.entries:
-            found.setdefault(("unknown", account.label), account)
-    return found
-
-
-def fmt(key):
-    return "%s %s" % key
-
-
-def account_name(names, ident):
-    """An account of the backup by name; one only a reader has, by its label."""
-    return names.get(ident, ident[1] if isinstance(ident, tuple) else ident)
-
-
-def compare_rows(matched, expected, names):
-    """Every expected row once, nothing else: the reasons it is not so."""
-    reasons = []
-    for ident in sorted(set(expected) | set(matched), key=str):
-        want = Counter(r.key for r in expected.get(ident, []))
-        got = Counter(e.key for e in matched[ident].entries) if ident in matched else Counter()
-        name = account_name(names, ident)
-        if ident not in matched and want:
-            reasons.append("%s: no account read (%d rows expected)" % (name, sum(want.values())))
-            continue
-        missing, extra = want - got, got - want
-        twice = [k for k in extra if k in want]
-        if missing:
-            reasons.append("%s: %d missing (%s)" % (name, sum(missing.values()), ", ".join(map(fmt, list(missing)[:3]))))
-        if twice:
-            reasons.append("%s: read more than once: %s" % (name, ", ".join(map(fmt, twice[:3]))))
-        others = [k for k in extra if k not in want]
-        if others:
-            reasons.append("%s: %d not rows of its list (%s)" % (name, sum(extra[k] for k in others),
-                                                            ", ".join(map(fmt, others[:3]))))
-    return reasons
-
-
-class Suite:
+class Suite(hostile.Checks):
     def __init__(self, program, sample, work):
         self.report = Report()
         self.work = work
@@ -153,9 +81,10 @@ class Suite:
             return [readers.finance_qif(path), readers.skrooge(path, self.work)]
         return [readers.ofxdump(path), readers.ofxparse(path), readers.skrooge(path, self.work)]
 
-    def export_and_read(self, folder, label, kind, *options):
+    def export_and_read(self, folder, label, kind, *options, codes=(0,)):
         path, error = self.export(folder, "%s-%s.%s" % (label, "-".join(
-            re.sub(r"[^A-Za-z0-9]", "", o) for o in options) or "all", kind), "--format", kind, *options)
+            re.sub(r"[^A-Za-z0-9]", "", o) for o in options) or "all", kind), "--format", kind, *options,
+                                  codes=codes)
         return path, error, (self.readings(path, kind) if path else [])
 
     # -- the checks on every export ---------------------------------------
@@ -172,11 +101,13 @@ class Suite:
             if only:
                 matched = {i: a for i, a in matched.items() if i in expected}
             self.report.check("every transaction arrives once with its amount", "%s, %s" % (where, reader),
-                              compare_rows(matched, expected, names))
+                              compare_rows(matched, expected, names, reader))
 
     def totals(self, where, readings, expected, names, only=False):
         """Each reader's own total of an account (a statement's ledger
-        balance, Skrooge's account balance) against the rows written."""
+        balance, Skrooge's account balance) against the rows written. Where
+        Skrooge cannot hold an amount's digits it balances the account to
+        the statement's balance, a double: equal to ten digits."""
         for reading in readings:
             if not reading.ok or reading.reader == "Finance::QIF":
                 continue  # QIF states no balance; Finance::QIF sums nothing
@@ -184,10 +115,17 @@ class Suite:
             for ident, account in match_accounts(reading, names, expected).items():
                 if only and ident not in expected:
                     continue
-                want = money(r.amount for r in expected.get(ident, []))
+                rows = expected.get(ident, [])
+                exact = money(r.amount for r in rows)
+                # A statement's balance is one amount; Skrooge adds up what it holds of each row.
+                want = readers.held(reading.reader, exact) if reading.reader == "ofxdump" else \
+                    money(readers.held(reading.reader, r.amount) for r in rows)
                 if reading.reader == "Skrooge":
                     got = money(e.amount for e in account.entries + account.added)
                     made_up = [e.amount for e in account.added if e.amount]
+                    beyond = any(readers.held("Skrooge", r.amount) != r.amount for r in rows)
+                    if beyond and abs(got - exact) <= abs(exact) * Decimal("1e-10"):
+                        continue
                     if made_up:
                         reasons.append("%s: Skrooge added balancing entries of %s" % (
                             account_name(names, ident), ", ".join(map(str, made_up))))
@@ -200,15 +138,24 @@ class Suite:
 
     def ledger(self, where, folder, backup, label, previous=None):
         """Each account's OFX through ledger-autosync into one ledger file,
-        which ledger must accept with the balance assertions; with `previous`
-        (the ledger file of the earlier export) only what is new is printed."""
-        names = {a[0]: a[1] for a in backup.accounts}
+        which ledger and hledger must accept with the balance assertions;
+        with `previous` (the ledger file of the earlier export) only what is
+        new is printed. ledger-autosync takes amounts as doubles: where one
+        is beyond a double's cents, its balance assertion cannot hold and
+        the journal is read without."""
+        names = oracle.account_names(backup)
         expected = oracle.statements(backup)
         ledger_file = os.path.join(self.work, label + ".ledger")
         entries, reasons, as_is = [], [], []
-        for ident in names:
+        # ledger reads no amount of more than about 250 digits.
+        too_long = {i for i, rows in expected.items() if any(len(str(abs(r.amount))) > 250 for r in rows + [balance_row(rows)])}
+        if too_long:
+            self.report.check("ledger and hledger read each account", where, [], skip="ledger reads no amount of "
+                              "more than 250 digits, which %s holds" % ", ".join(names[i] for i in sorted(too_long)))
+            expected = {i: rows for i, rows in expected.items() if i not in too_long}
+        for ident in (i for i in names if i not in too_long):
             path, error = self.export(folder, "%s-account%d.ofx" % (label, ident), "--format", "ofx",
-                                      "--account", "#%d" % ident)
+                                      "--account", "#%d" % ident, codes=(0, 3))
             if not path:
                 reasons.append(error)
                 continue
@@ -229,22 +176,33 @@ class Suite:
         self.report.check("ledger-autosync takes each account's OFX as it stands, without --fid", where, as_is)
         if previous is not None:
             return ledger_file, reasons
-        postings, error = readers.ledger_postings(ledger_file)
-        if postings is None:
-            reasons.append("ledger refused the entries: " + error)
-        else:
-            for ident, rows in expected.items():
-                got = [p for p in postings.get("Assets:RUV:a%d" % ident, []) if not p[2].startswith("--Autosync")]
-                if Counter((d, a) for d, a, _ in got) != Counter(r.key for r in rows):
-                    reasons.append("%s: ledger holds %d postings summing to %s, the export %d rows summing to %s" % (
-                        names[ident], len(got), money(a for _, a, _ in got), len(rows), money(r.amount for r in rows)))
-        self.report.check("ledger accepts ledger-autosync's entries with balance assertions, every row once",
-                          where, reasons)
-        return ledger_file, reasons
+        doubles = [r for rows in expected.values() for r in rows + [balance_row(rows)]
+                   if readers.held("ledger-autosync", r.amount) != r.amount]
+        for program, read in (("ledger", readers.ledger_postings), ("hledger", readers.hledger_postings)):
+            failures = list(reasons)
+            postings, error = read(ledger_file, assertions=not doubles)
+            if postings is None:
+                failures.append("%s refused the entries: %s" % (program, error))
+            else:
+                for ident, rows in expected.items():
+                    got = [p for p in postings.get("Assets:RUV:a%d" % ident, [])
+                           if not p[2].startswith("--Autosync")]
+                    want = Counter((r.date, readers.held("ledger-autosync", r.amount)) for r in rows)
+                    if Counter((d, a) for d, a, _ in got) != want:
+                        failures.append("%s: %s holds %d postings summing to %s, the export %d rows summing to %s" % (
+                            names[ident], program, len(got), money(a for _, a, _ in got), len(rows),
+                            money(r.amount for r in rows)))
+            self.report.check("%s accepts ledger-autosync's entries%s, every row once" % (
+                program, " (without balance assertions: ledger-autosync takes %s as a double)" % doubles[0].amount
+                if doubles else " with balance assertions"), where, failures)
+            if program == "ledger":
+                ledger_failures = failures
+        return ledger_file, ledger_failures
 
     # -- the backups ------------------------------------------------------
     def run(self):
-        first_folder, second_folder, empty_deleted_folder = oracle.write_backups(self.work)
+        first_folder, second_folder, empty_deleted_folder, hostile_folder, bare_folder, dates_folder = \
+            oracle.write_backups(self.work)
 
         self.common(self.sample, "sample")
         first = self.common(first_folder, "oracle")
@@ -257,20 +215,22 @@ class Suite:
         self.empty_deleted(empty_deleted_folder)
         self.transfers_once(first_folder)
         self.other_ofx_forms(first_folder)
+        self.hostile(hostile_folder, bare_folder)
+        self.iso_dates(dates_folder)
         c = self.report.counts
         print("%d passed, %d failed, %d skipped" % (c["PASS"], c["FAIL"], c["SKIP"]))
         return 1 if c["FAIL"] else 0
 
-    def common(self, folder, label):
+    def common(self, folder, label, codes=(0,)):
         """All accounts in QIF and OFX through every reader, each account's
-        OFX through ledger."""
+        OFX through ledger; ruvexport exiting with one of `codes`."""
         backup = ruvpdb.read_backup(folder)
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
         deleted = oracle.statements(backup, deleted=True)
         kept = {}
         for kind in ("qif", "ofx"):
-            path, error, readings = self.export_and_read(folder, label, kind)
+            path, error, readings = self.export_and_read(folder, label, kind, codes=codes)
             where = "%s, %s, all accounts" % (label, kind.upper())
             self.arrives_once(where, readings, expected, names, error)
             self.totals(where, [r for r in readings if r.ok], expected, names)
@@ -316,7 +276,7 @@ class Suite:
 
     def oracle_texts(self, first):
         backup, kept = first
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
         for kind, readings in kept.items():
             for reading in readings:
@@ -339,7 +299,7 @@ class Suite:
         """`--account Checking --from 2003-01-01`: the rows the filter picks,
         and the account's whole balance up to the statement's date."""
         backup = ruvpdb.read_backup(folder)
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = oracle.statements(backup, only=oracle.CHECKING, date_from=LATER)
         for kind in ("qif", "ofx"):
             path, error, readings = self.export_and_read(folder, "oracle", kind, "--account", "Checking",
@@ -362,7 +322,7 @@ class Suite:
 
     def one_account(self, folder):
         backup = ruvpdb.read_backup(folder)
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = oracle.statements(backup, only=oracle.SAVINGS)
         for kind in ("qif", "ofx"):
             path, error, readings = self.export_and_read(folder, "oracle", kind, "--account", "Savings été")
@@ -374,7 +334,7 @@ class Suite:
         """The backup after a sync: surviving transactions keep their FITIDs,
         the new one gets an unused one, and ledger-autosync imports only it."""
         first, second = ruvpdb.read_backup(first_folder), ruvpdb.read_backup(second_folder)
-        names = {a[0]: a[1] for a in first.accounts}
+        names = oracle.account_names(first)
         paths = [self.export(folder, label + "-fitid.ofx", "--format", "ofx")
                  for folder, label in ((first_folder, "oracle"), (second_folder, "oracle-later"))]
         for reader in (readers.ofxdump, readers.ofxparse):
@@ -471,7 +431,7 @@ class Suite:
         """A record deleted on the handheld without its data (zero length)
         is left out; everything else is exported as from the oracle."""
         backup = ruvpdb.read_backup(folder)
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
         for kind in ("qif", "ofx"):
             path, error = self.export(folder, "oracle-empty-deleted.%s" % kind, "--format", kind)
@@ -482,22 +442,22 @@ class Suite:
                 continue
             self.arrives_once(where, [reading], expected, names, "")
 
-    def transfers_once(self, folder):
+    def transfers_once(self, folder, label="oracle", codes=(0,)):
         """`--transfers once`, where ruvexport offers it: each same-currency
         transfer written only in the account that holds its record (as
         Finance::QIF reads it), and Skrooge, which books the other side
         itself, gets every account's total."""
-        where = "oracle, QIF, --transfers once"
+        where = "%s, QIF, --transfers once" % label
         if not self.export.offers("--transfers"):
             self.report.check("a same-currency transfer is written once", where, [],
                               skip="ruvexport has no --transfers option")
             return
         backup = ruvpdb.read_backup(folder)
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
-        once = {i: [r for r in rows if r.held or not r.transfer_to or r.other_currency]
-                for i, rows in expected.items()}
-        path, error = self.export(folder, "oracle-transfers-once.qif", "--format", "qif", "--transfers", "once")
+        once = {i: [r for r in rows if r.held or not r.linked] for i, rows in expected.items()}
+        path, error = self.export(folder, "%s-transfers-once.qif" % label, "--format", "qif", "--transfers", "once",
+                                  codes=codes)
         qif, skrooge = (readers.finance_qif(path), readers.skrooge(path, self.work)) if path else (None, None)
         if not path or not qif.ok:
             self.report.check("a same-currency transfer is written once", where, [error or qif.error])
@@ -519,7 +479,7 @@ class Suite:
             self.report.check("every transaction arrives once with its amount", "oracle, a second OFX form", [],
                               skip="ruvexport offers one OFX form")
         backup = ruvpdb.read_backup(folder)
-        names = {a[0]: a[1] for a in backup.accounts}
+        names = oracle.account_names(backup)
         expected = {i: rows for i, rows in oracle.statements(backup).items() if rows}
         for form in forms:
             path, error = self.export(folder, "oracle-all-%s.ofx" % form, "--format", form)
@@ -598,7 +558,7 @@ def qif_name_faults(reading, matched, expected, names):
             reasons.append("account " + problem)
         for e in account.entries:
             r = rows_of.get(ident, {}).get(e.key)
-            if r is None or r.transfer_to:
+            if r is None or r.kind:
                 continue  # transfers are judged by their own checks
             if reading.reader == "Skrooge":
                 got = {"transfer": "linked" if e.linked else "", "categories": [e.category] if e.category else [],
@@ -625,7 +585,7 @@ def transfer_category_losses(matched, expected, names):
     for ident, rows in expected.items():
         entries = {e.key: e for e in matched[ident].entries} if ident in matched else {}
         for r in rows:
-            if r.transfer_to and r.category:
+            if r.kind and r.category:
                 e = entries.get(r.key)
                 if e is None or not holds_words(e.memo + " " + e.payee, r.category):
                     reasons.append("%s in %s: category %r not in the memo" % (fmt(r.key), names[ident], r.category))

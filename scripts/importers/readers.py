@@ -11,7 +11,7 @@ import sqlite3
 import subprocess
 import warnings
 from dataclasses import dataclass, field
-from decimal import Decimal
+from decimal import Decimal, ROUND_HALF_UP
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -44,6 +44,7 @@ class Account:
     balance: Decimal = None   # a statement's ledger balance, as read
     balance_date: datetime.date = None
     added: list = field(default_factory=list)  # entries the reader made up (Skrooge's balancing)
+    period: tuple = None      # a statement's first and last day, as read
 
 
 @dataclass
@@ -65,8 +66,31 @@ def first_line(text):
 
 
 # libofx: ofxdump prints one block per callback, "name():" and indented "key: value" lines.
-def ofxdump(path):
-    result = run(["ofxdump", path], env=dict(os.environ, TZ="UTC"))
+# The amounts a reader holds, where it cannot hold every digit: libofx (and
+# ledger-autosync, which converts ofxparse's amounts) keep a double, printed
+# to the cent; Skrooge keeps 10 significant digits.
+def as_double(amount):
+    return Decimal("%.2f" % float(amount))
+
+
+def as_ten_digits(amount):
+    if not amount:
+        return Decimal("0.00")
+    exponent = Decimal(amount).adjusted() - 9
+    return amount.quantize(Decimal(1).scaleb(exponent), ROUND_HALF_UP).quantize(Decimal("0.01")) \
+        if exponent > -2 else amount
+
+
+HELD = {"ofxdump": as_double, "Skrooge": as_ten_digits, "ledger-autosync": as_double}
+
+
+def held(reader, amount):
+    """`amount` as `reader` holds it."""
+    return HELD.get(reader, lambda a: a)(amount)
+
+
+def ofxdump(path, tz="UTC"):
+    result = run(["ofxdump", path], env=dict(os.environ, TZ=tz))
     # Its own errors; those of the SGML parser it runs on a UTF-8 file are
     # expected, and the texts come through all the same.
     reading = Reading("ofxdump", result.returncode == 0, log="\n".join(
@@ -116,7 +140,9 @@ def ofxparse(path):
     for a in ofx.accounts:
         s = a.statement
         account = Account(a.account_id, balance=getattr(s, "balance", None),
-                          balance_date=_date(getattr(s, "balance_date", None)))
+                          balance_date=_date(getattr(s, "balance_date", None)),
+                          period=(_date(getattr(s, "start_date", None)), _date(getattr(s, "end_date", None))))
+        account.currency = getattr(s, "currency", "")
         account.entries = [Entry(date=_date(t.date), amount=t.amount, payee=t.payee or "",
                                  memo=t.memo or "", fitid=t.id or "") for t in s.transactions]
         reading.accounts.append(account)
@@ -150,6 +176,38 @@ def ledger_postings(path, assertions=True):
         postings.setdefault(account, []).append(
             (datetime.date.fromisoformat(date), Decimal(amount), payee))
     return postings, ""
+
+
+def hledger_postings(path, assertions=True):
+    """{account: [(date, amount, payee)]} of a journal as hledger reads it, or the error it gives."""
+    result = run(["hledger", "-f", path, "print", "-O", "csv"] + ([] if assertions else ["--ignore-assertions"]))
+    if result.returncode != 0:
+        return None, first_line(result.stderr)
+    postings = {}
+    for row in list(csv.DictReader(result.stdout.splitlines())):
+        postings.setdefault(row["account"], []).append(
+            (datetime.date.fromisoformat(row["date"]), Decimal(row["amount"]), row["description"]))
+    return postings, ""
+
+
+def python_csv(path):
+    """The rows of a CSV export as Python's csv module reads them (Windows-1252, as the export writes)."""
+    with open(path, newline="", encoding="cp1252") as f:
+        return list(csv.reader(f))
+
+
+def hledger_csv(path, fields, date_format="%Y-%m-%d"):
+    """{description: date} of a CSV export as hledger reads it with rules
+    naming its `fields`; a row dated "NA" is skipped. Or the error it gives."""
+    rules = path + ".rules"
+    with open(rules, "w") as f:
+        f.write("skip 1\nfields %s\ndate-format %s\naccount1 Assets:RUV\nif ^\"?NA\"?,\n  skip\n" % (
+            ", ".join(fields), date_format))
+    result = run(["hledger", "-f", path, "--rules-file", rules, "print", "-O", "csv"])
+    if result.returncode != 0:
+        return None, first_line(result.stderr)
+    return {row["description"]: datetime.date.fromisoformat(row["date"])
+            for row in csv.DictReader(result.stdout.splitlines())}, ""
 
 
 def finance_qif(path):
@@ -189,9 +247,9 @@ def _decimal(text):
         return Decimal("nan")
 
 
-def skrooge(path, work):
+def skrooge(path, work, tz=None):
     """Skrooge's import of a QIF or OFX file, read back from the document
-    skroogeconvert writes."""
+    skroogeconvert writes; in time zone `tz` when given."""
     name = "skrooge-" + os.path.basename(path)
     out = os.path.join(work, name + ".sqlite")
     if os.path.exists(out):
@@ -200,7 +258,7 @@ def skrooge(path, work):
     # platform, and a home, runtime and temporary folder of its own.
     home = os.path.join(work, "skrooge-home")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home, TMPDIR=home,
-               XDG_RUNTIME_DIR=os.path.join(home, "run"))
+               XDG_RUNTIME_DIR=os.path.join(home, "run"), **({"TZ": tz} if tz else {}))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
     command = ["skroogeconvert", "--in", path, "--out", out]
     if path.endswith(".qif"):

@@ -65,7 +65,7 @@ class Transaction:
         fixed = struct.pack(">BBHddBBBBBBBBH", self.account, self.transfer, self.date,
                             self.amount, self.rate, self.currency, self.category,
                             self.trip, self.project, self.marks, 0, kind, every, end)
-        return fixed + self.description.encode("cp1252") + b"\0" + self.note.encode("cp1252") + b"\0"
+        return fixed + text_bytes(self.description) + b"\0" + text_bytes(self.note) + b"\0"
 
     @classmethod
     def decode(cls, data):
@@ -75,8 +75,8 @@ class Transaction:
         return cls(account=account, transfer=transfer, date=date, amount=amount,
                    rate=rate, currency=currency, category=category, trip=trip,
                    project=project, marks=marks,
-                   description=texts[0].decode("cp1252"),
-                   note=texts[1].decode("cp1252") if len(texts) > 1 else "",
+                   description=text_of(texts[0]),
+                   note=text_of(texts[1]) if len(texts) > 1 else "",
                    repeat=(kind, every, end))
 
 
@@ -85,7 +85,7 @@ class Backup:
     """A backup folder's content; transaction records keep their list entry."""
     regular: list = field(default_factory=list)     # [Record], data = Transaction bytes
     repeating: list = field(default_factory=list)
-    accounts: list = field(default_factory=list)    # [(id, name, currency id)]
+    accounts: list = field(default_factory=list)    # [(id, name, currency id[, record attributes])]
     currencies: list = field(default_factory=list)  # [(id, name, rate, is_base)]
     categories: list = field(default_factory=list)  # [(id, name)]
     trips: list = field(default_factory=list)
@@ -94,6 +94,18 @@ class Backup:
     def add(self, transaction, unique_id, attributes=0, repeating=False):
         (self.repeating if repeating else self.regular).append(
             Record(transaction.encode(), unique_id, attributes))
+
+
+def text_bytes(text):
+    """A text in the handheld's Windows-1252; the five bytes that code page
+    leaves undefined stand for U+0081, U+008D, U+008F, U+0090 and U+009D,
+    as Windows maps them."""
+    return b"".join(bytes([ord(c)]) if 0x80 <= ord(c) <= 0x9F and c.encode("cp1252", "ignore") == b""
+                    else c.encode("cp1252") for c in text)
+
+
+def text_of(data):
+    return "".join(b.decode("cp1252", "ignore") or chr(b[0]) for b in (bytes([x]) for x in data))
 
 
 def write_pdb(path, name, records, creator=b"RUV2", kind=b"DATA"):
@@ -124,7 +136,7 @@ def read_pdb(path):
 
 
 def _name(data, at):
-    return data[at:].split(b"\0")[0].decode("cp1252")
+    return text_of(data[at:].split(b"\0")[0])
 
 
 def write_backup(folder, backup):
@@ -134,15 +146,15 @@ def write_backup(folder, backup):
     if backup.repeating:
         write_pdb(path("repeating"), DATABASE_NAMES["repeating"], backup.repeating)
     write_pdb(path("accounts"), DATABASE_NAMES["accounts"], [
-        Record(struct.pack(">d6xB11x", 0.0, currency) + name.encode("cp1252") + b"\0", uid)
-        for uid, name, currency in backup.accounts])
+        Record(struct.pack(">d6xB11x", 0.0, currency) + text_bytes(name) + b"\0", uid, *attributes)
+        for uid, name, currency, *attributes in backup.accounts])
     # The base currency is the record in handheld category 0; the others sit in 1.
     write_pdb(path("currencies"), DATABASE_NAMES["currencies"], [
-        Record(struct.pack(">dBx", rate, 0) + name.encode("cp1252") + b"\0", uid, 0 if base else 1)
+        Record(struct.pack(">dBx", rate, 0) + text_bytes(name) + b"\0", uid, 0 if base else 1)
         for uid, name, rate, base in backup.currencies])
     for key in ("categories", "trips", "projects"):
         write_pdb(path(key), DATABASE_NAMES[key], [
-            Record(b"\0" + name.encode("cp1252") + b"\0", uid) for uid, name in getattr(backup, key)])
+            Record(b"\0" + text_bytes(name) + b"\0", uid) for uid, name in getattr(backup, key)])
 
 
 def read_backup(folder):

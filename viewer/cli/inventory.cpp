@@ -1,5 +1,6 @@
 #include "viewer/cli/inventory.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -18,11 +19,12 @@ void Rate(std::string& out, double rate) {
   out.append(text, result.ptr);
 }
 
+// `more`: the lines the caller adds after the list's.
 template <typename Entry, typename Extra>
 void Section(std::string& out, const char* title, const Array<Entry>& list, viewer_view::TextEncoding encoding,
-             Extra extra) {
+             Extra extra, std::size_t more = 0) {
   out.append(title);
-  out.append(list.count() == 0 ? ": none\n" : ":\n");
+  out.append(list.count() == 0 && more == 0 ? ": none\n" : ":\n");
   for (const Entry& e : list) {
     Id(out, e.id);
     viewer_view::AppendHandheldText(out, e.name, encoding);
@@ -33,7 +35,8 @@ void Section(std::string& out, const char* title, const Array<Entry>& list, view
 
 }  // namespace
 
-std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding) {
+std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding,
+                      const viewer_export::AccountNames& names) {
   std::string out;
   std::int32_t repeating = 0;
   for (const MV_RECORD& r : data.records) repeating += r.repeating != 0;
@@ -41,11 +44,19 @@ std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding)
   const int n = std::snprintf(counts, sizeof counts, "Transactions: %d, repeating: %d\n",
                               data.records.count() - repeating, repeating);
   out.append(counts, counts + n);
+  std::vector<std::int32_t> shared;
+  for (const viewer_export::SharedName& name : names.shared()) shared.insert(shared.end(), name.ids.begin(), name.ids.end());
   Section(out, "Accounts", data.accounts, encoding, [&](const MV_ACC& a) {
+    if (std::find(shared.begin(), shared.end(), a.id) != shared.end()) out.append(" #" + std::to_string(a.id));
     out.append(" (");
     viewer_view::AppendHandheldText(out, data.CurrencyName(a.currency), encoding);
     out.push_back(')');
-  });
+  }, names.missing().size());
+  for (const std::int32_t id : names.missing()) {
+    Id(out, id);
+    out.append(names[id]);
+    out.append(" (no account record)\n");
+  }
   Section(out, "Currencies", data.currencies, encoding, [&](const MV_CURR& c) {
     out.append(", rate ");
     Rate(out, c.rate);

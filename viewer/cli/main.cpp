@@ -15,12 +15,14 @@
 #include "formats/backup/backup_file.h"
 #include "formats/backup/backup_lock.h"
 #include "viewer/export/export_list.h"
+#include "viewer/export/one_line.h"
 #include "viewer/export/ofx_export.h"
 #include "viewer/export/qif_export.h"
 #include "viewer/export/report_csv.h"
 #include "formats/pdb/database_files.h"
 #include "safe_write/atomic_file.h"
 #include "viewer/view/path_bytes.h"
+#include "viewer/cli/export_notes.h"
 #include "viewer/cli/history_commands.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
@@ -195,17 +197,6 @@ int PrintBalance(const Options& o, const MoneyData& data, const viewer_view::Vie
   return WriteText(OutputOf(o), line + "\n");
 }
 
-// What a QIF or OFX export wants the user to know.
-void TellSummary(const viewer_export::ExportSummary& summary) {
-  if (summary.rows == 0) Warn("no transaction matched; the accounts are written without transactions");
-  if (summary.renamed.empty()) return;
-  QString text = "QIF splits names at / : [ ] ^ and drops control characters; written with look-alikes:";
-  for (const auto& [name, written] : summary.renamed) {
-    text += QString("\n  \"%1\" as \"%2\"").arg(QString::fromStdString(name), QString::fromStdString(written));
-  }
-  Warn(text);
-}
-
 // Runs `write` on a sink to the output: a file replaced once complete, or a descriptor.
 int WriteFile(const Output& output, const std::function<bool(const viewer_export::ExportSink&)>& write) {
   if (!output.descriptor) {
@@ -224,9 +215,17 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
            const viewer_view::ColumnList& columns) {
   const viewer_export::QifOptions qif{o.transfers_once ? viewer_export::TransferRows::kOnce
                                                        : viewer_export::TransferRows::kBoth};
-  const viewer_export::OfxOptions ofx{
+  viewer_export::OfxOptions ofx{
       o.format == Format::Ofx2 ? viewer_export::OfxForm::kXml : viewer_export::OfxForm::kSgml,
-      o.currency_default.toStdString(), o.export_time};
+      o.currency_default.toStdString(), o.export_time.value_or(QDateTime()), {}};
+  if (!o.export_time) {
+    if (const auto seconds = backup::BackupTime(PathOfText(o.folder), Generation(o))) {
+      ofx.server_time = QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
+    }
+  }
+  if (const QString problem = CurrencyCodes(o, data, ofx.currency_codes); !problem.isEmpty()) {
+    return Fail(kBadUsage, problem);
+  }
   viewer_export::ExportSummary summary;
   const auto write = [&](const viewer_export::ExportSink& sink) {
     if (o.report) {
@@ -246,8 +245,9 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
     return viewer_export::WriteExport(data, state, columns, sink);
   };
   const int code = WriteFile(OutputOf(o), write);
-  if (code == kSuccess && o.format != Format::Csv && !o.report) TellSummary(summary);
-  return code;
+  if (code != kSuccess || o.format == Format::Csv || o.report) return code;
+  for (const QString& note : ExportNotes(summary, o.currency_default)) Warn(note);
+  return summary.left_out.empty() ? kSuccess : kLeftOut;
 }
 
 // --changes, --history, --history-transaction: a table as CSV, a note on stderr.
@@ -328,8 +328,9 @@ int Run(const Options& o) {
     }
   }
   if (o.list) {
-    return WriteText(OutputOf(o),
-                     Inventory(data, o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld));
+    const viewer_export::AccountNames names(data, viewer_export::Joint(o.delimiter));
+    return WriteText(OutputOf(o), Inventory(data, o.utf8 ? viewer_view::TextEncoding::Utf8
+                                                         : viewer_view::TextEncoding::Handheld, names));
   }
   viewer_view::ViewState state;
   viewer_view::ColumnList columns;

@@ -24,7 +24,9 @@ const char kDescription[] =
     "\n"
     "Exit codes: 0 success, 1 the folder could not be loaded or the output not written,\n"
     "2 bad usage, a name the folder does not have or that several entries share (#ID chooses\n"
-    "by ID), or an output that is one of the database files read.";
+    "by ID), or an output that is one of the database files read, 3 the output was written\n"
+    "but without transactions whose amount is not a number or infinite, which QIF and OFX\n"
+    "cannot hold (standard error names each).";
 
 struct Parser {
   QCommandLineParser parser;
@@ -48,6 +50,10 @@ struct Parser {
   QCommandLineOption precision{"precision", "Decimals of amounts and rates, 0 to 18 (default 1).", "N"};
   QCommandLineOption delimiter{"delimiter", "The character that replaces a note's line breaks (default |).", "C"};
   QCommandLineOption locale{"locale", "Locale of dates and the decimal separator (default: yours).", "NAME"};
+  QCommandLineOption dates{"dates",
+                           "locale (the locale's short dates, the default) or iso (YYYY-MM-DD, which spreadsheets "
+                           "and ledgers read without guessing a two-digit year's century).",
+                           "locale|iso", "locale"};
   QCommandLineOption utf8{"utf8", "Write texts as UTF-8 instead of the handheld's Windows-1252 bytes."};
   QCommandLineOption balance{"balance", "Print the balance of the list instead of exporting it."};
   QCommandLineOption report{"report",
@@ -64,6 +70,11 @@ struct Parser {
   QCommandLineOption currency_default{
       "currency-default",
       "With --format ofx or ofx2: the currency code of accounts whose currency has none (default USD).", "CODE"};
+  QCommandLineOption currency_code{
+      "currency-code",
+      "With --format ofx or ofx2: the ISO 4217 CODE of the currency NAME (or #ID), for a name that is none; "
+      "may be given for several currencies.",
+      "NAME=CODE"};
   QCommandLineOption changes{"changes",
                              "Write as CSV (Change, ID, Date, Description, Field, Old, New) what was added, edited "
                              "and deleted in FOLDER since SINCE: an earlier backup folder, an entry of the "
@@ -89,8 +100,9 @@ struct Parser {
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addPositionalArgument("FOLDER", "The backup folder.");
     parser.addOptions({generation, output, account, repeating, columns, category, project, trip, cleared, receipt,
-                       billable, from, to, precision, delimiter, locale, utf8, balance, report, currency, list, format,
-                       currency_default, transfers, changes, since, history, history_transaction});
+                       billable, from, to, precision, delimiter, locale, dates, utf8, balance, report, currency, list,
+                       format, currency_default, currency_code, transfers, changes, since, history,
+                       history_transaction});
   }
 };
 
@@ -155,6 +167,13 @@ Problem Numbers(const Parser& p, Options& o) {
     }
     o.delimiter = byte.empty() ? 0 : static_cast<signed char>(byte[0]);
   }
+  if (const auto value = Value(p.parser, p.dates)) {
+    if (value->compare("iso", Qt::CaseInsensitive) == 0) {
+      o.dates = viewer_view::DateForm::kIso;
+    } else if (value->compare("locale", Qt::CaseInsensitive) != 0) {
+      return QString("--dates takes locale or iso, not \"%1\"").arg(*value);
+    }
+  }
   if (const auto value = Value(p.parser, p.locale)) {
     o.locale = QLocale(*value);
     if (o.locale.name() == "C" && value->compare("C", Qt::CaseInsensitive) != 0) {
@@ -193,10 +212,20 @@ Problem FormatOptions(const Parser& p, Options& o) {
     }
     o.currency_default = *code;
   }
+  for (const QString& value : p.parser.values(p.currency_code)) {
+    if (o.format != Format::Ofx && o.format != Format::Ofx2) return QString("--currency-code goes with --format ofx or ofx2");
+    const qsizetype equals = value.lastIndexOf('=');
+    const QString code = equals < 0 ? QString() : value.mid(equals + 1);
+    if (equals <= 0 || !viewer_export::IsCurrencyCode(code.toStdString())) {
+      return QString("--currency-code takes NAME=CODE with a three-letter code such as Euro=EUR, not \"%1\"").arg(value);
+    }
+    o.currency_codes.emplace_back(value.left(equals), code);
+  }
   if (o.format == Format::Csv) return std::nullopt;
   for (const auto& [refused, name] : {std::pair(o.repeating, "--repeating"), std::pair(o.columns.has_value(), "--columns"),
                                       std::pair(o.balance, "--balance"), std::pair(o.list, "--list"),
-                                      std::pair(o.report.has_value(), "--report")}) {
+                                      std::pair(o.report.has_value(), "--report"),
+                                      std::pair(p.parser.isSet(p.dates), "--dates")}) {
     if (refused) return QString("--format %1 does not take %2").arg(format, name);
   }
   if (!p.parser.isSet(p.precision)) o.precision = 2;
@@ -219,14 +248,19 @@ Problem Report(const Parser& p, Options& o) {
   return std::nullopt;
 }
 
-// Now, or the time $SOURCE_DATE_EPOCH gives in seconds after 1970.
+// The time $SOURCE_DATE_EPOCH gives in seconds after 1970, when set: digits
+// alone, up to the last second of 9999, which the formats' dates can hold.
 Problem ExportTime(Options& o) {
-  o.export_time = QDateTime::currentDateTimeUtc();
   const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
   if (epoch.isEmpty()) return std::nullopt;
-  bool ok = false;
-  const qint64 seconds = epoch.toLongLong(&ok);
-  if (!ok || seconds < 0) return QString("SOURCE_DATE_EPOCH takes seconds after 1970, not \"%1\"").arg(epoch);
+  constexpr qint64 kLast = 253402300799;  // 9999-12-31 23:59:59 UTC
+  const bool digits = epoch.size() <= 12 && std::all_of(epoch.begin(), epoch.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const qint64 seconds = digits ? epoch.toLongLong() : -1;
+  if (seconds < 0 || seconds > kLast) {
+    return QString("SOURCE_DATE_EPOCH takes the seconds since 1970 in digits, up to %1 (9999-12-31), not \"%2\"")
+        .arg(kLast)
+        .arg(QString::fromLocal8Bit(epoch));
+  }
   o.export_time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
   return std::nullopt;
 }

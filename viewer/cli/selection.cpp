@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include "formats/pdb/day_count.h"
+#include "viewer/export/account_names.h"
+#include "viewer/export/one_line.h"
 #include "viewer/view/filter.h"
 #include "viewer/view/text_encoding.h"
 
@@ -139,12 +141,40 @@ QString Columns(const Options& o, viewer_view::ColumnList& columns) {
   return {};
 }
 
+// The account a name that QIF and OFX give an account (or "#ID" of a
+// missing one) chooses: matched as typed, then ignoring case.
+std::optional<std::int32_t> ExportNamed(const MoneyData& data, const Options& o, const QString& text) {
+  const viewer_export::AccountNames names(data, viewer_export::Joint(o.delimiter));
+  std::vector<std::int32_t> ids;
+  for (const viewer_export::SharedName& shared : names.shared()) ids.insert(ids.end(), shared.ids.begin(), shared.ids.end());
+  ids.insert(ids.end(), names.missing().begin(), names.missing().end());
+  for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    for (const std::int32_t id : ids) {
+      const QString name = QString::fromStdString(std::string(names[id]));
+      if (name.compare(text, sensitivity) == 0) return id;
+    }
+  }
+  for (const std::int32_t id : names.missing()) {
+    if (text == QString("#%1").arg(id)) return id;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString FindCurrency(const MoneyData& data, const QString& name, std::int32_t& id) {
   const Choice choice = Choose(data.currencies, name, {"currency", "currencies", "--currency"});
   if (choice.index >= 0) id = data.currencies[choice.index].id;
   return choice.problem;
+}
+
+QString CurrencyCodes(const Options& o, const MoneyData& data, std::map<std::int32_t, std::string>& codes) {
+  for (const auto& [name, code] : o.currency_codes) {
+    const Choice choice = Choose(data.currencies, name, {"currency", "currencies", "--currency-code"});
+    if (!choice.problem.isEmpty()) return choice.problem;
+    codes[data.currencies[choice.index].id] = code.toStdString();
+  }
+  return {};
 }
 
 QString SelectRows(const Options& o, const MoneyData& data, viewer_view::ViewState& state,
@@ -154,11 +184,14 @@ QString SelectRows(const Options& o, const MoneyData& data, viewer_view::ViewSta
   state.Precision = o.precision;
   state.ExportDelimiter = o.delimiter;
   state.locale = o.locale;
+  state.dates = o.dates;
   state.encoding = o.utf8 ? viewer_view::TextEncoding::Utf8 : viewer_view::TextEncoding::Handheld;
   if (o.account) {
     const Choice choice = Choose(data.accounts, *o.account, {"account", "accounts", "--account"});
-    if (!choice.problem.isEmpty()) return choice.problem;
-    state.AccountId = data.accounts[choice.index].id;
+    const std::optional<std::int32_t> id =
+        choice.index >= 0 ? data.accounts[choice.index].id : ExportNamed(data, o, *o.account);
+    if (!id) return choice.problem;
+    state.AccountId = *id;
   }
   viewer_view::FilterSettings& f = state.filter;
   for (const QString& problem :

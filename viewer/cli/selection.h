@@ -1,8 +1,13 @@
 // Turns ruvexport's options into what the viewer would hold after the same
 // choices: the view state and the export column list. A name option takes
 // "#ID" or a name, matched as typed, then ignoring case; a name that several
-// entries share is refused.
+// entries share is refused. --account also takes the names QIF and OFX give
+// accounts (account_names.h), such as "Checking #3" or "Missing account #9".
 #pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
 
 #include <QString>
 
@@ -20,5 +25,8 @@ QString SelectRows(const Options& options, const MoneyData& data, viewer_view::V
 
 // The ID of the currency `name` chooses, or the error text listing the currencies.
 QString FindCurrency(const MoneyData& data, const QString& name, std::int32_t& id);
+
+// The codes --currency-code gives, by currency ID; or the error text.
+QString CurrencyCodes(const Options& options, const MoneyData& data, std::map<std::int32_t, std::string>& codes);
 
 }  // namespace viewer_cli

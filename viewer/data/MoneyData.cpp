@@ -56,6 +56,7 @@ class MoneyDataTarget final : public backup::LoadTarget {
   void AddAccount(const MV_ACC& account) override { data_.accounts.Insert(-1, account); }
   void AddCurrency(const MV_CURR& currency) override { data_.currencies.Insert(-1, currency); }
   void AddName(backup::List list, const MV_CAT& entry) override { NameList(list).Insert(-1, entry); }
+  void NoteDeleted(backup::List list, std::int32_t id) override { data_.deleted_entries.push_back({list, id}); }
   std::int32_t base_currency() const override { return data_.base_currency; }
   void SetBaseCurrency(std::int32_t id) override { data_.base_currency = id; }
   void Discard() override { data_.Clear(); }
@@ -104,6 +105,7 @@ void MoneyData::Clear() {
   notes_.Clear();
   records.Clear(true);
   record_origins = {};
+  deleted_entries = {};
   accounts.Clear(true);
   currencies.Clear(true);
   categories.Clear(true);

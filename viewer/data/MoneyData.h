@@ -13,6 +13,7 @@
 #include "outcome/outcome.h"
 #include "viewer/data/Array.h"
 #include "viewer/data/note_store.h"
+#include "formats/backup/load_target.h"
 #include "formats/backup/records.h"
 
 namespace pdb {
@@ -73,6 +74,13 @@ class MoneyData {
   Array<MV_CAT> trips{0, nullptr, 8};
   Array<MV_CAT> projects{0, nullptr, 8};
   std::int32_t base_currency = 0;  // 0 = none
+  // Accounts, currencies and name-list entries whose record the handheld
+  // marks deleted, in reading order; they are in their lists all the same.
+  struct DeletedEntry {
+    backup::List list;
+    std::int32_t id;
+  };
+  std::vector<DeletedEntry> deleted_entries;
 
  private:
   friend class MoneyDataTarget;  // fills the data set for the readers

@@ -1,10 +1,18 @@
 // The rows of one account's list as a finance program imports them: each
-// row's date, its "Total amount" text (the account's own currency, a point
-// as the decimal separator), its texts in UTF-8 and its marks; and the
-// account's balance and the days the statement covers. The QIF and OFX
-// exports are written from these. Records the handheld has marked deleted
-// are left out: they vanish from the next backup, and an importer would
-// keep them.
+// row's date, its amount in the account's own currency (the list's "Total
+// amount" in plain digits, a point as the decimal separator), its texts in
+// UTF-8 on one line (one_line.h) and its marks; and the account's balance
+// and the days the statement covers. The QIF and OFX exports are written
+// from these. Left out: records the handheld has marked deleted (they
+// vanish from the next backup, and an importer would keep them), and
+// transactions with an amount that is not a number or infinite, which no
+// finance program can hold.
+//
+// Each transaction is written once, and a transfer between two accounts
+// once in each: a transfer to its own account once, with its own amount;
+// one whose other account has no record once, in the account that has
+// one. An account without a record holds the rest of its transactions
+// (account_names.h).
 #pragma once
 
 #include <cstdint>
@@ -18,39 +26,73 @@
 
 #include "formats/pdb/date_memo.h"
 #include "viewer/data/MoneyData.h"
+#include "viewer/export/account_names.h"
 #include "viewer/view/cell_text.h"
 #include "viewer/view/view_state.h"
 
 namespace viewer_export {
 
-// What a QIF or OFX export wrote, for its caller's messages.
+// What a QIF or OFX export wrote otherwise than the data set has it, for
+// its caller's messages. Texts are UTF-8.
 struct ExportSummary {
   std::size_t rows = 0;  // transactions written
-  // Names written otherwise than the data set has them (UTF-8): as they
-  // are, as written; each once.
+  // Names written otherwise than the data set has them: as they are, as
+  // written; each once.
   std::vector<std::pair<std::string, std::string>> renamed;
+  // Transactions of the selection left out for an amount that is not a
+  // number or infinite, each once, in data-set order.
+  struct LeftOut {
+    std::string account;
+    std::int32_t date;       // handheld day count
+    std::string description;
+    std::uint32_t unique_id;  // 0 when the file gives none
+  };
+  std::vector<LeftOut> left_out;
+  // Accounts without a record: those written as "Missing account #ID", and
+  // those at the other end of a transfer, which is written unlinked.
+  std::vector<std::int32_t> missing_accounts, missing_transfer_ends;
+  std::vector<SharedName> shared_names;  // written with " #ID"
+  // Entries whose record the handheld marks deleted, written all the same.
+  struct DeletedEntry {
+    const char* list;  // "account", "currency", "category", "trip", "project"
+    std::string name;
+    std::int32_t id;
+  };
+  std::vector<DeletedEntry> deleted_entries;
+  // OFX: the currencies of accounts written in the default currency, their
+  // names having no code ("" for an account's currency without a record).
+  std::vector<std::string> default_currencies;
+  std::size_t memos_cut = 0;  // OFX: memos cut to what readers keep
 };
 
-// One row; its texts live until the next AccountStatement::Next. No text
-// holds a line break: QIF has no way to keep one inside a field, and OFX
-// readers would not keep it either.
+// How a row moves money between accounts.
+enum class TransferKind : std::uint8_t {
+  kNone,
+  kBetweenAccounts,     // two accounts with records
+  kToItself,            // its own account at both ends
+  kWithMissingAccount,  // the other end has no account record
+};
+
+// One row; its texts live until the next AccountStatement::Next.
 struct StatementEntry {
   std::int32_t row;  // index into the data set's records
   viewer_view::RowClass row_class;
   std::int32_t date;             // handheld day count
-  std::string_view amount;       // the list's "Total amount" text
+  std::string_view amount;       // in the account's currency, plain digits
   std::string_view description;
-  std::string_view note;         // each line break (CR LF, CR or LF) the delimiter; empty when none
+  std::string_view note;         // empty when none
   std::string_view category;     // empty when the row has none
   std::string_view project;      // empty when none
   std::string_view trip;         // empty when none
   bool cleared, receipt, billable;
-  // For a transfer: the other account, and whether the record is this
-  // account's own (false: a transfer into it from the other account).
+  TransferKind transfer;
+  // For a transfer: the other account (its name for kBetweenAccounts), and
+  // whether the record is this account's own (false: a transfer into it).
+  std::int32_t other_account;
   std::string_view transfer_to;  // empty for other rows
   bool held_here;
-  // For a transfer whose other account keeps another currency: the amount
-  // as that account's list shows it, and that currency's name.
+  // For a transfer between accounts of different currencies: the amount as
+  // the other account's list shows it, and that currency's name.
   bool other_currency;
   std::string_view other_amount, other_currency_name;
 };
@@ -59,18 +101,24 @@ class AccountStatement {
  public:
   // The list of account `account_id` under the filter, precision and
   // delimiter of `state` (its account, kind, locale and encoding aside);
-  // without rows until AccountStatements gives it them.
-  AccountStatement(const MoneyData& data, const viewer_view::ViewState& state, std::int32_t account_id);
+  // without rows until AccountStatements gives it them. `names` must
+  // outlive it.
+  AccountStatement(const MoneyData& data, const viewer_view::ViewState& state, const AccountNames& names,
+                   std::int32_t account_id);
   AccountStatement(const AccountStatement&) = delete;
   AccountStatement& operator=(const AccountStatement&) = delete;
 
   std::int32_t account_id() const { return state_.AccountId; }
-  std::string_view account_name() const { return account_name_; }
-  std::string_view currency_name() const { return currency_name_; }  // empty when the account has none
+  std::string_view account_name() const { return names_[account_id()]; }
+  bool has_record() const { return names_.HasRecord(account_id()); }
+  // The account's currency; none without accounts (a missing account's is
+  // the one the list's look-ups give, the first account's).
+  std::optional<std::int32_t> currency_id() const { return texts_.SelectedAccountCurrency(); }
+  std::string_view currency_name() const { return currency_name_; }  // empty when the currency has no record
   std::size_t row_count() const { return rows_.size(); }
   // The days the statement covers: the filter's bounds where it has them,
   // else the lowest and highest dates of the account's transactions; none
-  // when there is neither.
+  // when there is neither. The start is never after the end.
   std::optional<std::int32_t> start_day() const { return start_day_; }
   std::optional<std::int32_t> end_day() const { return end_day_; }
   // The balance as of end_day(): the exact sum of the amounts, as they are
@@ -82,27 +130,35 @@ class AccountStatement {
   bool Next(StatementEntry& entry);
 
  private:
+  // Eight bytes: a statement holds as many as the account has transactions.
   struct Row {
     std::int32_t index;
-    viewer_view::RowClass row_class;
+    bool transfer_class;  // the list's RowClass::Transfer, else Ordinary
+    TransferKind transfer;
+    bool held_here;
   };
   friend std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData&,
-                                                                          const viewer_view::ViewState&);
-  // Takes record `index` when it is one of the account's transactions.
-  void Consider(std::int32_t index);
+                                                                          const viewer_view::ViewState&,
+                                                                          const AccountNames&, ExportSummary*);
+  // Takes record `index`, one of the account's transactions; false when
+  // the filter keeps it but it has an amount no finance program can hold.
+  bool Consider(std::int32_t index, TransferKind transfer, bool held_here);
   // Sets the days covered once every transaction was considered.
   void SetDays();
-  // Handheld text `text` in UTF-8 with each line break replaced by `joint`:
-  // the text itself when that changes nothing, else rewritten into `buffer`.
-  std::string_view OneLine(std::string& buffer, std::string_view text, std::string_view joint) const;
+  // The row's amount in this account, and, for a transfer between
+  // accounts of different currencies, in the other (0 for any other row).
+  double Amount(const Row& row) const;
+  double OtherAmount(const Row& row);
+  void AppendAmount(std::string& out, double amount) const;
   // The texts of the list of account `account_id`.
   const viewer_view::CellTexts& TextsOf(std::int32_t account_id);
 
   viewer_view::ViewState state_, unfiltered_;
   viewer_view::CellTexts texts_;
-  viewer_view::NameTable accounts_, currencies_, categories_, trips_, projects_;
-  std::string delimiter_;
-  std::string_view account_name_, currency_name_;
+  const AccountNames& names_;
+  std::string joint_;
+  viewer_view::NameTable currencies_, categories_, trips_, projects_;
+  std::string_view currency_name_;
   std::vector<Row> transactions_;  // all the account's, the filter aside
   std::vector<Row> rows_;          // those the filter keeps
   std::optional<std::int32_t> start_day_, end_day_;
@@ -112,10 +168,14 @@ class AccountStatement {
 };
 
 // The statements to write: of the account `state` selects, or of every
-// account of the data set (each ID once), in data-set order; with or
-// without rows. Their rows are found in one pass over the records.
+// account of the data set (each ID once, in data-set order, then the
+// missing ones); with or without rows. Their rows are found in one pass
+// over the records. `names` must outlive them; `summary`, when given,
+// receives what was left out, and the accounts named otherwise.
 std::vector<std::unique_ptr<AccountStatement>> AccountStatements(const MoneyData& data,
-                                                                 const viewer_view::ViewState& state);
+                                                                 const viewer_view::ViewState& state,
+                                                                 const AccountNames& names,
+                                                                 ExportSummary* summary = nullptr);
 
 // A memo: parts joined by "; ", an empty part adding nothing. Reused from
 // row to row, so that its text's room is kept.
@@ -127,6 +187,11 @@ class Memo {
     if (!text_.empty()) text_ += "; ";
     text_.append(label).append(text);
   }
+  // The other end of a transfer that is not linked: "Transfer: NAME",
+  // with `other_amount` the other account's amount and currency where
+  // they differ; "Transfer to its own account"; "Transfer to missing
+  // account #ID" (or from it).
+  void AddTransfer(const StatementEntry& entry, bool other_amount);
   // The marks a finance program has no field for: "Trip: NAME", "Receipt", "Billable".
   void AddMarks(const StatementEntry& entry) {
     Add("Trip: ", entry.trip);
@@ -143,6 +208,7 @@ class Memo {
 // month, day and year ("MM/DD/YYYY", QIF) or year, month and day
 // ("YYYYMMDD", OFX); a year past 9999 keeps all its digits.
 enum class DigitDates { kMonthDayYear, kYearMonthDay };
+std::string DigitDate(std::int32_t days, DigitDates order);
 pdb::DateMemo DigitDateMemo(DigitDates order);
 
 }  // namespace viewer_export

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "viewer/export/one_line.h"
+
 namespace viewer_export {
 namespace {
 
 // What stands in a name for a character that importers split names on:
 // "/" starts a class, ":" a subcategory, "[" and "]" enclose a transfer's
-// account, "^" ends an entry; control characters vanish.
+// account, "^" ends an entry.
 std::string_view LookAlike(unsigned char c) {
   switch (c) {
     case '/': return "\u2215";  // division slash
@@ -15,7 +17,7 @@ std::string_view LookAlike(unsigned char c) {
     case '[': return "\uFF3B";  // fullwidth brackets
     case ']': return "\uFF3D";
     case '^': return "\u02C6";  // modifier letter circumflex
-    default: return c < 0x20 || c == 0x7F ? " " : "";
+    default: return "";
   }
 }
 
@@ -27,13 +29,15 @@ class QifWriter {
   void AccountBlock(const AccountStatement& statement) {
     out_.append("!Account\r\nN");
     Name(statement.account_name());
-    out_.append("\r\nTBank\r\n^\r\n!Type:Bank\r\n");
+    out_.append("\r\nTBank\r\n");
+    if (!statement.has_record()) out_.append("DNo account record on the handheld\r\n");
+    out_.append("^\r\n!Type:Bank\r\n");
   }
 
   // False when the entry is not written.
   bool Entry(const StatementEntry& e) {
-    const bool transfer = e.row_class == viewer_view::RowClass::Transfer;
-    const bool linked = transfer && !e.other_currency;
+    const bool transfer = e.transfer != TransferKind::kNone;
+    const bool linked = e.transfer == TransferKind::kBetweenAccounts && !e.other_currency;
     if (linked && !e.held_here && options_.transfers == TransferRows::kOnce) return false;
     out_.push_back('D');
     out_.append(dates_.Text(e.date));
@@ -42,24 +46,21 @@ class QifWriter {
     Field('P', e.description);
     memo_.clear();
     memo_.Add("", e.note);
-    if (transfer) memo_.Add("Category: ", e.category);  // money moved: no expense or income
-    if (transfer && !linked) {
-      other_.assign(e.transfer_to).append(" (").append(e.other_amount);
-      if (!e.other_currency_name.empty()) other_.append(" ").append(e.other_currency_name);
-      memo_.Add("Transfer: ", other_.append(")"));
+    if (transfer) {
+      // Money moved: no expense or income, nor a class an importer counts it under.
+      memo_.Add("Category: ", e.category);
+      memo_.Add("Project: ", e.project);
+      if (!linked) memo_.AddTransfer(e, true);
     }
     memo_.AddMarks(e);
     if (!memo_.text().empty()) Field('M', memo_.text());
-    const std::string_view category = transfer ? std::string_view() : e.category;
-    if (linked || !category.empty() || !e.project.empty()) {
+    if (linked) {
+      out_.append("L[");
+      Name(e.transfer_to);
+      out_.append("]\r\n");
+    } else if (!transfer && (!e.category.empty() || !e.project.empty())) {
       out_.push_back('L');
-      if (linked) {
-        out_.push_back('[');
-        Name(e.transfer_to);
-        out_.push_back(']');
-      } else {
-        Name(category);
-      }
+      Name(e.category);
       if (!e.project.empty()) {
         out_.push_back('/');
         Name(e.project);
@@ -78,22 +79,18 @@ class QifWriter {
     out_.append("\r\n");
   }
 
-  // `value` with leading zeros up to `width` digits.
   // `name` with look-alikes; a name so changed is noted once.
   void Name(std::string_view name) {
     const std::size_t start = out_.size();
     bool changed = false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const auto c = static_cast<unsigned char>(name[i]);
-      const bool c1_control = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-      const std::string_view look_alike = c1_control ? " " : LookAlike(c);
+    for (const char c : name) {
+      const std::string_view look_alike = LookAlike(static_cast<unsigned char>(c));
       if (look_alike.empty()) {
-        out_.push_back(name[i]);
+        out_.push_back(c);
         continue;
       }
       out_.append(look_alike);
       changed = true;
-      i += c1_control ? 1 : 0;
     }
     if (!changed || summary_ == nullptr) return;
     auto& renamed = summary_->renamed;
@@ -117,7 +114,8 @@ bool WriteQif(const MoneyData& data, const viewer_view::ViewState& state, const 
               const QifOptions& options, ExportSummary* summary) {
   ExportPieces pieces(sink);
   QifWriter qif(pieces.out(), options, summary);
-  for (const auto& statement : AccountStatements(data, state)) {
+  const AccountNames names(data, Joint(state.ExportDelimiter));
+  for (const auto& statement : AccountStatements(data, state, names, summary)) {
     qif.AccountBlock(*statement);
     StatementEntry entry;
     while (statement->Next(entry)) {

@@ -1,17 +1,18 @@
 // The QIF export: the lists of the selected accounts as finance programs
 // import them. For each account, in data-set order, an account block
-// ("!Account", N the name, "TBank", "^"), then "!Type:Bank" and one entry
-// per row of the account's list:
+// ("!Account", N the name, "TBank", for an account without a record D
+// saying so, "^"), then "!Type:Bank" and one entry per row of the
+// account's list:
 //   D  the date as MM/DD/YYYY
-//   T  the list's "Total amount" in the account's currency, "." as the
-//      decimal point
+//   T  the amount in the account's currency (account_statement.h)
 //   P  the description
-//   M  the note (line breaks become the delimiter), then a transfer's
-//      category, the other side of an unlinked transfer, the trip, and the
-//      receipt and billable marks; left out when empty
-//   L  the category (not a transfer's: money moved is no expense or
-//      income), or [Other account] for a linked transfer, with /Project
-//      when the row has one; left out when there is neither
+//   M  the note, then a transfer's category and project, the other end of
+//      an unlinked transfer, the trip, and the receipt and billable marks;
+//      left out when empty
+//   L  the category, with /Project when the row has one; for a linked
+//      transfer [Other account] alone (money moved is no expense or
+//      income, and an importer takes anything after it for a category);
+//      left out when there is none
 //   C* when the cleared mark is set
 //   ^  ends the entry.
 // QIF has no currency: a transfer between accounts of one currency is
@@ -19,10 +20,12 @@
 // signs (or, with TransferRows::kOnce, only in the account whose record
 // it is, for importers that book the other side themselves); a transfer
 // between currencies is written unlinked in both, each with its own
-// amount, the other account's amount and currency in the memo.
+// amount, the other account's amount and currency in the memo. A transfer
+// to its own account, or with an account without a record, is written
+// once and unlinked, the memo saying so.
 // QIF has no escape either: in names (N and L) the characters importers
 // split on become look-alikes ("/" "∕", ":" "∶", "[" "［", "]" "］",
-// "^" "ˆ"), control characters blanks.
+// "^" "ˆ"); no text holds a line break or a control character.
 // Texts are UTF-8; every line ends in CR LF.
 #pragma once
 

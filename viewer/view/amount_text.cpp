@@ -72,7 +72,7 @@ bool ScaleInDouble(double magnitude, int p, std::uint64_t& scaled) {
 }  // namespace
 
 void AppendAmountText(std::string& out, double value, std::int32_t precision,
-                      std::string_view decimal_separator) {
+                      std::string_view decimal_separator, Notation notation) {
   if (std::isnan(value) || std::isinf(value)) {
     out.append(std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
     return;
@@ -83,7 +83,9 @@ void AppendAmountText(std::string& out, double value, std::int32_t precision,
   int trailing_zeros = 0;
   if (!ScaleInDouble(std::fabs(value), p, scaled)) {
     const SixteenDigits d = RoundToSixteenDigits(std::fabs(value));
-    if (value != 0 && d.exponent >= 16) return AppendScientific(out, negative, d, decimal_separator);
+    if (value != 0 && d.exponent >= 16 && notation == Notation::kList) {
+      return AppendScientific(out, negative, d, decimal_separator);
+    }
     // The value x 10^p rounded half away from zero: the first `kept` of the
     // sixteen digits, rounded on the next, or all sixteen and zeros.
     const int kept = d.digits == 0 ? -1 : d.exponent + 1 + p;
@@ -95,7 +97,8 @@ void AppendAmountText(std::string& out, double value, std::int32_t precision,
       scaled = d.digits / unit + (d.digits % unit >= unit / 2 ? 1 : 0);
     }
   }
-  char text[48];
+  // The largest double has 309 digits before the point.
+  char text[16 + 309 + kMaxPrecision];
   char* end = std::to_chars(text, text + sizeof text, scaled).ptr;
   end = std::fill_n(end, trailing_zeros, '0');
   const int digits = static_cast<int>(end - text);

@@ -44,9 +44,11 @@ bool Cp1252HoldsDates(const QLocale& locale, const QString& pattern) {
 
 }  // namespace
 
-LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding)
+LocaleDate::LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding, DateForm form)
     : locale_(locale), encoding_(encoding), pattern_(locale.dateFormat(format)) {
-  if (encoding_ == TextEncoding::Handheld && !Cp1252HoldsDates(locale_, pattern_)) {
+  if (form == DateForm::kIso) {
+    pattern_ = QStringLiteral("yyyy-MM-dd");
+  } else if (encoding_ == TextEncoding::Handheld && !Cp1252HoldsDates(locale_, pattern_)) {
     iso_ = true;
     pattern_ = QStringLiteral("yyyy-MM-dd");
   }

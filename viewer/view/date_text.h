@@ -13,6 +13,7 @@
 #include "formats/pdb/day_count.h"
 
 #include "viewer/view/text_encoding.h"
+#include "viewer/view/view_state.h"
 
 namespace viewer_view {
 
@@ -21,7 +22,9 @@ QString LatinDigits(const QString& text, const QLocale& locale);
 
 class LocaleDate {
  public:
-  LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding);
+  // With DateForm::kIso every date is yyyy-MM-dd.
+  LocaleDate(const QLocale& locale, QLocale::FormatType format, TextEncoding encoding,
+             DateForm form = DateForm::kLocale);
 
   // The date `days` days after 1 January 1904 (negative counts go before
   // it), as the screen shows it.

@@ -4,14 +4,15 @@
 
 namespace viewer_view {
 
-TextFormat::TextFormat(const ViewState& state) : TextFormat(state.locale, state.Precision, state.encoding) {}
+TextFormat::TextFormat(const ViewState& state)
+    : TextFormat(state.locale, state.Precision, state.encoding, state.dates) {}
 
-TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding)
+TextFormat::TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding, DateForm short_dates)
     : encoding_(encoding),
       precision_(precision),
       iso_decimal_point_(encoding == TextEncoding::Handheld && !Cp1252Holds(locale.decimalPoint())),
       decimal_separator_(iso_decimal_point_ ? "." : Encode(locale.decimalPoint())),
-      short_date_(locale, QLocale::ShortFormat, encoding),
+      short_date_(locale, QLocale::ShortFormat, encoding, short_dates),
       short_texts_([date = short_date_](std::int32_t days) { return date.Text(days); }),
       long_texts_([date = LocaleDate(locale, QLocale::LongFormat, encoding)](std::int32_t days) {
         return date.Text(days);

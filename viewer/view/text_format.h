@@ -20,7 +20,8 @@ namespace viewer_view {
 class TextFormat {
  public:
   explicit TextFormat(const ViewState& state);
-  TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding);
+  TextFormat(const QLocale& locale, std::int32_t precision, TextEncoding encoding,
+             DateForm short_dates = DateForm::kLocale);
 
   // "NA" for day 0, the handheld's "no date"; else the date in the short or
   // the long format.

@@ -34,6 +34,11 @@ struct FilterSettings {
 inline constexpr std::int32_t kDateStartBit = 1;
 inline constexpr std::int32_t kDateEndBit = 2;
 
+// The form of the short dates the list and the export write: the locale's,
+// or yyyy-MM-dd, which spreadsheets and ledgers read without guessing the
+// century of a two-digit year.
+enum class DateForm { kLocale, kIso };
+
 struct ViewState {
   std::int32_t AccountId = -1;  // -1 = all accounts
   bool RepeatMode = false;      // the repeating transactions instead of the ordinary ones
@@ -46,6 +51,7 @@ struct ViewState {
   std::int32_t Precision = 1;           // decimals of every amount and rate
   std::int32_t ExportDelimiter = '|';   // replaces each line feed of a note in the full form; 0 = none
   QLocale locale;                       // date formats and decimal separator
+  DateForm dates = DateForm::kLocale;   // short dates
   TextEncoding encoding = TextEncoding::Handheld;
 };
 

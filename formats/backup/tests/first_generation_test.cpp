@@ -189,6 +189,18 @@ TEST_F(FirstGeneration, DeletedRecordsWithoutDataAreSkippedAndRecordsKeepTheirEn
   EXPECT_EQ(data.accounts[0].id, 3);
 }
 
+TEST_F(FirstGeneration, DeletedEntriesWithDataStayAndAreNoted) {
+  SmallOldBackup().Write(folder.path());
+  auto accounts = pdb::ParsePdb(*pdb::ReadWholeFile(folder / "ruvaccount.pdb"));
+  accounts->records.front().attributes |= pdb::record_attr::kDeleted;
+  fixtures::WriteDatabase(folder / "ruvaccount.pdb", *accounts);
+  ASSERT_EQ(data.Load(folder.path().string(), 1), kLoaded);
+  ASSERT_EQ(data.accounts.count(), 1);
+  ASSERT_EQ(data.deleted_entries.size(), 1u);
+  EXPECT_EQ(data.deleted_entries[0].list, backup::List::kAccounts);
+  EXPECT_EQ(data.deleted_entries[0].id, data.accounts[0].id);
+}
+
 class MissingOldFile : public FirstGeneration, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MissingOldFile, FailsWithItsPath) {

@@ -39,6 +39,7 @@ class RecordingTarget final : public backup::LoadTarget {
   void AddAccount(const MV_ACC&) override {}
   void AddCurrency(const MV_CURR&) override {}
   void AddName(List, const MV_CAT&) override {}
+  void NoteDeleted(List, std::int32_t) override {}
   std::int32_t base_currency() const override { return base; }
   void SetBaseCurrency(std::int32_t id) override { base = id; }
   void Discard() override { ++discards; }

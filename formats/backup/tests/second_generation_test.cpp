@@ -320,4 +320,26 @@ TEST_F(SecondGeneration, DeletedEntriesWithoutDataAreSkippedInEveryFile) {
   EXPECT_EQ(data.categories.count(), 2);
 }
 
+// An account, currency or name whose record the handheld marks deleted
+// stays as the viewer shows it, and is noted as such.
+TEST_F(SecondGeneration, DeletedEntriesWithDataStayAndAreNoted) {
+  SmallBackup().Write(folder.path());
+  for (const char* file : {"ruv_w_account.pdb", "ruv_w_currency.pdb", "ruv_w_trip.pdb", "ruv_w_project.pdb"}) {
+    auto db = pdb::ParsePdb(*pdb::ReadWholeFile(folder / file));
+    db->records.back().attributes |= pdb::record_attr::kDeleted;
+    fixtures::WriteDatabase(folder / file, *db);
+  }
+  ASSERT_EQ(data.Load(folder.path().string(), 2), kLoadedWithRepeating);
+  EXPECT_EQ(data.accounts.count(), 2);
+  EXPECT_EQ(data.currencies.count(), 2);
+  EXPECT_EQ(data.trips.count(), 1);
+  using backup::List;
+  std::vector<std::pair<List, std::int32_t>> noted;
+  for (const MoneyData::DeletedEntry& e : data.deleted_entries) noted.emplace_back(e.list, e.id);
+  EXPECT_EQ(noted, (std::vector<std::pair<List, std::int32_t>>{
+                       {List::kAccounts, 11}, {List::kCurrencies, 2}, {List::kTrips, 2}, {List::kProjects, 3}}));
+  data.Clear();
+  EXPECT_TRUE(data.deleted_entries.empty());
+}
+
 }  // namespace

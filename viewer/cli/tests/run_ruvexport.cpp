@@ -24,6 +24,20 @@ Result RunProgram(const QString& program, const QStringList& arguments) {
 
 Result RunRuvexport(const QStringList& arguments) { return RunProgram(RUVEXPORT, arguments); }
 
+BackupFolderTest::BackupFolderTest() {
+  qputenv("SOURCE_DATE_EPOCH", "1704164645");
+  qputenv("TZ", "UTC");
+}
+
+BackupFolderTest::~BackupFolderTest() {
+  qunsetenv("SOURCE_DATE_EPOCH");
+  qunsetenv("TZ");
+}
+
+Result BackupFolderTest::Run(QStringList arguments) const {
+  return RunRuvexport(arguments << Path(folder_.path()));
+}
+
 QString Path(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 std::string ReadFile(const std::filesystem::path& path) {

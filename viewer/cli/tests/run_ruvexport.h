@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
+
+#include "testing/fixtures.h"
 
 namespace cli_testing {
 
@@ -20,6 +24,17 @@ Result RunRuvexport(const QStringList& arguments);
 
 QString Path(const std::filesystem::path& path);
 std::string ReadFile(const std::filesystem::path& path);
+
+// A backup folder that a test fills, and ruvexport run on it at a fixed
+// export time (2024-01-02 03:04:05 UTC) in UTC.
+class BackupFolderTest : public ::testing::Test {
+ protected:
+  BackupFolderTest();
+  ~BackupFolderTest() override;
+  Result Run(QStringList arguments) const;
+
+  fixtures::TempFolder folder_;
+};
 
 // The bundled sample's current-generation backup.
 inline const std::filesystem::path kSample = std::filesystem::path(SAMPLE_DIR) / "current";

@@ -37,10 +37,9 @@ double Number(std::string_view text) {
 // in Windows-1252, a transfer between the two currencies, a text with "&",
 // "<" and quotes, a note of two lines, a description over 32 characters and
 // a repeating transaction. The export's time is fixed.
-class Books : public ::testing::Test {
+class Books : public BackupFolderTest {
  protected:
   void SetUp() override {
-    qputenv("SOURCE_DATE_EPOCH", "1704164645");  // 2024-01-02 03:04:05 UTC
     fixtures::SecondGenerationBackup b;
     b.currencies = {{1, "USD", 1.0, true}, {2, "Euro", 1.25}};
     b.accounts = {{1, "Checking", 1}, {2, "\xC9pargne", 2}};
@@ -66,11 +65,6 @@ class Books : public ::testing::Test {
                     .repeat_every = 1, .description = "Rent"}};
     b.Write(folder_.path());
   }
-  void TearDown() override { qunsetenv("SOURCE_DATE_EPOCH"); }
-
-  Result Run(QStringList arguments) { return RunRuvexport(arguments << Path(folder_.path())); }
-
-  fixtures::TempFolder folder_;
 };
 
 TEST_F(Books, QifOfEveryAccount) {
@@ -127,11 +121,11 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
             "          <ACCTTYPE>CHECKING</ACCTTYPE>\r\n"
             "        </BANKACCTFROM>\r\n"
             "        <BANKTRANLIST>\r\n"
-            "          <DTSTART>19990302</DTSTART>\r\n"
-            "          <DTEND>19990302</DTEND>\r\n"
+            "          <DTSTART>19990302120000[0:GMT]</DTSTART>\r\n"
+            "          <DTEND>19990302120000[0:GMT]</DTEND>\r\n"
             "          <STMTTRN>\r\n"
             "            <TRNTYPE>XFER</TRNTYPE>\r\n"
-            "            <DTPOSTED>19990302</DTPOSTED>\r\n"
+            "            <DTPOSTED>19990302120000[0:GMT]</DTPOSTED>\r\n"
             "            <TRNAMT>80.0</TRNAMT>\r\n"
             "            <FITID>2</FITID>\r\n"
             "            <NAME>Savings for the long summer holi</NAME>\r\n"
@@ -140,7 +134,7 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
             "        </BANKTRANLIST>\r\n"
             "        <LEDGERBAL>\r\n"
             "          <BALAMT>80.0</BALAMT>\r\n"
-            "          <DTASOF>19990302</DTASOF>\r\n"
+            "          <DTASOF>19990302120000[0:GMT]</DTASOF>\r\n"
             "        </LEDGERBAL>\r\n"
             "      </STMTRS>\r\n"
             "    </STMTTRNRS>\r\n"
@@ -164,7 +158,8 @@ TEST_F(Books, OfxOfOneAccountInACurrencyWithoutCode) {
                 body);
 }
 
-// Every account gets its statement or block, and the user is told.
+// Every account gets its statement or block, and the user is told; and
+// which currency stood in for one without a code.
 TEST_F(Books, EmptySelectionsWriteTheAccountsAndSaySo) {
   const Result qif = Run({"--format", "qif", "--from", "2001-01-01"});
   EXPECT_EQ(qif.code, 0) << qif.err;
@@ -174,7 +169,10 @@ TEST_F(Books, EmptySelectionsWriteTheAccountsAndSaySo) {
   EXPECT_EQ(qif.err, "ruvexport: no transaction matched; the accounts are written without transactions\n");
   const Result ofx = Run({"--format", "ofx", "--trip", "none", "--cleared", "yes", "--category", "none"});
   EXPECT_EQ(ofx.code, 0) << ofx.err;
-  EXPECT_EQ(ofx.err, qif.err);
+  EXPECT_EQ(ofx.err, qif.err +
+                         "ruvexport: no ISO 4217 code for the currency \"Euro\": its accounts are written in USD "
+                         "(--currency-default CODE chooses another; --currency-code NAME=CODE names a currency's "
+                         "own)\n");
   EXPECT_EQ(ofx.out.find("<STMTTRN>"), std::string::npos);
   EXPECT_NE(ofx.out.find("<ACCTID>1</ACCTID>"), std::string::npos) << ofx.out;
   EXPECT_NE(ofx.out.find("<ACCTID>2</ACCTID>"), std::string::npos) << ofx.out;
@@ -192,7 +190,7 @@ TEST_F(Books, QifSaysWhichNamesItWritesWithLookAlikes) {
   EXPECT_NE(r.out.find("NCash\u2236 wallet\r\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("LTravel\u2215Air\r\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err,
-            "ruvexport: QIF splits names at / : [ ] ^ and drops control characters; written with look-alikes:\n"
+            "ruvexport: QIF splits names at / : [ ] ^; written with look-alikes:\n"
             "  \"Cash: wallet\" as \"Cash\u2236 wallet\"\n"
             "  \"Travel/Air\" as \"Travel\u2215Air\"\n");
 }
@@ -204,7 +202,8 @@ TEST_F(Books, TheLocaleLeavesThemAsTheyAre) {
     const Result plain = Run({"--format", format});
     const Result arabic = Run({"--format", format, "--locale", "ar_EG"});
     EXPECT_EQ(arabic.code, 0) << arabic.err;
-    EXPECT_EQ(arabic.err, "") << format;
+    EXPECT_EQ(arabic.err, plain.err) << format;
+    EXPECT_EQ(arabic.err.find("locale"), std::string::npos) << arabic.err;
     EXPECT_EQ(arabic.out, plain.out) << format;
   }
 }
@@ -375,9 +374,11 @@ long long Cents(const std::string& amount) {
   return std::stoll(digits);
 }
 
+// A day and a time of it in UTC: YYYYMMDDHHMMSS[0:GMT].
 bool IsOfxDate(const std::string& text) {
-  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  return pdb::IsCalendarDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2)));
+  if (text.size() != 21 || text.find_first_not_of("0123456789") != 14 || text.substr(14) != "[0:GMT]") return false;
+  return pdb::IsCalendarDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))) &&
+         std::stoi(text.substr(8, 2)) < 24 && std::stoi(text.substr(10, 2)) < 60 && std::stoi(text.substr(12, 2)) < 60;
 }
 
 // The sample's accounts, named as the command line takes them.

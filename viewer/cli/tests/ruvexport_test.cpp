@@ -422,6 +422,8 @@ TEST(Ruvexport, SharedNamesAreRefusedAndIdsChoose) {
       {{"--category", "fuel"}, 0, ""},
       {{"--account", "Checking"}, 2, "2 accounts are named \"Checking\": #1 \"Checking\", #2 \"Checking\""},
       {{"--account", "#1"}, 0, "\"Lunch\"\r\n"},
+      {{"--account", "Checking #2"}, 0, "\"Dinner\"\r\n"},  // as QIF and OFX name it
+      {{"--account", "CHECKING #1"}, 0, "\"Lunch\"\r\n"},
       {{"--project", "#4"}, 0, "\"Dinner\"\r\n"},
       {{"--trip", "#9"}, 2, "no trip with the ID #9; the trips: #1 \"Paris\""},
       {{"--balance", "--currency", "usd"}, 0, "-32.5 usd\n"},  // as typed, one matches

@@ -31,7 +31,8 @@ TEST(FileDates, EachFormatWritesTheDaysOfItsRows) {
   AddPaymentsOn(data, {0, 0, Day(9999, 12, 31), Day(10000, 1, 1), 0});
   viewer_view::ViewState state = UsState();
   state.AccountId = kChecking;
-  const OfxOptions ofx{.server_time = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)};
+  const OfxOptions ofx{.server_time = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC),
+                       .time_zone = QTimeZone::utc()};
   const struct {
     const char* format;
     std::function<bool(const ExportSink&)> write;
@@ -41,8 +42,9 @@ TEST(FileDates, EachFormatWritesTheDaysOfItsRows) {
       {"QIF", [&](const ExportSink& sink) { return WriteQif(data, state, sink); }, "\r\nD",
        "01/01/1904 01/01/1904 12/31/9999 01/01/10000 01/01/1904 "},
       {"OFX", [&](const ExportSink& sink) { return WriteOfx(data, state, sink, ofx); }, "<DT",
-       "SERVER>20240102030405 START>19040101 END>100000101 POSTED>19040101 POSTED>19040101 "
-       "POSTED>99991231 POSTED>100000101 POSTED>19040101 ASOF>100000101 "},
+       "SERVER>20240102030405 START>19040101120000[0:GMT] END>100000101120000[0:GMT] "
+       "POSTED>19040101120000[0:GMT] POSTED>19040101120000[0:GMT] POSTED>99991231120000[0:GMT] "
+       "POSTED>100000101120000[0:GMT] POSTED>19040101120000[0:GMT] ASOF>100000101120000[0:GMT] "},
   };
   for (const auto& c : cases) {
     const std::string file = Written(c.write);

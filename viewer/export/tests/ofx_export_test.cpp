@@ -20,7 +20,7 @@ using namespace view_testing;
 const QDateTime kServerTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
 
 OfxOptions Options(OfxForm form = OfxForm::kSgml, std::string currency = "USD") {
-  return {form, std::move(currency), kServerTime};
+  return {form, std::move(currency), kServerTime, {}, QTimeZone::utc()};
 }
 
 std::string Ofx(const MoneyData& data, const viewer_view::ViewState& state, const OfxOptions& options = Options(),
@@ -28,21 +28,13 @@ std::string Ofx(const MoneyData& data, const viewer_view::ViewState& state, cons
   return Written([&](const Sink& sink) { return WriteOfx(data, state, sink, options, summary); });
 }
 
+// A day as the export writes it in UTC: at noon.
+std::string Noon(const std::string& day) { return day + "120000[0:GMT]"; }
+
 std::string Lines(std::initializer_list<const char*> lines) {
   std::string text;
   for (const char* line : lines) text.append(line).append("\r\n");
   return text;
-}
-
-// The text of each element `tag` in `ofx`, in order.
-std::vector<std::string> All(const std::string& ofx, const std::string& tag) {
-  std::vector<std::string> texts;
-  const std::string open = "<" + tag + ">";
-  for (std::size_t at = ofx.find(open); at != std::string::npos; at = ofx.find(open, at + 1)) {
-    const std::size_t text = at + open.size();
-    texts.push_back(ofx.substr(text, ofx.find('<', text) - text));
-  }
-  return texts;
 }
 
 const std::string kSgmlHeader = Lines({"OFXHEADER:100", "DATA:OFXSGML", "VERSION:102", "SECURITY:NONE",
@@ -86,11 +78,11 @@ const std::string kBooks = Lines({
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
-    "          <DTSTART>19990301</DTSTART>",
-    "          <DTEND>19990305</DTEND>",
+    "          <DTSTART>19990301120000[0:GMT]</DTSTART>",
+    "          <DTEND>19990305120000[0:GMT]</DTEND>",
     "          <STMTTRN>",
     "            <TRNTYPE>DEBIT</TRNTYPE>",
-    "            <DTPOSTED>19990301</DTPOSTED>",
+    "            <DTPOSTED>19990301120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-12.50</TRNAMT>",
     "            <FITID>1</FITID>",
     "            <NAME>Groceries</NAME>",
@@ -98,7 +90,7 @@ const std::string kBooks = Lines({
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>XFER</TRNTYPE>",
-    "            <DTPOSTED>19990302</DTPOSTED>",
+    "            <DTPOSTED>19990302120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-100.00</TRNAMT>",
     "            <FITID>2</FITID>",
     "            <NAME>To the euro account</NAME>",
@@ -106,7 +98,7 @@ const std::string kBooks = Lines({
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>DEBIT</TRNTYPE>",
-    "            <DTPOSTED>19990305</DTPOSTED>",
+    "            <DTPOSTED>19990305120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-45.50</TRNAMT>",
     "            <FITID>4</FITID>",
     "            <NAME>Garden centre: tools, seeds and</NAME>",
@@ -115,7 +107,7 @@ const std::string kBooks = Lines({
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
     "          <BALAMT>-158.00</BALAMT>",
-    "          <DTASOF>19990305</DTASOF>",
+    "          <DTASOF>19990305120000[0:GMT]</DTASOF>",
     "        </LEDGERBAL>",
     "      </STMTRS>",
     "    </STMTTRNRS>",
@@ -133,12 +125,12 @@ const std::string kBooks = Lines({
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
-    "          <DTSTART>20240102</DTSTART>",
-    "          <DTEND>20240102</DTEND>",
+    "          <DTSTART>20240102120000[0:GMT]</DTSTART>",
+    "          <DTEND>20240102120000[0:GMT]</DTEND>",
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
     "          <BALAMT>0.00</BALAMT>",
-    "          <DTASOF>20240102</DTASOF>",
+    "          <DTASOF>20240102120000[0:GMT]</DTASOF>",
     "        </LEDGERBAL>",
     "      </STMTRS>",
     "    </STMTTRNRS>",
@@ -156,11 +148,11 @@ const std::string kBooks = Lines({
     "          <ACCTTYPE>CHECKING</ACCTTYPE>",
     "        </BANKACCTFROM>",
     "        <BANKTRANLIST>",
-    "          <DTSTART>19990302</DTSTART>",
-    "          <DTEND>19990303</DTEND>",
+    "          <DTSTART>19990302120000[0:GMT]</DTSTART>",
+    "          <DTEND>19990303120000[0:GMT]</DTEND>",
     "          <STMTTRN>",
     "            <TRNTYPE>XFER</TRNTYPE>",
-    "            <DTPOSTED>19990302</DTPOSTED>",
+    "            <DTPOSTED>19990302120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>80.00</TRNAMT>",
     "            <FITID>2</FITID>",
     "            <NAME>To the euro account</NAME>",
@@ -168,7 +160,7 @@ const std::string kBooks = Lines({
     "          </STMTTRN>",
     "          <STMTTRN>",
     "            <TRNTYPE>DEBIT</TRNTYPE>",
-    "            <DTPOSTED>19990303</DTPOSTED>",
+    "            <DTPOSTED>19990303120000[0:GMT]</DTPOSTED>",
     "            <TRNAMT>-8.25</TRNAMT>",
     "            <FITID>3</FITID>",
     "            <NAME>Caf\xC3\xA9 \"Au Lapin\" &amp; &lt;Bar&gt;</NAME>",
@@ -177,7 +169,7 @@ const std::string kBooks = Lines({
     "        </BANKTRANLIST>",
     "        <LEDGERBAL>",
     "          <BALAMT>71.75</BALAMT>",
-    "          <DTASOF>19990303</DTASOF>",
+    "          <DTASOF>19990303120000[0:GMT]</DTASOF>",
     "        </LEDGERBAL>",
     "      </STMTRS>",
     "    </STMTTRNRS>",
@@ -211,25 +203,25 @@ TEST_F(OfxTest, EmptySelections) {
   ExportSummary summary;
   const std::string ofx = Ofx(data_, savings, Options(), &summary);
   EXPECT_EQ(summary.rows, 0u);
-  EXPECT_EQ(All(ofx, "ACCTID"), std::vector<std::string>{"11"});
-  EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{"20010203"});
-  EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{"20010204"});
-  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
+  EXPECT_EQ(ElementTexts(ofx, "ACCTID"), std::vector<std::string>{"11"});
+  EXPECT_EQ(ElementTexts(ofx, "DTSTART"), std::vector<std::string>{Noon("20010203")});
+  EXPECT_EQ(ElementTexts(ofx, "DTEND"), std::vector<std::string>{Noon("20010204")});
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{"0.00"});
 
   // Without transactions or dates: the day of the export, or up to it.
   savings.filter.FilterDateState = viewer_view::kDateEndBit;
   const std::string until = Ofx(data_, savings);
-  EXPECT_EQ(All(until, "DTSTART"), std::vector<std::string>{"20010204"});
-  EXPECT_EQ(All(until, "DTEND"), std::vector<std::string>{"20010204"});
+  EXPECT_EQ(ElementTexts(until, "DTSTART"), std::vector<std::string>{Noon("20010204")});
+  EXPECT_EQ(ElementTexts(until, "DTEND"), std::vector<std::string>{Noon("20010204")});
   savings.filter.FilterDateState = viewer_view::kDateStartBit;
   const std::string since = Ofx(data_, savings);
-  EXPECT_EQ(All(since, "DTSTART"), std::vector<std::string>{"20010203"});
-  EXPECT_EQ(All(since, "DTEND"), std::vector<std::string>{"20240102"});
+  EXPECT_EQ(ElementTexts(since, "DTSTART"), std::vector<std::string>{Noon("20010203")});
+  EXPECT_EQ(ElementTexts(since, "DTEND"), std::vector<std::string>{Noon("20240102")});
 
   MoneyData empty;
   const std::string alone = Ofx(empty, state_);
   EXPECT_EQ(alone.find("BANKMSGSRSV1"), std::string::npos) << alone;
-  EXPECT_EQ(All(alone, "DTSERVER"), std::vector<std::string>{"20240102030405"});
+  EXPECT_EQ(ElementTexts(alone, "DTSERVER"), std::vector<std::string>{"20240102030405"});
 }
 
 // LEDGERBAL is what a reader adding up the written amounts gets: three
@@ -243,8 +235,8 @@ TEST_F(OfxTest, TheLedgerBalanceIsTheSumOfTheWrittenAmounts) {
   viewer_view::ViewState state = state_;
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
-  EXPECT_EQ(All(ofx, "TRNAMT"), (std::vector<std::string>{"0.01", "0.01", "0.01", "0.00"}));
-  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"0.03"});
+  EXPECT_EQ(ElementTexts(ofx, "TRNAMT"), (std::vector<std::string>{"0.01", "0.01", "0.01", "0.00"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{"0.03"});
 }
 
 // Whatever the filter chose, LEDGERBAL is the account's balance as of DTEND,
@@ -267,6 +259,10 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
        "19990302", "-112.50", 0},
       {0, 0, 0, 1, "19990301", "19990305", "-158.00", 1},
       {viewer_view::kDateStartBit, Day(2001, 1, 1), 0, -1, "20010101", "20010101", "-158.00", 0},
+      // An end before the first transaction, or before the start: the start is never after it.
+      {viewer_view::kDateEndBit, 0, Day(1999, 2, 1), -1, "19990201", "19990201", "0.00", 0},
+      {viewer_view::kDateStartBit | viewer_view::kDateEndBit, Day(1999, 3, 4), Day(1999, 3, 2), -1, "19990302",
+       "19990302", "-112.50", 0},
   };
   for (const Case& c : cases) {
     viewer_view::ViewState state = state_;
@@ -276,11 +272,11 @@ TEST_F(OfxTest, AFilteredStatementStatesTheAccountsBalance) {
     state.filter.FilterDateEnd = c.to + 1462;
     state.filter.FilterCategory = c.category;
     const std::string ofx = Ofx(data_, state);
-    EXPECT_EQ(All(ofx, "DTSTART"), std::vector<std::string>{c.start}) << c.start;
-    EXPECT_EQ(All(ofx, "DTEND"), std::vector<std::string>{c.end}) << c.start;
-    EXPECT_EQ(All(ofx, "DTASOF"), std::vector<std::string>{c.end}) << c.start;
-    EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{c.balance}) << c.start << " " << c.end;
-    EXPECT_EQ(All(ofx, "STMTTRN").size(), c.rows) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "DTSTART"), std::vector<std::string>{Noon(c.start)}) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "DTEND"), std::vector<std::string>{Noon(c.end)}) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "DTASOF"), std::vector<std::string>{Noon(c.end)}) << c.start;
+    EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{c.balance}) << c.start << " " << c.end;
+    EXPECT_EQ(ElementTexts(ofx, "STMTTRN").size(), c.rows) << c.start;
   }
 }
 
@@ -291,8 +287,8 @@ TEST_F(OfxTest, RecordsMarkedDeletedAreLeftOut) {
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data_, state);
   EXPECT_EQ(ofx.find("deleted"), std::string::npos);
-  EXPECT_EQ(All(ofx, "BALAMT"), std::vector<std::string>{"-158.00"});
-  EXPECT_EQ(All(ofx, "FITID"), (std::vector<std::string>{"1", "2", "4"}));
+  EXPECT_EQ(ElementTexts(ofx, "BALAMT"), std::vector<std::string>{"-158.00"});
+  EXPECT_EQ(ElementTexts(ofx, "FITID"), (std::vector<std::string>{"1", "2", "4"}));
 }
 
 // libofx keeps 390 bytes of a memo, the format allows 255 characters: the
@@ -322,7 +318,7 @@ TEST_F(OfxTest, MemosStayWithinWhatReadersKeep) {
     AddRecord(data, r, c.note.c_str());
     viewer_view::ViewState state = state_;
     state.AccountId = kChecking;
-    const std::vector<std::string> memos = All(Ofx(data, state), "MEMO");
+    const std::vector<std::string> memos = ElementTexts(Ofx(data, state), "MEMO");
     ASSERT_EQ(memos.size(), 1u);
     const QString memo = QString::fromUtf8(memos[0]);
     EXPECT_EQ(memo.toUtf8().toStdString(), memos[0]) << "not cut between characters";
@@ -349,23 +345,91 @@ TEST_F(OfxTest, CurrenciesWithoutACodeTakeTheDefaultAndKeepTheirName) {
     euro.AccountId = kEuroAccount;
     const std::string ofx = Ofx(data, euro, Options(OfxForm::kSgml, "CHF"));
     if (c.coded) {
-      EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"EUR"}) << c.name;
+      EXPECT_EQ(ElementTexts(ofx, "CURDEF"), std::vector<std::string>{"EUR"}) << c.name;
       EXPECT_EQ(ofx.find("Currency: "), std::string::npos) << c.name;
     } else {
-      EXPECT_EQ(All(ofx, "CURDEF"), std::vector<std::string>{"CHF"}) << c.name;
-      EXPECT_EQ(All(ofx, "MEMO")[0],
+      EXPECT_EQ(ElementTexts(ofx, "CURDEF"), std::vector<std::string>{"CHF"}) << c.name;
+      EXPECT_EQ(ElementTexts(ofx, "MEMO")[0],
                 "Transfer: Checking; Currency: " + viewer_view::HandheldText(c.name, viewer_view::TextEncoding::Utf8))
           << ofx;
     }
   }
 }
 
+// A currency is written with the code given for it, else with its name
+// when that is a code, else with the default, which the summary names.
+TEST_F(OfxTest, CurrencyCodesGivenForNamesThatAreNone) {
+  MoneyData data;
+  Books(data);
+  backup::CopyField(data.currencies[1].name, "Euro");
+  AddCurrency(data, 4, "Yen", 0.01);
+  AddAccount(data, 13, "Japan", 4);
+  AddAccount(data, 14, "Nowhere", 9);
+  OfxOptions options = Options(OfxForm::kSgml, "CHF");
+  ExportSummary summary;
+  EXPECT_EQ(ElementTexts(Ofx(data, state_, options, &summary), "CURDEF"),
+            (std::vector<std::string>{"USD", "USD", "CHF", "CHF", "CHF"}));
+  EXPECT_EQ(summary.default_currencies, (std::vector<std::string>{"Euro", "Yen", ""}));
+
+  options.currency_codes = {{kEur, "EUR"}, {kUsd, "XTS"}};
+  summary = {};
+  const std::string ofx = Ofx(data, state_, options, &summary);
+  EXPECT_EQ(ElementTexts(ofx, "CURDEF"), (std::vector<std::string>{"XTS", "XTS", "EUR", "CHF", "CHF"}));
+  EXPECT_EQ(summary.default_currencies, (std::vector<std::string>{"Yen", ""}));
+  EXPECT_EQ(ofx.find("Currency: Euro"), std::string::npos) << ofx;
+}
+
+// A memo cut to what readers keep is counted, once for each.
+TEST_F(OfxTest, CutMemosAreCounted) {
+  MoneyData data;
+  Household(data);
+  AddRecord(data, Payment(-1, "long"), std::string(300, 'x').c_str());
+  AddRecord(data, Payment(-1, "exactly"), std::string(255, 'x').c_str());
+  AddRecord(data, Payment(-1, "wide"), std::string(200, '\xE9').c_str());
+  ExportSummary summary;
+  Ofx(data, state_, Options(), &summary);
+  EXPECT_EQ(summary.memos_cut, 2u);
+}
+
+// libofx shows a day in the time zone it runs in, ofxparse in UTC: each day
+// is written at a time on that day in both.
+TEST_F(OfxTest, DaysStayTheSameDayInTheReadersZones) {
+  for (const char* zone : {"UTC", "Pacific/Pago_Pago", "Pacific/Kiritimati", "Asia/Kathmandu", "America/St_Johns",
+                           "Pacific/Chatham", "Europe/Amsterdam"}) {
+    const QTimeZone time_zone(zone);
+    ASSERT_TRUE(time_zone.isValid()) << zone;
+    OfxOptions options = Options();
+    options.time_zone = time_zone;
+    MoneyData data;
+    Household(data);
+    AddPaymentsOn(data, {1, Day(1999, 7, 1), Day(2002, 12, 31), 65535});
+    viewer_view::ViewState state = state_;
+    state.AccountId = kChecking;
+    const std::string ofx = Ofx(data, state, options);
+    const std::vector<std::string> posted = ElementTexts(ofx, "DTPOSTED");
+    const QDate days[] = {QDate(1904, 1, 2), QDate(1999, 7, 1), QDate(2002, 12, 31), QDate(2083, 6, 5)};
+    ASSERT_EQ(posted.size(), std::size(days));
+    for (std::size_t i = 0; i < posted.size(); ++i) {
+      ASSERT_EQ(posted[i].size(), 21u) << posted[i];
+      EXPECT_EQ(posted[i].substr(14), "[0:GMT]") << posted[i];
+      QDateTime at = QDateTime::fromString(QString::fromStdString(posted[i].substr(0, 14)), "yyyyMMddHHmmss");
+      at.setTimeZone(QTimeZone::utc());
+      EXPECT_EQ(at.date(), days[i]) << zone << " " << posted[i];
+      EXPECT_EQ(at.toTimeZone(time_zone).date(), days[i]) << zone << " " << posted[i];
+    }
+  }
+  // Halfway between noon in UTC and noon at UTC+14, 22:00 UTC the day before.
+  OfxOptions options = Options();
+  options.time_zone = QTimeZone("Etc/GMT-14");
+  EXPECT_EQ(ElementTexts(Ofx(data_, state_, options), "DTPOSTED").front(), "19990301050000[0:GMT]");
+}
+
 TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
   MoneyData data;
   Household(data);
   // 31 characters, then "é": the cut keeps the whole letter. The bytes the
-  // code page leaves undefined are C1 controls, blanked as DEL is; the
-  // letters that share their first UTF-8 byte stay.
+  // code page leaves undefined are C1 controls, the delimiter as DEL is;
+  // the letters that share their first UTF-8 byte stay.
   AddRecord(data, Payment(-1, "1234567890123456789012345678901\xE9\xE9 \x01tab\there\x85"),
             "a\x02<b>\x81&\x7F\x9Dz\xA0\xA3");
   AddRecord(data, Payment(0, ""));
@@ -373,11 +437,11 @@ TEST_F(OfxTest, TextsAreCutByCharactersAndEscaped) {
   state.AccountId = kChecking;
   const std::string ofx = Ofx(data, state);
   EXPECT_NE(ofx.find("<NAME>1234567890123456789012345678901\xC3\xA9</NAME>\r\n"
-                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9  tab here\xE2\x80\xA6; a &lt;b&gt; &amp;  z\xC2\xA0\xC2\xA3</MEMO>"),
+                     "            <MEMO>1234567890123456789012345678901\xC3\xA9\xC3\xA9 |tab|here\xE2\x80\xA6; a|&lt;b&gt;|&amp;||z\xC2\xA0\xC2\xA3</MEMO>"),
             std::string::npos)
       << ofx;
   // No description, no note: neither NAME nor MEMO; a zero amount is a credit.
-  EXPECT_NE(ofx.find("<TRNTYPE>CREDIT</TRNTYPE>\r\n            <DTPOSTED>19990301</DTPOSTED>\r\n"
+  EXPECT_NE(ofx.find("<TRNTYPE>CREDIT</TRNTYPE>\r\n            <DTPOSTED>19990301120000[0:GMT]</DTPOSTED>\r\n"
                      "            <TRNAMT>0.00</TRNAMT>\r\n            <FITID>2</FITID>\r\n          </STMTTRN>"),
             std::string::npos)
       << ofx;
@@ -405,8 +469,8 @@ std::map<std::string, std::map<std::string, std::string>> FitidsByAccount(const 
   std::map<std::string, std::map<std::string, std::string>> fitids;
   for (std::size_t at = ofx.find("<STMTRS>"); at != std::string::npos; at = ofx.find("<STMTRS>", at + 1)) {
     const std::string statement = ofx.substr(at, ofx.find("</STMTRS>", at) - at);
-    auto& ids = fitids[All(statement, "ACCTID").at(0)];
-    const auto names = All(statement, "NAME"), found = All(statement, "FITID");
+    auto& ids = fitids[ElementTexts(statement, "ACCTID").at(0)];
+    const auto names = ElementTexts(statement, "NAME"), found = ElementTexts(statement, "FITID");
     EXPECT_EQ(names.size(), found.size());
     for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
       EXPECT_TRUE(ids.emplace(names[i], found[i]).second) << names[i];

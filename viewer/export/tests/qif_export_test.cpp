@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,8 +86,9 @@ TEST_F(QifTest, RowsAreThoseOfTheListOfTheSelectedAccount) {
   EXPECT_EQ(Qif(empty, state_), "");
 }
 
-// A transfer within one currency keeps its link, and its category in the
-// memo; "once" writes it only in the account whose record it is.
+// A transfer within one currency keeps its link, alone in L: its category
+// and project go into the memo, where no importer counts money moved
+// under them; "once" writes it only in the account whose record it is.
 TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
   MoneyData data;
   Household(data);
@@ -100,10 +102,10 @@ TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
   const std::string checking = Qif(data, state);
   state.AccountId = kSavings;
   const std::string savings = Qif(data, state);
-  EXPECT_NE(checking.find("T-30.00\r\nPSavings plan\r\nMmonthly; Category: Rent\r\nL[Savings]/Garden\r\n^"),
+  EXPECT_NE(checking.find("T-30.00\r\nPSavings plan\r\nMmonthly; Category: Rent; Project: Garden\r\nL[Savings]\r\n^"),
             std::string::npos)
       << checking;
-  EXPECT_NE(savings.find("T30.00\r\nPSavings plan\r\nMmonthly; Category: Rent\r\nL[Checking]/Garden\r\n^"),
+  EXPECT_NE(savings.find("T30.00\r\nPSavings plan\r\nMmonthly; Category: Rent; Project: Garden\r\nL[Checking]\r\n^"),
             std::string::npos)
       << savings;
 
@@ -114,14 +116,14 @@ TEST_F(QifTest, TransfersWithinOneCurrencyAreLinked) {
   EXPECT_EQ(once.find("L[Checking]"), std::string::npos) << once;
   state.AccountId = kSavings;
   EXPECT_EQ(Qif(data, state, {TransferRows::kOnce}), kSavingsBlock);
-  // Between currencies each account keeps its own amount, "once" or not;
-  // the category stays in the memo, the project in L.
+  // Between currencies each account keeps its own amount, "once" or not,
+  // and no L at all.
   EXPECT_EQ(Qif(data_, state_, {TransferRows::kOnce}), std::string(kCheckingBlock) + kSavingsBlock + kEuroBlock);
   r.transfer = kEuroAccount;
   AddRecord(data, r);
   state.AccountId = kEuroAccount;
   EXPECT_NE(Qif(data, state, {TransferRows::kOnce})
-                .find("T30.00\r\nPSavings plan\r\nMCategory: Rent; Transfer: Checking (-30.00 USD)\r\nL/Garden\r\n^"),
+                .find("T30.00\r\nPSavings plan\r\nMCategory: Rent; Project: Garden; Transfer: Checking (-30.00 USD)\r\n^"),
             std::string::npos)
       << Qif(data, state);
 }
@@ -153,15 +155,15 @@ TEST_F(QifTest, NamesWithCharactersImportersSplitOnTakeLookAlikes) {
   const std::string qif = Qif(data, state, {}, &summary);
   EXPECT_EQ(qif,
             "!Account\r\nN\uFF3BBrackets\uFF3D \u02C6caret\r\nTBank\r\n^\r\n!Type:Bank\r\n"
-            "D03/01/1999\r\nT-1.00\r\nPFlight A/B: [x]\r\nLTravel\u2215Air/A\u2215B \r\n^\r\n"
-            "D03/01/1999\r\nT-2.00\r\nPFood\r\nLFood\u2236Groceries weekly\r\n^\r\n"
-            "D03/01/1999\r\nT-1.00\r\nPFlight A/B: [x]\r\nLTravel\u2215Air/A\u2215B \r\n^\r\n"
+            "D03/01/1999\r\nT-1.00\r\nPFlight A/B: [x]\r\nLTravel\u2215Air/A\u2215B|\r\n^\r\n"
+            "D03/01/1999\r\nT-2.00\r\nPFood\r\nLFood\u2236Groceries|weekly\r\n^\r\n"
+            "D03/01/1999\r\nT-1.00\r\nPFlight A/B: [x]\r\nLTravel\u2215Air/A\u2215B|\r\n^\r\n"
             "D03/01/1999\r\nT-3.00\r\nPMove\r\nL[Savings \xC3\xA9t\xC3\xA9]\r\n^\r\n");
   const std::vector<std::pair<std::string, std::string>> renamed = {
       {"[Brackets] ^caret", "\uFF3BBrackets\uFF3D \u02C6caret"},
       {"Travel/Air", "Travel\u2215Air"},
-      {"A/B\xC2\x81", "A\u2215B "},
-      {"Food:Groceries\tweekly", "Food\u2236Groceries weekly"},
+      {"A/B|", "A\u2215B|"},
+      {"Food:Groceries|weekly", "Food\u2236Groceries|weekly"},
   };
   EXPECT_EQ(summary.renamed, renamed);
 }
@@ -200,7 +202,7 @@ TEST_F(QifTest, PrecisionAndDelimiterAsTheListTakesThem) {
       {2, '|', "T-12.50", "Mmilk|eggs"},
       {0, '|', "T-13", "Mmilk|eggs"},   // rounded half away from zero
       {3, '/', "T-12.500", "Mmilk/eggs"},
-      {2, 0, "T-12.50", "Mmilkeggs"},
+      {2, 0, "T-12.50", "Mmilk eggs"},
       {2, static_cast<signed char>(0xB7), "T-12.50", "Mmilk\xC2\xB7" "eggs"},  // a Windows-1252 byte
   };
   viewer_view::ViewState state = state_;
@@ -215,22 +217,32 @@ TEST_F(QifTest, PrecisionAndDelimiterAsTheListTakesThem) {
   }
 }
 
-// A field ends at its line's end: no text may break a line of the file.
+// A field ends at its line's end: no text may break a line of the file,
+// nor may the delimiter that stands for a line break.
 TEST_F(QifTest, LineBreaksInsideTextsNeverStartAField) {
   MoneyData data;
   Household(data);
   backup::CopyField(data.accounts[0].name, "Check\r\ning");
   AddName(data.categories, 3, "Two\nlines");
   AddName(data.projects, 6, "\r");
-  MV_RECORD r = Payment(-1, "first\r\n^second");
+  MV_RECORD r = Payment(-1, "first\r\n^second\x01");
   r.category = 3;
   r.project = 6;
-  AddRecord(data, r, "a\rb\r\n\nc\n");
-  viewer_view::ViewState state = state_;
-  state.AccountId = kChecking;
-  EXPECT_EQ(Qif(data, state, {}),
-            "!Account\r\nNCheck  ing\r\nTBank\r\n^\r\n!Type:Bank\r\n"
-            "D03/01/1999\r\nT-1.00\r\nPfirst ^second\r\nMa|b||c|\r\nLTwo lines/ \r\n^\r\n");
+  AddRecord(data, r, "a\rb\r\n\nc\n^\nD02/02/2002\nT-5\n^");
+  const struct {
+    std::int32_t delimiter;
+    const char* joint;
+  } cases[] = {{'|', "|"}, {'\n', " "}, {'\r', " "}, {'\t', " "}, {0, " "}, {static_cast<signed char>(0x81), " "}};
+  for (const auto& c : cases) {
+    viewer_view::ViewState state = state_;
+    state.AccountId = kChecking;
+    state.ExportDelimiter = c.delimiter;
+    std::string expected =
+        "!Account\r\nNCheck|ing\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+        "D03/01/1999\r\nT-1.00\r\nPfirst|^second|\r\nMa|b||c|^|D02/02/2002|T-5|^\r\nLTwo|lines/|\r\n^\r\n";
+    std::replace(expected.begin(), expected.end(), '|', c.joint[0]);
+    EXPECT_EQ(Qif(data, state), expected) << c.delimiter;
+  }
 }
 
 TEST_F(QifTest, AStoppedSinkStopsTheExportAndAFailedFileKeepsTheOldOne) {
