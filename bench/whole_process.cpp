@@ -330,14 +330,14 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
   const std::vector<Phase> export_phases = {
       load, {"formatting", {"viewer_export::ExportToFile("}}, {"writing", {"safe_write::"}}};
   std::vector<Pair> pairs = {
-      {"csv", 4.5, exporting({}, "export.csv"), inputs, {out}, {}, export_phases},
+      {"csv", 4.9, exporting({}, "export.csv"), inputs, {out}, {}, export_phases},
       {"qif", 6.5, exporting({"--format", "qif"}, "export.qif"), inputs, {out}, {}, export_phases},
       {"ofx", 5.3, exporting({"--format", "ofx"}, "export.ofx"), inputs, {out}, {}, export_phases},
       {"balance", 11.6, Command{{RUVEXPORT, "--locale", "en_US", "--balance", folder}, {}}, inputs, {}, {},
        {load, {"formatting", {"viewer_view::UpdateBalance("}}, {"writing", {"viewer_cli::WriteToDescriptor("}}}},
       // The conduit reads the handheld's records through the sync manager;
       // the host backs the handheld up after it.
-      {"sync", 4.1,
+      {"sync", 4.5,
        Command{{HOTSYNC_HOST, "--handheld", folder, "--user-dir", user.string(), "--sync-type", "2", "--conduit",
                 RUV_CONDUIT},
                {{"XDG_CONFIG_HOME", config.string()}}},
