@@ -72,7 +72,7 @@ void Report(benchmark::State& s, viewer_view::ReportKind kind) {
     const viewer_view::Report report = viewer_view::MakeReport(f.data, f.state, kind);
     const viewer_view::TextFormat format(f.state);
     for (std::size_t i = 0; i < std::min(kScreenLines, viewer_view::ReportLineCount(report)); ++i) {
-      benchmark::DoNotOptimize(viewer_view::ReportLine(report, format, i));
+      benchmark::DoNotOptimize(viewer_view::ReportLine<QString>(report, format, i));
     }
   }
 }

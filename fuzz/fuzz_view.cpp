@@ -237,7 +237,8 @@ void CheckReports(const MoneyData& data, ViewState state, std::uint8_t columns) 
   const TextFormat format(state);
   for (const ReportKindNames& names : kReportKinds) {
     const Report report = MakeReport(data, state, names.kind);
-    MakeReportTable(report, format);
+    MakeReportTable<std::string>(report, format);
+    MakeReportTable<QString>(report, format);
     if (std::memcmp(&report.grand.total, &balance, sizeof balance) != 0) std::abort();
     if (!report.balance.empty() && std::memcmp(&report.balance.back().balance, &balance, sizeof balance) != 0) {
       std::abort();

@@ -230,7 +230,7 @@ int Export(const Options& o, const MoneyData& data, const viewer_view::ViewState
   const auto write = [&](const viewer_export::ExportSink& sink) {
     if (o.report) {
       const viewer_view::Report report = viewer_view::MakeReport(data, state, *o.report);
-      return viewer_export::WriteReportCsv(viewer_view::MakeReportTable(report, viewer_view::TextFormat(state)), sink);
+      return viewer_export::WriteReportCsv(report, viewer_view::TextFormat(state), sink);
     }
     summary = {};
     switch (o.format) {

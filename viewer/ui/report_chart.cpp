@@ -20,7 +20,6 @@
 #include "viewer/view/amount_text.h"
 #include "viewer/view/report_axes.h"
 #include "viewer/view/report_chart.h"
-#include "viewer/view/text_encoding.h"
 
 namespace viewer_ui {
 namespace {
@@ -29,7 +28,7 @@ using viewer_view::ChartValue;
 
 // Every text of a chart is rich text: names of the data set are escaped,
 // so that "<" or "&" in one shows as it stands.
-QString Shown(const std::string& handheld_text) { return viewer_view::QStringFromCp1252(handheld_text).toHtmlEscaped(); }
+QString Shown(const QString& text) { return text.toHtmlEscaped(); }
 
 // Bars carry their figure as a label while there is room beside it.
 constexpr std::size_t kMaxValueLabels = 12;
@@ -42,17 +41,15 @@ constexpr QRgb kMoneyInColour = 0x59a14f;
 constexpr QRgb kMoneyOutColour = 0xe15759;
 
 QString InCurrency(const viewer_view::Report& report, const char* what) {
-  QString text = QString::fromLatin1(what);
-  if (!report.currency.empty()) text += QStringLiteral(" (%1)").arg(Shown(report.currency));
-  return text;
+  return Shown(viewer_view::InCurrency(report, what));
 }
 
-QString TitleWithNote(const QString& title, const std::string& note) {
-  return note.empty() ? title : QStringLiteral("%1 (%2)").arg(title, Shown(note));
+QString TitleWithNote(const QString& title, const QString& note) {
+  return note.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, Shown(note));
 }
 
 QString CurrencySignOf(const viewer_view::Report& report, const QLocale& locale) {
-  return viewer_view::CurrencySign(viewer_view::QStringFromCp1252(report.currency), locale);
+  return viewer_view::CurrencySign(viewer_view::ShownCurrency(report), locale);
 }
 
 // Figures of [low, high] on round steps, each at its value: as many steps
@@ -131,7 +128,7 @@ void LabelPeriods(QChart* chart, QCategoryAxis* axis, std::vector<ChartValue> pe
     const double gap = metrics.horizontalAdvance(QStringLiteral("  "));
     double widest = 0;
     for (const ChartValue& p : periods) {
-      widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(p.name)));
+      widest = std::max(widest, metrics.horizontalAdvance(p.name));
     }
     const double pitch = plot.width() / static_cast<double>(std::max<std::size_t>(1, periods.size()));
     // Qt Charts cuts a label to its period's width.
@@ -148,7 +145,7 @@ void LabelPeriods(QChart* chart, QCategoryAxis* axis, std::vector<ChartValue> pe
       axis->setLabelsAngle(layout == 2 ? -90 : 0);
       axis->setGridLineVisible(false);
       for (std::size_t i = 0; i < periods.size(); ++i) {
-        axis->append(QString::fromStdString(periods[i].name), static_cast<double>(i) + 0.5);
+        axis->append(periods[i].name, static_cast<double>(i) + 0.5);
       }
     } else {
       axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -156,7 +153,7 @@ void LabelPeriods(QChart* chart, QCategoryAxis* axis, std::vector<ChartValue> pe
       axis->setLabelsAngle(0);
       axis->setGridLineVisible(true);
       for (const viewer_view::PeriodLabel& year : viewer_view::YearStarts(periods, max_years)) {
-        axis->append(QString::fromStdString(year.text), static_cast<double>(year.index) - 0.5);
+        axis->append(year.text, static_cast<double>(year.index) - 0.5);
       }
     }
     axis->setRange(-0.5, static_cast<double>(periods.size()) - 0.5);

@@ -24,10 +24,9 @@ inline constexpr std::size_t kMaxBars = 24;
 inline constexpr std::size_t kMaxSlices = 10;
 
 // A new chart (the caller owns it) of `report`; `style` applies to the
-// groups, the balance is always a line. Texts as the report holds them, in
-// the handheld's character set; figures in `locale`, with `precision`
-// decimals on the bars as the table has them; every text in `font` (the
-// title in bold and larger).
+// groups, the balance is always a line. Names as the report's table shows
+// them; figures in `locale`, with `precision` decimals on the bars as the
+// table has them; every text in `font` (the title in bold and larger).
 QChart* MakeReportChart(const viewer_view::Report& report, ChartStyle style, const QLocale& locale,
                         std::int32_t precision, const QFont& font);
 

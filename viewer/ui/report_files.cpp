@@ -20,13 +20,10 @@
 
 #include "viewer/export/export_file.h"
 #include "viewer/view/path_bytes.h"
-#include "viewer/view/text_encoding.h"
 #include "viewer/view/text_format.h"
 
 namespace viewer_ui {
 namespace {
-
-using viewer_view::QStringFromCp1252;
 
 // The text of the pages, and the least any text on them may have.
 constexpr double kTextPoints = 9;
@@ -34,27 +31,27 @@ constexpr double kLeastPoints = 8;
 // A pixel of a chart laid out for the page, in points: a 96-dpi screen's.
 constexpr double kPointsPerChartPixel = 72.0 / 96.0;
 
-QString Html(const std::string& handheld_text) { return QStringFromCp1252(handheld_text).toHtmlEscaped(); }
-
 QString HeadingHtml(const viewer_view::Report& report) {
-  QString html = QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\">").arg(Html(report.title));
+  QString html =
+      QStringLiteral("<h2>%1</h2><table cellspacing=\"0\" cellpadding=\"2\">").arg(report.title.toHtmlEscaped());
   for (const viewer_view::HeadingLine& line : report.heading) {
-    html += QStringLiteral("<tr><td><b>%1:</b></td><td>%2</td></tr>").arg(Html(line.label), Html(line.value));
+    html += QStringLiteral("<tr><td><b>%1:</b></td><td>%2</td></tr>")
+                .arg(line.label.toHtmlEscaped(), line.value.toHtmlEscaped());
   }
   return html + QStringLiteral("</table>");
 }
 
-QString TableHtml(const viewer_view::ReportTable& table, bool total_line) {
+QString TableHtml(const viewer_view::ScreenTable& table, bool total_line) {
   QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
   for (std::size_t c = 0; c < table.header.size(); ++c) {
-    html += QStringLiteral("<th align=\"%1\">%2</th>").arg(c == 0 ? "left" : "right", Html(table.header[c]));
+    html += QStringLiteral("<th align=\"%1\">%2</th>").arg(c == 0 ? "left" : "right", table.header[c].toHtmlEscaped());
   }
   html += QStringLiteral("</tr></thead>");
   for (std::size_t l = 0; l < table.lines.size(); ++l) {
     const bool bold = total_line && l + 1 == table.lines.size();
     html += QStringLiteral("<tr>");
     for (std::size_t c = 0; c < table.lines[l].size(); ++c) {
-      const QString cell = Html(table.lines[l][c]);
+      const QString cell = table.lines[l][c].toHtmlEscaped();
       html += QStringLiteral("<td align=\"%1\">%2</td>")
                   .arg(c == 0 ? "left" : "right", bold ? QStringLiteral("<b>%1</b>").arg(cell) : cell);
     }
@@ -67,7 +64,8 @@ QString TableHtml(const viewer_view::ReportTable& table, bool total_line) {
 QString BodyHtml(const viewer_view::Report& report, const viewer_view::ViewState& state) {
   const viewer_view::TextFormat format(state);
   if (report.kind != viewer_view::ReportKind::Balance) {
-    return HeadingHtml(report) + QStringLiteral("<p></p>") + TableHtml(MakeReportTable(report, format), true);
+    return HeadingHtml(report) + QStringLiteral("<p></p>") +
+           TableHtml(viewer_view::MakeReportTable<QString>(report, format), true);
   }
   viewer_view::Report printed = report;
   const viewer_view::BalanceSummary summary = viewer_view::BalanceAtPeriodEnds(report.balance, kMaxPrintedBalanceLines);
@@ -79,7 +77,7 @@ QString BodyHtml(const viewer_view::Report& report, const viewer_view::ViewState
                .arg(summary.step == viewer_view::BalanceStep::Month ? "month" : "year");
   }
   return HeadingHtml(report) + (note.isEmpty() ? QStringLiteral("<p></p>") : note) +
-         TableHtml(MakeReportTable(printed, format), false);
+         TableHtml(viewer_view::MakeReportTable<QString>(printed, format), false);
 }
 
 // The application font's size, at least kLeastPoints, in pixels of a chart
@@ -150,7 +148,7 @@ QByteArray ReportPdf(const viewer_view::Report& report, const viewer_view::ViewS
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
   pdf.setResolution(300);
-  pdf.setTitle(QStringFromCp1252(report.title));
+  pdf.setTitle(report.title);
   pdf.setCreator(QStringLiteral("ruvview2"));
   const double dpi = pdf.resolution();
   const auto points = [dpi](double pt) { return pt * dpi / 72; };

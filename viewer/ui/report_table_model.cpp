@@ -11,25 +11,18 @@ void ReportTableModel::SetReport(const viewer_view::Report& report, const viewer
   report_ = report;
   table_.reset();
   format_.emplace(state);
-  header_ = viewer_view::ReportHeader(report_);
+  header_ = viewer_view::ReportHeader<QString>(report_, *format_);
   lines_ = viewer_view::ReportLineCount(report_);
-  cached_line_.reset();
   endResetModel();
 }
 
 void ReportTableModel::SetTable(viewer_view::ReportTable table) {
   beginResetModel();
-  header_ = table.header;
+  header_.clear();
+  for (const std::string& title : table.header) header_.push_back(viewer_view::QStringFromCp1252(title));
   lines_ = table.lines.size();
   table_ = std::move(table);
-  cached_line_.reset();
   endResetModel();
-}
-
-viewer_view::ReportTable ReportTableModel::Table() const {
-  if (table_) return *table_;
-  if (!format_) return {};
-  return viewer_view::MakeReportTable(report_, *format_);
 }
 
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
@@ -52,12 +45,9 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   const bool grand_total = report_.kind != viewer_view::ReportKind::Balance && row + 1 == lines_;
   switch (role) {
     case Qt::DisplayRole: {
-      if (cached_line_ != row) {
-        cached_ = viewer_view::ReportLine(report_, *format_, row);
-        cached_line_ = row;
-      }
-      const auto column = static_cast<std::size_t>(index.column());
-      return column < cached_.size() ? viewer_view::QStringFromCp1252(cached_[column]) : QString();
+      QString text;
+      viewer_view::AppendReportCell(text, report_, *format_, row, static_cast<std::size_t>(index.column()));
+      return text;
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
@@ -75,7 +65,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  if (role == Qt::DisplayRole) return viewer_view::QStringFromCp1252(header_[static_cast<std::size_t>(section)]);
+  if (role == Qt::DisplayRole) return header_[static_cast<std::size_t>(section)];
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(section == 0 || table_ ? Qt::AlignLeft : Qt::AlignRight);
   }

@@ -1,7 +1,7 @@
-// A report's table for a table view: each line's texts made by the view
-// logic when the view asks for it (a balance over time has a line for every
-// date), decoded from the handheld's bytes; the group column left-aligned,
-// the figures right-aligned, the grand total in bold.
+// A report's table for a table view: each cell's text made by the view
+// logic, for the screen, when the view asks for it (a balance over time has
+// a line for every date); the group column left-aligned, the figures
+// right-aligned, the grand total in bold.
 #pragma once
 
 #include <optional>
@@ -17,12 +17,13 @@ class ReportTableModel final : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  // The report in the texts of `state` (its locale, precision, encoding).
+  // The report in the texts of `state` (its locale and precision).
   void SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state);
-  // A table made whole beforehand (the changes since a sync), left-aligned.
+  // A table made whole beforehand in the handheld's bytes (the changes
+  // since a sync), left-aligned.
   void SetTable(viewer_view::ReportTable table);
-  // Every line's texts, for saving.
-  viewer_view::ReportTable Table() const;
+  // That table, for saving; none while a report is shown.
+  const std::optional<viewer_view::ReportTable>& FixedTable() const { return table_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,11 +34,8 @@ class ReportTableModel final : public QAbstractTableModel {
   viewer_view::Report report_;
   std::optional<viewer_view::ReportTable> table_;  // instead of the report's lines, when set
   std::optional<viewer_view::TextFormat> format_;
-  std::vector<std::string> header_;
+  std::vector<QString> header_;
   std::size_t lines_ = 0;
-  // The line asked for last: a view asks for each of its cells in turn.
-  mutable std::optional<std::size_t> cached_line_;
-  mutable std::vector<std::string> cached_;
 };
 
 }  // namespace viewer_ui

@@ -26,12 +26,10 @@
 #include "viewer/ui/screen_fit.h"
 #include "viewer/ui/write_failure_text.h"
 #include "viewer/view/path_bytes.h"
-#include "viewer/view/text_encoding.h"
+#include "viewer/view/text_format.h"
 
 namespace viewer_ui {
 namespace {
-
-using viewer_view::QStringFromCp1252;
 
 FileChoice SaveChoice(const char* title, const char* filter, const char* suffix, const char* name) {
   FileChoice choice;
@@ -43,10 +41,9 @@ FileChoice SaveChoice(const char* title, const char* filter, const char* suffix,
 }
 
 QString HeadingText(const viewer_view::Report& report) {
-  QString html = QStringLiteral("<b>%1</b>").arg(QStringFromCp1252(report.title).toHtmlEscaped());
+  QString html = QStringLiteral("<b>%1</b>").arg(report.title.toHtmlEscaped());
   for (const viewer_view::HeadingLine& line : report.heading) {
-    html += QStringLiteral("<br>%1: %2").arg(QStringFromCp1252(line.label).toHtmlEscaped(),
-                                             QStringFromCp1252(line.value).toHtmlEscaped());
+    html += QStringLiteral("<br>%1: %2").arg(line.label.toHtmlEscaped(), line.value.toHtmlEscaped());
   }
   return html;
 }
@@ -236,7 +233,9 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
 
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
-    return viewer_export::ReportCsvToFile(viewer_view::PathOfText(path), model_->Table());
+    const std::filesystem::path file = viewer_view::PathOfText(path);
+    if (const auto& changes = model_->FixedTable()) return viewer_export::ReportCsvToFile(file, *changes);
+    return viewer_export::ReportCsvToFile(file, report_, viewer_view::TextFormat(state_));
   });
 }
 
@@ -246,7 +245,7 @@ void TReportsForm::SavePngBtnClick() {
 
 void TReportsForm::SaveSvgBtnClick() {
   SaveAs(svg_dialog_, [this](const QString& path) {
-    return SaveFile(path, ChartSvg(*Chart->chart(), QStringFromCp1252(report_.title)));
+    return SaveFile(path, ChartSvg(*Chart->chart(), report_.title));
   });
 }
 

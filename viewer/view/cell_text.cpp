@@ -27,11 +27,6 @@ RepeatWords WordsOf(std::int32_t kind) {
 
 std::string_view YesNo(std::int32_t mark) { return mark != 0 ? "Yes" : "No"; }
 
-void AppendAscii(std::string& out, std::string_view text) { out.append(text); }
-void AppendAscii(QString& out, std::string_view text) {
-  out.append(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
-}
-
 double RateOf(const MoneyData& data, std::int32_t currency_id) {
   return data.currencies.count() == 0 ? 1.0 : data.currencies[data.CurrencyIndex(currency_id)].rate;
 }

@@ -82,46 +82,46 @@ std::string FilterSummary(const MoneyData& data, const ViewState& state) {
   return text;
 }
 
-std::string FilterWords(const MoneyData& data, const ViewState& state) {
+QString FilterWords(const MoneyData& data, const ViewState& state) {
   const TextFormat format(state);
   const FilterSettings& f = state.filter;
-  std::string text;
+  QString text;
   // The bounds that select rows: an end of 0 is none.
   const bool from = (f.FilterDateState & kDateStartBit) != 0;
   const bool to = (f.FilterDateState & kDateEndBit) != 0 && f.FilterDateEnd != 0;
   if (from && to) {
     format.AppendCalendarDate(text, HandheldDay(f.FilterDateStart), false);
-    text.append(" to ");
+    AppendAscii(text, " to ");
     format.AppendCalendarDate(text, HandheldDay(f.FilterDateEnd), false);
   } else if (from) {
-    text.append("From ");
+    AppendAscii(text, "From ");
     format.AppendCalendarDate(text, HandheldDay(f.FilterDateStart), false);
   } else if (to) {
-    text.append("Up to ");
+    AppendAscii(text, "Up to ");
     format.AppendCalendarDate(text, HandheldDay(f.FilterDateEnd), false);
   } else {
-    text.append("All dates");
+    AppendAscii(text, "All dates");
   }
   const auto name = [&](std::int32_t setting, const char* what, const char* entry_name) {
     if (setting == -1) return;
-    text.append("; ");
+    AppendAscii(text, "; ");
     if (setting == 0) {
-      text.append("no ");
-      text.append(what);
+      AppendAscii(text, "no ");
+      AppendAscii(text, what);
       return;
     }
-    text.append(what);
-    text.push_back(' ');
+    AppendAscii(text, what);
+    AppendAscii(text, " ");
     format.AppendHandheldText(text, entry_name);
   };
-  if (f.FilterCategory == -1) text.append("; any category");
+  if (f.FilterCategory == -1) AppendAscii(text, "; any category");
   name(f.FilterCategory, "category", data.CategoryName(f.FilterCategory));
   name(f.FilterProject, "project", data.ProjectName(f.FilterProject));
   name(f.FilterTrip, "trip", data.TripName(f.FilterTrip));
   const auto mark = [&](std::int32_t setting, const char* on, const char* off) {
     if (setting == -1) return;
-    text.append("; ");
-    text.append(setting == 0 ? off : on);
+    AppendAscii(text, "; ");
+    AppendAscii(text, setting == 0 ? off : on);
   };
   mark(f.FilterCleared, "cleared", "not cleared");
   mark(f.FilterReceipt, "with a receipt", "without a receipt");

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <QString>
+
 #include "formats/pdb/day_count.h"
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/view_state.h"
@@ -33,8 +35,8 @@ std::string FilterSummary(const MoneyData& data, const ViewState& state);
 
 // The same settings as a reader of a statement says them: the dates, the
 // category, then each other condition in force, joined by "; " ("All
-// dates; any category", "From 3/1/99; category Food; not cleared"); in the
-// state's encoding.
-std::string FilterWords(const MoneyData& data, const ViewState& state);
+// dates; any category", "From 3/1/99; category Food; not cleared"), for
+// the screen.
+QString FilterWords(const MoneyData& data, const ViewState& state);
 
 }  // namespace viewer_view

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "formats/pdb/ascii_case.h"
@@ -50,8 +51,7 @@ class ListGroups {
     for (std::size_t i = 0; i < sums_.size(); ++i) {
       if (sums_[i].count == 0) continue;
       const bool none = i + 1 == sums_.size();
-      groups.push_back({none ? std::string(kNoGroupName) : texts.format().HandheldText(list_[static_cast<std::int32_t>(i)].name),
-                        Converted(texts, sums_[i])});
+      groups.push_back({none ? kNoGroupName : list_[static_cast<std::int32_t>(i)].name, Converted(texts, sums_[i])});
     }
   }
 
@@ -135,18 +135,61 @@ std::vector<HeadingLine> Heading(const CellTexts& texts, const Report& report) {
   const MoneyData& data = texts.data();
   const ViewState& state = texts.state();
   const TextFormat& format = texts.format();
-  std::vector<HeadingLine> heading;
-  heading.push_back(
-      {"Account", state.AccountId == -1 ? "All accounts" : format.HandheldText(data.AccountName(state.AccountId))});
-  heading.push_back({"Filter", state.FilterActive ? FilterWords(data, state) : std::string("Off")});
-  heading.push_back({"Currency", report.currency.empty() ? "the base currency, unconverted" : report.currency});
-  heading.push_back({"Dates", report.first_date == 0 ? "no dated transactions"
-                                                     : format.DateText(report.first_date, false) + " to " +
-                                                           format.DateText(report.last_date, false)});
-  heading.push_back({"Transfers", state.AccountId == -1
-                                      ? "count 0: across all accounts a transfer leaves one and enters another"
-                                      : "count as money out of or into this account"});
-  return heading;
+  QString account = QStringLiteral("All accounts");
+  if (state.AccountId != -1) {
+    account.clear();
+    format.AppendHandheldText(account, data.AccountName(state.AccountId));
+  }
+  QString dates = QStringLiteral("no dated transactions");
+  if (report.first_date != 0) {
+    dates.clear();
+    format.AppendDateText(dates, report.first_date, false);
+    AppendAscii(dates, " to ");
+    format.AppendDateText(dates, report.last_date, false);
+  }
+  return {
+      {QStringLiteral("Account"), account},
+      {QStringLiteral("Filter"), state.FilterActive ? FilterWords(data, state) : QStringLiteral("Off")},
+      {QStringLiteral("Currency"),
+       report.currency.empty() ? QStringLiteral("the base currency, unconverted") : ShownCurrency(report)},
+      {QStringLiteral("Dates"), dates},
+      {QStringLiteral("Transfers"),
+       state.AccountId == -1 ? QStringLiteral("count 0: across all accounts a transfer leaves one and enters another")
+                             : QStringLiteral("count as money out of or into this account")},
+  };
+}
+
+// `what`, then the currency the totals are in as `append_name` writes it: "Total (EUR)".
+template <class Text, class AppendName>
+Text WithCurrency(const Report& report, std::string_view what, AppendName append_name) {
+  Text text;
+  AppendAscii(text, what);
+  if (report.currency.empty()) return text;
+  AppendAscii(text, " (");
+  append_name(text);
+  AppendAscii(text, ")");
+  return text;
+}
+
+// A figure column of the groups' table, after the group's name and count.
+struct FigureColumn {
+  const char* title;
+  double GroupTotals::* figure;
+};
+constexpr std::size_t kFiguresFrom = 2;
+constexpr FigureColumn kTotalOnly[] = {{"Total", &GroupTotals::total}};
+// In the total's currency too, which its header names.
+constexpr FigureColumn kClaimColumns[] = {{"Total", &GroupTotals::total},
+                                          {"Billable", &GroupTotals::billable},
+                                          {"With receipt", &GroupTotals::with_receipt},
+                                          {"Without receipt", &GroupTotals::without_receipt}};
+constexpr FigureColumn kInOutColumns[] = {
+    {"Total", &GroupTotals::total}, {"Money in", &GroupTotals::money_in}, {"Money out", &GroupTotals::money_out}};
+
+std::span<const FigureColumn> FigureColumns(ReportKind kind) {
+  if (HasClaimTotals(kind)) return kClaimColumns;
+  if (HasInOutColumns(kind)) return kInOutColumns;
+  return kTotalOnly;
 }
 
 }  // namespace
@@ -170,8 +213,9 @@ Report MakeReport(const MoneyData& data, const ViewState& view_state, ReportKind
   state.RepeatMode = false;
   const CellTexts texts(data, state);
   Report report{.kind = kind};
-  report.title = kind == ReportKind::Balance ? NamesOf(kind).title : std::string("Totals by ") + NamesOf(kind).name;
-  if (state.BalanceCurrencyId != -1) report.currency = texts.format().HandheldText(data.CurrencyName(state.BalanceCurrencyId));
+  report.title = kind == ReportKind::Balance ? QString::fromLatin1(NamesOf(kind).title)
+                                             : QStringLiteral("Totals by ") + QString::fromLatin1(NamesOf(kind).name);
+  if (state.BalanceCurrencyId != -1) report.currency = data.CurrencyName(state.BalanceCurrencyId);
 
   ListGroups<MV_CAT> categories(data.categories, &MV_RECORD::category);
   ListGroups<MV_CAT> trips(data.trips, &MV_RECORD::trip);
@@ -244,16 +288,20 @@ BalanceSummary BalanceAtPeriodEnds(const std::vector<BalancePoint>& points, std:
   return summary;
 }
 
-std::vector<std::string> ReportHeader(const Report& report) {
-  const std::string in = report.currency.empty() ? "" : " (" + report.currency + ")";
-  if (report.kind == ReportKind::Balance) return {"Date", "Balance" + in};
-  std::vector<std::string> header = {NamesOf(report.kind).title, "Count", "Total" + in};
-  if (HasClaimTotals(report.kind)) {
-    // In the total's currency too, which its header names.
-    for (const char* column : {"Billable", "With receipt", "Without receipt"}) header.push_back(column);
-  }
-  if (HasInOutColumns(report.kind)) {
-    for (const char* column : {"Money in", "Money out"}) header.push_back(column);
+template <class Text>
+std::vector<Text> ReportHeader(const Report& report, const TextFormat& format) {
+  const auto title = [&](std::string_view what, bool in_currency) {
+    if (in_currency) {
+      return WithCurrency<Text>(report, what, [&](Text& text) { format.AppendHandheldText(text, report.currency); });
+    }
+    Text text;
+    AppendAscii(text, what);
+    return text;
+  };
+  if (report.kind == ReportKind::Balance) return {title("Date", false), title("Balance", true)};
+  std::vector<Text> header = {title(NamesOf(report.kind).title, false), title("Count", false)};
+  for (const FigureColumn& column : FigureColumns(report.kind)) {
+    header.push_back(title(column.title, header.size() == kFiguresFrom));
   }
   return header;
 }
@@ -263,30 +311,58 @@ std::size_t ReportLineCount(const Report& report) {
   return report.kind == ReportKind::Balance ? report.balance.size() : report.groups.size() + 1;
 }
 
-std::vector<std::string> ReportLine(const Report& report, const TextFormat& format, std::size_t line) {
+std::size_t ReportColumnCount(const Report& report) {
+  return report.kind == ReportKind::Balance ? 2 : kFiguresFrom + FigureColumns(report.kind).size();
+}
+
+template <class Text>
+void AppendReportCell(Text& out, const Report& report, const TextFormat& format, std::size_t line,
+                      std::size_t column) {
   if (report.kind == ReportKind::Balance) {
     const BalancePoint& p = report.balance[line];
-    return {format.DateText(p.date, false), format.AmountText(p.balance)};
+    if (column == 0) return format.AppendDateText(out, p.date, false);
+    return format.AppendAmountText(out, p.balance);
   }
   const bool grand = line == report.groups.size();
   const GroupTotals& t = grand ? report.grand : report.groups[line].totals;
-  std::vector<std::string> cells = {grand ? kGrandTotalName : report.groups[line].name, std::to_string(t.count),
-                                    format.AmountText(t.total)};
-  if (HasClaimTotals(report.kind)) {
-    for (double amount : {t.billable, t.with_receipt, t.without_receipt}) cells.push_back(format.AmountText(amount));
+  if (column == 0) {
+    return format.AppendHandheldText(out, grand ? std::string_view(kGrandTotalName) : report.groups[line].name);
   }
-  if (HasInOutColumns(report.kind)) {
-    for (double amount : {t.money_in, t.money_out}) cells.push_back(format.AmountText(amount));
+  if (column == 1) return AppendAscii(out, std::to_string(t.count));
+  format.AppendAmountText(out, t.*FigureColumns(report.kind)[column - kFiguresFrom].figure);
+}
+
+template <class Text>
+std::vector<Text> ReportLine(const Report& report, const TextFormat& format, std::size_t line) {
+  std::vector<Text> cells(ReportColumnCount(report));
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    AppendReportCell(cells[column], report, format, line, column);
   }
   return cells;
 }
 
-ReportTable MakeReportTable(const Report& report, const TextFormat& format) {
-  ReportTable table{ReportHeader(report), {}};
+template <class Text>
+TextTable<Text> MakeReportTable(const Report& report, const TextFormat& format) {
+  TextTable<Text> table{ReportHeader<Text>(report, format), {}};
   const std::size_t count = ReportLineCount(report);
   table.lines.reserve(count);
-  for (std::size_t line = 0; line < count; ++line) table.lines.push_back(ReportLine(report, format, line));
+  for (std::size_t line = 0; line < count; ++line) table.lines.push_back(ReportLine<Text>(report, format, line));
   return table;
 }
+
+QString ShownCurrency(const Report& report) { return QStringFromCp1252(report.currency); }
+
+QString InCurrency(const Report& report, std::string_view what) {
+  return WithCurrency<QString>(report, what, [&](QString& text) { text += ShownCurrency(report); });
+}
+
+template std::vector<std::string> ReportHeader(const Report&, const TextFormat&);
+template std::vector<QString> ReportHeader(const Report&, const TextFormat&);
+template void AppendReportCell(std::string&, const Report&, const TextFormat&, std::size_t, std::size_t);
+template void AppendReportCell(QString&, const Report&, const TextFormat&, std::size_t, std::size_t);
+template std::vector<std::string> ReportLine(const Report&, const TextFormat&, std::size_t);
+template std::vector<QString> ReportLine(const Report&, const TextFormat&, std::size_t);
+template ReportTable MakeReportTable(const Report&, const TextFormat&);
+template ScreenTable MakeReportTable(const Report&, const TextFormat&);
 
 }  // namespace viewer_view

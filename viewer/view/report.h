@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QString>
+
 #include "viewer/data/MoneyData.h"
 #include "viewer/view/text_format.h"
 #include "viewer/view/view_state.h"
@@ -59,7 +61,9 @@ struct GroupTotals {
 };
 
 struct ReportGroup {
-  std::string name;  // in the state's encoding; months as YYYY-MM, years as YYYY
+  // The entry's name in the handheld's bytes, as the data set holds it; or
+  // one of ours in ASCII: months as YYYY-MM, years as YYYY, "None".
+  std::string name;
   GroupTotals totals;
 };
 
@@ -68,21 +72,22 @@ struct BalancePoint {
   double balance;     // after every row up to and including this date
 };
 
+// For the screen and the printed page only, in the locale's own forms.
 struct HeadingLine {
-  std::string label;  // "Account"
-  std::string value;
+  QString label;  // "Account"
+  QString value;
 };
 
 struct Report {
   ReportKind kind;
-  std::string title;                 // "Totals by category", "Balance over time"
+  QString title;                     // "Totals by category", "Balance over time"
   std::vector<HeadingLine> heading;  // account, filter, currency, dates, how transfers count
   std::vector<ReportGroup> groups;   // in the data set's order (periods in date order), "None" last; empty for Balance
   GroupTotals grand;                 // every row; grand.total is the balance
   std::vector<BalancePoint> balance;  // for Balance only; the last point's balance is grand.total
   std::int32_t first_date = 0;       // of the dated rows; 0 when there are none
   std::int32_t last_date = 0;
-  std::string currency;  // name of the currency the totals are in; empty when unconverted
+  std::string currency;  // the handheld's bytes of the name of the currency the totals are in; empty when unconverted
 };
 
 // The report of `kind` over the rows `state` selects, in its
@@ -90,14 +95,24 @@ struct Report {
 // takes the ordinary ones whatever state.RepeatMode says.
 Report MakeReport(const MoneyData& data, const ViewState& state, ReportKind kind);
 
-// The report as a table of texts, as the window shows it and the CSV holds
-// it: a header, then a line per group and the grand total (a line per date
-// for Balance). Amounts with the state's precision and decimal separator.
-struct ReportTable {
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> lines;
+// A table of texts, a header and its lines. Text is QString for the screen
+// (the locale's own forms) or std::string for a file (bytes in a
+// TextFormat's encoding, with its ISO forms where that cannot hold the
+// locale's); the changes and the history make the file's form alone.
+template <class Text>
+struct TextTable {
+  std::vector<Text> header;
+  std::vector<std::vector<Text>> lines;
 };
-ReportTable MakeReportTable(const Report& report, const TextFormat& format);
+using ReportTable = TextTable<std::string>;
+using ScreenTable = TextTable<QString>;
+
+// The report as a table, as the window shows it (QString) and its CSV holds
+// it (std::string): a header, then a line per group and the grand total (a
+// line per date for Balance). Amounts with the format's precision and
+// decimal separator.
+template <class Text>
+TextTable<Text> MakeReportTable(const Report& report, const TextFormat& format);
 
 // The running balance at the end of each day with a transaction, each
 // month or each year: the finest of them with at most `max_lines` points
@@ -111,10 +126,23 @@ struct BalanceSummary {
 };
 BalanceSummary BalanceAtPeriodEnds(const std::vector<BalancePoint>& points, std::size_t max_lines);
 
-// The same table a line at a time, for a view that asks only for the lines
-// it shows (a balance over time has a line for every date).
-std::vector<std::string> ReportHeader(const Report& report);
+// The same table a cell or a line at a time, for a view that asks only for
+// the cells it shows (a balance over time has a line for every date), and
+// for a file written a line at a time.
+template <class Text>
+std::vector<Text> ReportHeader(const Report& report, const TextFormat& format);
 std::size_t ReportLineCount(const Report& report);
-std::vector<std::string> ReportLine(const Report& report, const TextFormat& format, std::size_t line);
+std::size_t ReportColumnCount(const Report& report);
+// Appends the text of `column` (below ReportColumnCount) of `line`.
+template <class Text>
+void AppendReportCell(Text& out, const Report& report, const TextFormat& format, std::size_t line,
+                      std::size_t column);
+template <class Text>
+std::vector<Text> ReportLine(const Report& report, const TextFormat& format, std::size_t line);
+
+// For the screen: the name of the currency the totals are in (empty when
+// they are unconverted), and `what` with it, "Total (EUR)".
+QString ShownCurrency(const Report& report);
+QString InCurrency(const Report& report, std::string_view what);
 
 }  // namespace viewer_view

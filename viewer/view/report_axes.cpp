@@ -189,9 +189,9 @@ std::vector<DateTick> DateTicks(std::int32_t first, std::int32_t last, double ro
 
 std::vector<PeriodLabel> YearStarts(const std::vector<ChartValue>& periods, std::size_t max_labels) {
   std::vector<PeriodLabel> starts;
-  std::string last;
+  QString last;
   for (std::size_t i = 0; i < periods.size(); ++i) {
-    const std::string year = periods[i].name.substr(0, 4);
+    const QString year = periods[i].name.left(4);
     if (year != last) starts.push_back({i, year});
     last = year;
   }
@@ -199,7 +199,7 @@ std::vector<PeriodLabel> YearStarts(const std::vector<ChartValue>& periods, std:
   for (const int every : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
     labels.clear();
     for (const PeriodLabel& start : starts) {
-      if (std::atoi(start.text.c_str()) % every == 0) labels.push_back(start);
+      if (start.text.toInt() % every == 0) labels.push_back(start);
     }
     if (labels.size() <= max_labels) break;
   }

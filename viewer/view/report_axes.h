@@ -60,7 +60,7 @@ std::vector<DateTick> DateTicks(std::int32_t first, std::int32_t last, double ro
 // `index` (an index into the bars).
 struct PeriodLabel {
   std::size_t index;
-  std::string text;  // a year: "2001"
+  QString text;  // a year: "2001"
 };
 
 // When the periods' own names do not fit under their bars: the years, at

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "viewer/view/text_encoding.h"
+
 namespace viewer_view {
 namespace {
 
@@ -22,7 +24,7 @@ ChartValues Largest(std::vector<ChartValue> values, std::size_t max, Size size) 
                    [&](std::size_t a, std::size_t b) { return size(values[a]) > size(values[b]); });
   std::vector<bool> kept(values.size(), false);
   for (std::size_t i = 0; i + 1 < max; ++i) kept[order[i]] = true;
-  ChartValue other{kOtherGroupsName, 0};
+  ChartValue other{QString::fromLatin1(kOtherGroupsName), 0};
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (kept[i]) {
       chart.values.push_back(std::move(values[i]));
@@ -32,7 +34,9 @@ ChartValues Largest(std::vector<ChartValue> values, std::size_t max, Size size) 
       other.money_out += values[i].money_out;
     }
   }
-  chart.note = std::to_string(values.size() - (max - 1)) + " smaller groups as \"" + kOtherGroupsName + "\"";
+  chart.note = QStringLiteral("%1 smaller groups as \"%2\"")
+                   .arg(values.size() - (max - 1))
+                   .arg(QString::fromLatin1(kOtherGroupsName));
   chart.values.push_back(std::move(other));
   return chart;
 }
@@ -53,7 +57,7 @@ std::vector<ChartValue> Values(const Report& report) {
   const bool leave_out_none = LeavesOutNone(report);
   for (const ReportGroup& g : report.groups) {
     if (leave_out_none && g.name == kNoGroupName) continue;
-    values.push_back({g.name, g.totals.total, g.totals.money_in, g.totals.money_out});
+    values.push_back({QStringFromCp1252(g.name), g.totals.total, g.totals.money_in, g.totals.money_out});
   }
   return values;
 }
@@ -66,8 +70,8 @@ ChartValues BarValues(const Report& report, std::size_t max_names, BarMeasure me
   ChartValues chart = measure == BarMeasure::Net ? Largest(std::move(values), max_names, NetSize)
                                                  : Largest(std::move(values), max_names, TurnoverSize);
   if (LeavesOutNone(report)) {
-    chart.note = chart.note.empty() ? std::string("without \"") + kNoGroupName + "\""
-                                    : chart.note + ", without \"" + kNoGroupName + "\"";
+    const QString without = QStringLiteral("without \"%1\"").arg(QString::fromLatin1(kNoGroupName));
+    chart.note = chart.note.isEmpty() ? without : chart.note + QStringLiteral(", ") + without;
   }
   return chart;
 }

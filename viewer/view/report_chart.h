@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "viewer/view/report.h"
 
 namespace viewer_view {
 
 struct ChartValue {
-  std::string name;  // in the report's encoding
+  QString name;
   double value;      // the net total; a slice's size
   double money_in = 0;
   double money_out = 0;  // zero or below
@@ -21,7 +23,7 @@ struct ChartValue {
 
 struct ChartValues {
   std::vector<ChartValue> values;
-  std::string note;  // what was left out or merged, e.g. "3 smaller groups as \"Other\""; empty when nothing
+  QString note;  // what was left out or merged, e.g. "3 smaller groups as \"Other\""; empty when nothing
 };
 
 // The name used for groups merged into one bar or slice.

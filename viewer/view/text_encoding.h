@@ -28,4 +28,10 @@ std::string EncodeText(const QString& text, TextEncoding encoding);
 std::string HandheldText(std::string_view bytes, TextEncoding encoding);
 void AppendHandheldText(std::string& out, std::string_view bytes, TextEncoding encoding);
 
+// A text of our own in ASCII, the same bytes in either encoding.
+inline void AppendAscii(std::string& out, std::string_view text) { out.append(text); }
+inline void AppendAscii(QString& out, std::string_view text) {
+  out.append(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 }  // namespace viewer_view

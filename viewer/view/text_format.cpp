@@ -63,6 +63,10 @@ void TextFormat::AppendDateText(QString& out, std::int32_t days, bool long_forma
     out.append(QLatin1StringView("NA"));
     return;
   }
+  AppendCalendarDate(out, days, long_format);
+}
+
+void TextFormat::AppendCalendarDate(QString& out, std::int32_t days, bool long_format) const {
   out.append((long_format ? long_screen_texts_ : short_screen_texts_).Text(days));
 }
 

@@ -38,6 +38,7 @@ class TextFormat {
   std::string HandheldText(std::string_view text) const;
   // The same texts for the screen.
   void AppendDateText(QString& out, std::int32_t days, bool long_format) const;
+  void AppendCalendarDate(QString& out, std::int32_t days, bool long_format) const;
   void AppendAmountText(QString& out, double value) const;
   void AppendHandheldText(QString& out, std::string_view text) const;
 

@@ -318,6 +318,44 @@ TEST_F(ReportsTest, SavesTheTableTheChartAndTheWholeReport) {
   EXPECT_EQ(host.save_requests.back().initial_name, "report.pdf");  // the last file chosen there
 }
 
+// Where the handheld's code page cannot hold a locale's date (Bulgarian's
+// "г.") or decimal separator (Persian's "٫"), the table and the heading
+// show them as the locale writes them, as ruvexport --utf8 does; the CSV
+// saved is ruvexport's in the code page, with its ISO forms, byte for byte.
+TEST_F(ReportsTest, TheTableShowsWhatTheCodePageCannotHoldTheCsvKeepsItsBytes) {
+  const fs::path small = WriteBackup("small", SmallBackup());
+  settings.WriteText("LastAccount", viewer_ui::kAllName);
+  Open(small);
+  const auto cli = [&](QStringList options) {
+    QProcess process;
+    process.start(RUVEXPORT, options << "--report" << "balance" << "--precision" << "1" << Q(small));
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return process.readAllStandardOutput();
+  };
+  for (const char* name : {"bg_BG", "fa_IR"}) {
+    form->state.locale = QLocale(QString::fromLatin1(name));
+    TReportsForm& reports = OpenReports();
+    PickReport(viewer_view::ReportKind::Balance);
+    QStringList shown;
+    for (const std::vector<QString>& line : Shown()) shown.append(QStringList(line.begin(), line.end()).join(','));
+    QStringList written;
+    for (const QByteArray& line : cli({"--utf8", "--locale", name}).split('\n')) {
+      if (!line.isEmpty()) written.append(QString::fromUtf8(line.chopped(1)).remove(u'"'));
+    }
+    EXPECT_EQ(shown, written) << name;
+    EXPECT_FALSE(viewer_view::Cp1252Holds(shown.join(' '))) << shown.join(' ').toStdString();
+    const QString heading = In<QLabel>("Heading")->text();
+    EXPECT_TRUE(heading.contains(shown[1].section(',', 0, 0) + " to ")) << heading.toStdString();
+
+    const fs::path csv = folder / (std::string(name) + ".csv");
+    host.save_answers.push_back(Q(csv));
+    In<QPushButton>("SaveCsvBtn")->click();
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+    EXPECT_EQ(ReadFile(csv), cli({"--locale", name}).toStdString()) << name;
+    reports.close();
+  }
+}
+
 // 8,192 dates in a chart a few hundred pixels wide: one step per column. A
 // balance changes on a day and holds until the next: the line runs level,
 // then straight up or down, never aslant; its ticks stand on the first of a

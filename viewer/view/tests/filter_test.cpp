@@ -188,7 +188,7 @@ TEST_F(FilterTest, WordsOfTheSettings) {
   };
   for (const auto& [filter, expected] : cases) {
     state_.filter = filter;
-    EXPECT_EQ(FilterWords(data_, state_), expected);
+    EXPECT_EQ(FilterWords(data_, state_).toStdString(), expected);
   }
 }
 

@@ -124,7 +124,7 @@ TEST(ReportAxes, DateTicksOnMonthOrYearStarts) {
 TEST(ReportAxes, YearsAtTheirFirstPeriodWhenThePeriodsDoNotFit) {
   std::vector<ChartValue> months;
   for (int m = 6; m < 6 + 12 * 22; ++m) {
-    months.push_back({QDate(1995, 1, 1).addMonths(m).toString("yyyy-MM").toStdString(), 0});
+    months.push_back({QDate(1995, 1, 1).addMonths(m).toString("yyyy-MM"), 0});
   }
   std::vector<PeriodLabel> labels = YearStarts(months, 30);
   ASSERT_EQ(labels.size(), 23u);

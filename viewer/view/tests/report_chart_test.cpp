@@ -31,7 +31,7 @@ using Values = std::vector<std::pair<std::string, double>>;
 
 Values Of(const ChartValues& chart) {
   Values values;
-  for (const ChartValue& v : chart.values) values.emplace_back(v.name, v.value);
+  for (const ChartValue& v : chart.values) values.emplace_back(v.name.toStdString(), v.value);
   return values;
 }
 
@@ -43,6 +43,12 @@ TEST(ReportChartTest, BarsKeepTheLargestNamesAndMergeTheRest) {
   const ChartValues three = BarValues(report, 3);
   EXPECT_EQ(Of(three), (Values{{"B", 100}, {"D", -50}, {"Other", -4}}));
   EXPECT_EQ(three.note, "3 smaller groups as \"Other\"");
+}
+
+// The screen's names: the handheld's bytes decoded.
+TEST(ReportChartTest, NamesAsTheScreenShowsThem) {
+  const Report report = GroupsReport(ReportKind::Category, {{"Caf\xE9", -5}, {"\x80 fund", 10}});
+  EXPECT_EQ(Of(BarValues(report, 5)), (Values{{"Caf\xC3\xA9", -5}, {"\xE2\x82\xAC fund", 10}}));
 }
 
 // However many, every period has its bar; rows without a date have no place

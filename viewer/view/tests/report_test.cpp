@@ -36,6 +36,34 @@ void ExpectTotals(const GroupTotals& actual, const Totals& expected, const std::
   ExpectNear(actual.money_out, expected.money_out, what + " money out");
 }
 
+// The table in a file's bytes. Where the encoding holds every text of the
+// locale, the screen's table says the same.
+ReportTable FileTable(const Report& report, const TextFormat& format) {
+  const ReportTable file = MakeReportTable<std::string>(report, format);
+  const ScreenTable screen = MakeReportTable<QString>(report, format);
+  if (format.IsoFormsStandIn()) return file;
+  const auto decoded = [&](const std::vector<std::string>& texts) {
+    std::vector<QString> out;
+    for (const std::string& t : texts) {
+      out.push_back(format.encoding() == TextEncoding::Utf8 ? QString::fromStdString(t) : QStringFromCp1252(t));
+    }
+    return out;
+  };
+  EXPECT_TRUE(decoded(file.header) == screen.header);
+  EXPECT_EQ(file.lines.size(), screen.lines.size());
+  for (std::size_t i = 0; i < file.lines.size() && i < screen.lines.size(); ++i) {
+    EXPECT_TRUE(decoded(file.lines[i]) == screen.lines[i]) << "line " << i;
+  }
+  return file;
+}
+
+// The screen's texts in UTF-8, to compare.
+std::vector<std::string> Utf8(const std::vector<QString>& texts) {
+  std::vector<std::string> out;
+  for (const QString& t : texts) out.push_back(t.toStdString());
+  return out;
+}
+
 std::int32_t DesktopDay(const QDate& date) { return static_cast<std::int32_t>(QDate(1899, 12, 30).daysTo(date)); }
 
 // What the window holds after the same choices.
@@ -249,7 +277,7 @@ TEST_F(ReportTest, MoneyInAndOutSumOnlyTheirOwnRows) {
   };
   for (const Case& c : cases) {
     state_.AccountId = c.account;
-    const ReportTable table = MakeReportTable(MakeReport(data_, state_, c.kind), TextFormat(state_));
+    const ReportTable table = FileTable(MakeReport(data_, state_, c.kind), TextFormat(state_));
     // Today's columns first, for the scripts that read them.
     EXPECT_EQ(table.header, (std::vector<std::string>{c.kind == ReportKind::Month ? "Month" : "Year", "Count",
                                                       "Total", "Money in", "Money out"}));
@@ -258,7 +286,7 @@ TEST_F(ReportTest, MoneyInAndOutSumOnlyTheirOwnRows) {
   // Other groupings keep their columns; their totals hold the split too.
   state_.AccountId = -1;
   const Report categories = MakeReport(data_, state_, ReportKind::Category);
-  EXPECT_EQ(MakeReportTable(categories, TextFormat(state_)).header,
+  EXPECT_EQ(FileTable(categories, TextFormat(state_)).header,
             (std::vector<std::string>{"Category", "Count", "Total"}));
   EXPECT_EQ(categories.grand.money_in, 3000);
   EXPECT_EQ(categories.grand.money_out, -1550);
@@ -324,7 +352,7 @@ TEST_F(ReportTest, TableTextsAsTheWindowAndTheCsvShowThem) {
   AddRecord(data_, Row(12.345, Day(1999, 3, 2)));
   state_.BalanceCurrencyId = kUsd;
   const TextFormat format(state_);
-  const ReportTable trips = MakeReportTable(MakeReport(data_, state_, ReportKind::Trip), format);
+  const ReportTable trips = FileTable(MakeReport(data_, state_, ReportKind::Trip), format);
   EXPECT_EQ(trips.header, (std::vector<std::string>{"Trip", "Count", "Total (USD)", "Billable", "With receipt",
                                                     "Without receipt"}));
   EXPECT_EQ(trips.lines, (std::vector<std::vector<std::string>>{
@@ -335,10 +363,10 @@ TEST_F(ReportTest, TableTextsAsTheWindowAndTheCsvShowThem) {
   state_.BalanceCurrencyId = -1;
   state_.Precision = 1;
   state_.locale = QLocale(QLocale::German, QLocale::Germany);
-  const ReportTable categories = MakeReportTable(MakeReport(data_, state_, ReportKind::Category), TextFormat(state_));
+  const ReportTable categories = FileTable(MakeReport(data_, state_, ReportKind::Category), TextFormat(state_));
   EXPECT_EQ(categories.header, (std::vector<std::string>{"Category", "Count", "Total"}));
   EXPECT_EQ(categories.lines.back(), (std::vector<std::string>{"Total", "2", "-187,7"}));
-  const ReportTable balance = MakeReportTable(MakeReport(data_, state_, ReportKind::Balance), TextFormat(state_));
+  const ReportTable balance = FileTable(MakeReport(data_, state_, ReportKind::Balance), TextFormat(state_));
   EXPECT_EQ(balance.header, (std::vector<std::string>{"Date", "Balance"}));
   EXPECT_EQ(balance.lines, (std::vector<std::vector<std::string>>{{"01.03.99", "-200,0"}, {"02.03.99", "-187,7"}}));
 }
@@ -352,12 +380,14 @@ TEST_F(ReportTest, HeadingNamesTheListItCovers) {
   state_.filter.FilterCategory = 3;
   state_.filter.FilterCleared = 0;
   Report report = MakeReport(data_, state_, ReportKind::Balance);
-  EXPECT_EQ(report.title, "Balance over time");
+  EXPECT_EQ(report.title.toStdString(), "Balance over time");
   std::vector<std::pair<std::string, std::string>> heading;
-  for (const HeadingLine& line : report.heading) heading.emplace_back(line.label, line.value);
+  for (const HeadingLine& line : report.heading) {
+    heading.emplace_back(line.label.toStdString(), line.value.toStdString());
+  }
   EXPECT_EQ(heading, (std::vector<std::pair<std::string, std::string>>{
                          {"Account", "Checking"},
-                         {"Filter", "All dates; category Caf\xE9s; not cleared"},
+                         {"Filter", "All dates; category Caf\xC3\xA9s; not cleared"},
                          {"Currency", "EUR"},
                          {"Dates", "3/1/99 to 2/29/00"},
                          {"Transfers", "count as money out of or into this account"}}));
@@ -366,18 +396,60 @@ TEST_F(ReportTest, HeadingNamesTheListItCovers) {
   state_.BalanceCurrencyId = -1;
   state_.encoding = TextEncoding::Utf8;
   report = MakeReport(data_, state_, ReportKind::Category);
-  EXPECT_EQ(report.title, "Totals by category");
-  EXPECT_EQ(report.groups.at(0).name, "Caf\xC3\xA9s");
-  EXPECT_EQ(report.heading[0].value, "All accounts");
-  EXPECT_EQ(report.heading[1].value, "Off");
-  EXPECT_EQ(report.heading[2].value, "the base currency, unconverted");
+  EXPECT_EQ(report.title.toStdString(), "Totals by category");
+  EXPECT_EQ(FileTable(report, TextFormat(state_)).lines.at(0).at(0), "Caf\xC3\xA9s");
+  EXPECT_EQ(report.heading[0].value.toStdString(), "All accounts");
+  EXPECT_EQ(report.heading[1].value.toStdString(), "Off");
+  EXPECT_EQ(report.heading[2].value.toStdString(), "the base currency, unconverted");
 
   MoneyData empty;
   report = MakeReport(empty, UsState(), ReportKind::Month);
   EXPECT_TRUE(report.groups.empty());
-  EXPECT_EQ(report.heading[3].value, "no dated transactions");
-  EXPECT_EQ(MakeReportTable(report, TextFormat(UsState())).lines,
+  EXPECT_EQ(report.heading[3].value.toStdString(), "no dated transactions");
+  EXPECT_EQ(FileTable(report, TextFormat(UsState())).lines,
             (std::vector<std::vector<std::string>>{{"Total", "0", "0.00", "0.00", "0.00"}}));
+}
+
+// The screen shows the locale's own forms and the handheld's names as they
+// are, whatever a file's encoding; only a file in the handheld's code page,
+// which cannot hold some of them, takes the ISO forms.
+TEST_F(ReportTest, TheScreenShowsWhatTheCodePageCannotHold) {
+  AddCurrency(data_, 4, "\x80uro", 1.25);
+  AddName(data_.categories, 3, "Caf\xE9s");
+  AddRecord(data_, Row(-2.5, Day(2001, 3, 4), 3));
+  state_.BalanceCurrencyId = 4;
+  struct Case {
+    QLocale locale;
+    std::vector<std::string> screen_balance;  // the date's line
+    std::vector<std::string> handheld_balance;
+  } cases[] = {
+      {QLocale(QLocale::Bulgarian, QLocale::Bulgaria), {"4.03.01 \xD0\xB3.", "-2,00"}, {"2001-03-04", "-2,00"}},
+      {QLocale(QLocale::Persian, QLocale::Iran), {"2001/3/4", "-2\xD9\xAB" "00"}, {"2001/3/4", "-2.00"}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.locale.name().toStdString();
+    for (const TextEncoding encoding : {TextEncoding::Handheld, TextEncoding::Utf8}) {
+      state_.locale = c.locale;
+      state_.encoding = encoding;
+      const TextFormat format(state_);
+      const Report balance = MakeReport(data_, state_, ReportKind::Balance);
+      const ScreenTable screen = MakeReportTable<QString>(balance, format);
+      EXPECT_EQ(Utf8(screen.header), (std::vector<std::string>{"Date", "Balance (\xE2\x82\xACuro)"})) << what;
+      ASSERT_EQ(screen.lines.size(), 1u);
+      EXPECT_EQ(Utf8(screen.lines[0]), c.screen_balance) << what;
+      EXPECT_EQ(balance.heading[3].value.toStdString(), c.screen_balance[0] + " to " + c.screen_balance[0]) << what;
+      const ScreenTable categories = MakeReportTable<QString>(MakeReport(data_, state_, ReportKind::Category), format);
+      EXPECT_EQ(Utf8(categories.lines.at(0)), (std::vector<std::string>{"Caf\xC3\xA9s", "1", c.screen_balance[1]}));
+
+      const ReportTable file = FileTable(balance, format);
+      if (encoding == TextEncoding::Utf8) {
+        EXPECT_EQ(file.lines[0], c.screen_balance) << what;
+      } else {
+        EXPECT_EQ(file.header[1], "Balance (\x80uro)");
+        EXPECT_EQ(file.lines[0], c.handheld_balance) << what;
+      }
+    }
+  }
 }
 
 TEST(ReportKindTest, NamesInAnyCase) {
