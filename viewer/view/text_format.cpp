@@ -74,13 +74,13 @@ void TextFormat::AppendAmountText(QString& out, double value) const {
   // Digits, signs and exponents are ASCII; only the separator is the locale's.
   std::string ascii;
   viewer_view::AppendAmountText(ascii, value, precision_, ".");
-  for (const char c : ascii) {
-    if (c == '.') {
-      out.append(screen_decimal_point_);
-    } else {
-      out.append(QLatin1Char(c));
-    }
-  }
+  const std::string_view text(ascii);
+  const std::size_t point = text.find('.');
+  out.reserve(out.size() + static_cast<qsizetype>(text.size()) + screen_decimal_point_.size());
+  AppendAscii(out, text.substr(0, point));
+  if (point == std::string_view::npos) return;
+  out.append(screen_decimal_point_);
+  AppendAscii(out, text.substr(point + 1));
 }
 
 void TextFormat::AppendHandheldText(QString& out, std::string_view text) const {
