@@ -147,7 +147,8 @@ struct DistinctTexts {
   DistinctTexts() {
     fixtures::SecondGenerationBackup backup = fixtures::LargeBackup(kTransactions, 10);
     for (std::size_t i = 0; i < backup.transactions.size(); ++i) {
-      backup.transactions[i].description += " " + std::to_string((i * 7919) % backup.transactions.size());
+      // Appended in two steps: GCC 12 warns of a false overlap in `" " + std::to_string(...)`.
+      backup.transactions[i].description.append(" ").append(std::to_string((i * 7919) % backup.transactions.size()));
     }
     backup.Write(folder.path());
     settings.WriteText("LastAccount", "   ");

@@ -327,14 +327,19 @@ std::vector<Pair> Pairs(const fs::path& backup, const fs::path& work, const std:
     return Pair{name, target, Command{{RUVVIEW2, folder}, env}, {}, {}, table, {}};
   };
   const Phase load = {"load", {"MoneyData::Load("}};
-  const std::vector<Phase> export_phases = {
-      load, {"formatting", {"viewer_export::ExportToFile("}}, {"writing", {"safe_write::"}}};
+  const Phase formatting = {"formatting", {"viewer_export::ExportToFile("}}, writing = {"writing", {"safe_write::"}};
+  const std::vector<Phase> export_phases = {load, formatting, writing};
+  // The report's own sums apart from the table it writes.
+  const std::vector<Phase> report_phases = {load, {"report", {"viewer_view::MakeReport("}}, formatting, writing};
   std::vector<Pair> pairs = {
       {"csv", 4.9, exporting({}, "export.csv"), inputs, {out}, {}, export_phases},
       {"qif", 6.5, exporting({"--format", "qif"}, "export.qif"), inputs, {out}, {}, export_phases},
       {"ofx", 5.3, exporting({"--format", "ofx"}, "export.ofx"), inputs, {out}, {}, export_phases},
       {"balance", 11.6, Command{{RUVEXPORT, "--locale", "en_US", "--balance", folder}, {}}, inputs, {}, {},
        {load, {"formatting", {"viewer_view::UpdateBalance("}}, {"writing", {"viewer_cli::WriteToDescriptor("}}}},
+      // The running balance, a row a day; the totals by category, a row a name.
+      {"report-balance", 10.4, exporting({"--report", "balance"}, "balance.csv"), inputs, {out}, {}, report_phases},
+      {"report-category", 9.5, exporting({"--report", "category"}, "category.csv"), inputs, {out}, {}, report_phases},
       // The conduit reads the handheld's records through the sync manager;
       // the host backs the handheld up after it.
       {"sync", 4.5,
@@ -401,6 +406,8 @@ const char* Title(const std::string& name) {
   static const std::map<std::string, const char*> kTitles = {
       {"csv", "ruvexport (CSV) / floor"},          {"qif", "ruvexport --format qif / floor"},
       {"ofx", "ruvexport --format ofx / floor"},   {"balance", "ruvexport --balance / floor"},
+      {"report-balance", "ruvexport --report balance / floor"},
+      {"report-category", "ruvexport --report category / floor"},
       {"sync", "hotsync-host sync / floor"},       {"window", "ruvview2 start to painted / Qt table"},
       {"window offscreen", "ruvview2 start to painted / Qt table, offscreen"}};
   return kTitles.at(name);
@@ -419,7 +426,9 @@ int main(int argc, char** argv) {
       std::stringstream names(argv[++i]);
       for (std::string name; std::getline(names, name, ',');) only.push_back(name);
     } else {
-      std::fprintf(stderr, "usage: whole_process [--pairs N] [--only csv,qif,ofx,balance,sync,window]\n");
+      std::fprintf(stderr,
+                   "usage: whole_process [--pairs N] [--only csv,qif,ofx,balance,report-balance,report-category,"
+                   "sync,window]\n");
       return 2;
     }
   }

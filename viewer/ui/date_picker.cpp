@@ -90,8 +90,21 @@ QIcon DropDownArrow(const QWidget& field) {
 
 }  // namespace
 
-DateField::DateField(QWidget* parent)
-    : QLineEdit(parent), popup_(new QWidget(this, Qt::Popup)), calendar_(new QCalendarWidget(popup_)) {
+DateField::DateField(QWidget* parent) : QLineEdit(parent) {
+  QAction* open = addAction(DropDownArrow(*this), QLineEdit::TrailingPosition);
+  open->setObjectName(QStringLiteral("OpenCalendar"));
+  open->setText(QStringLiteral("Calendar"));
+  open->setToolTip(QStringLiteral("Calendar (F4)"));
+  connect(open, &QAction::triggered, this, [this] { ShowCalendar(); });
+  setDate(QDate::currentDate());
+}
+
+QCalendarWidget& DateField::MadeCalendar() {
+  // Made when first opened: most filters never open one, and a calendar
+  // costs a window's start as much as its list's figures.
+  if (calendar_ != nullptr) return *calendar_;
+  popup_ = new QWidget(this, Qt::Popup);
+  calendar_ = new QCalendarWidget(popup_);
   calendar_->setObjectName(QStringLiteral("Calendar"));
   calendar_->setMinimumDate(kFirstFilterDay);
   auto* layout = new QVBoxLayout(popup_);
@@ -100,13 +113,7 @@ DateField::DateField(QWidget* parent)
   // The calendar reports a click and Enter alike.
   connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) { SetByUser(date); });
   connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) { SetByUser(date); });
-
-  QAction* open = addAction(DropDownArrow(*this), QLineEdit::TrailingPosition);
-  open->setObjectName(QStringLiteral("OpenCalendar"));
-  open->setText(QStringLiteral("Calendar"));
-  open->setToolTip(QStringLiteral("Calendar (F4)"));
-  connect(open, &QAction::triggered, this, [this] { ShowCalendar(); });
-  setDate(QDate::currentDate());
+  return *calendar_;
 }
 
 void DateField::setDate(QDate date) {
@@ -117,7 +124,7 @@ void DateField::setDate(QDate date) {
 void DateField::Show() { setText(QLocale().toString(date_, ShortDateFormat(QLocale()))); }
 
 void DateField::SetByUser(QDate date) {
-  popup_->hide();
+  if (popup_ != nullptr) popup_->hide();
   const bool changed = date != date_;
   setDate(date);
   if (changed && user_date_) user_date_();
@@ -144,7 +151,7 @@ bool DateField::TakeText() {
 
 void DateField::ShowCalendar() {
   TakeText();
-  calendar_->setSelectedDate(date_);
+  MadeCalendar().setSelectedDate(date_);
   popup_->adjustSize();
   popup_->move(mapToGlobal(rect().bottomLeft()));
   KeepWithinScreen(*popup_);

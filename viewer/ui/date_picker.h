@@ -34,6 +34,7 @@ class DateField final : public QLineEdit {
 
   // The calendar, opened on the date shown.
   void ShowCalendar();
+  // None until it was first opened.
   QCalendarWidget* Calendar() const { return calendar_; }
 
  protected:
@@ -46,11 +47,12 @@ class DateField final : public QLineEdit {
   bool TakeText();
   void SetByUser(QDate date);
   void Show();
+  QCalendarWidget& MadeCalendar();
 
   QDate date_;
   std::function<void()> user_date_;
-  QWidget* popup_;
-  QCalendarWidget* calendar_;
+  QWidget* popup_ = nullptr;
+  QCalendarWidget* calendar_ = nullptr;
 };
 
 class DatePicker final : public QWidget {

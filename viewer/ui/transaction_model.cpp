@@ -1,12 +1,8 @@
 #include "viewer/ui/transaction_model.h"
 
-#include <cmath>
-#include <unordered_set>
-
-#include "viewer/view/amount_text.h"
-
 #include "viewer/view/columns.h"
 #include "viewer/view/list_order.h"
+#include "viewer/view/widest_figures.h"
 
 namespace viewer_ui {
 
@@ -92,36 +88,9 @@ std::vector<QString> TransactionModel::WidestCandidates(int column) const {
   std::vector<QString> texts;
   if (column < 0 || column >= columnCount() || cells_ == nullptr) return texts;
   const auto c = static_cast<std::size_t>(column);
-  const bool balance = columns_[c].column_id == viewer_view::column::kBalance;
-  const auto value = [&](std::size_t position) -> std::optional<double> {
-    if (balance) return position < balances_.size() ? std::optional<double>(balances_[position]) : std::nullopt;
-    return cells_->FigureValue(rows_[position], c);
-  };
-  std::vector<std::size_t> positions;
-  if (columns_[c].column_id == viewer_view::column::kDate) {
-    std::unordered_set<double> days;
-    for (std::size_t p = 0; p < rows_.size(); ++p) {
-      if (days.insert(value(p).value_or(0)).second) positions.push_back(p);
-    }
-  } else {
-    std::optional<std::size_t> lowest, highest;
-    for (std::size_t p = 0; p < rows_.size(); ++p) {
-      const std::optional<double> v = value(p);
-      if (!v) continue;
-      // Scientific notation, from near its threshold up, has shapes of its own.
-      if (!std::isfinite(*v) || std::fabs(*v) >= viewer_view::kScientificFrom / 10) {
-        positions.push_back(p);
-        continue;
-      }
-      if (!lowest || *v < *value(*lowest)) lowest = p;
-      if (!highest || *v > *value(*highest)) highest = p;
-    }
-    for (const auto p : {lowest, highest}) {
-      if (p) positions.push_back(*p);
-    }
+  for (const std::size_t p : viewer_view::WidestFigurePositions(*cells_, rows_, c, balances_)) {
+    texts.push_back(Text(p, c));
   }
-  texts.reserve(positions.size());
-  for (const std::size_t p : positions) texts.push_back(Text(p, c));
   return texts;
 }
 

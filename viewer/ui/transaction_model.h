@@ -52,10 +52,7 @@ class TransactionModel final : public QAbstractTableModel {
   // The record serial of the shown `row`, or nothing for a row outside the list.
   std::optional<std::int32_t> Serial(int row) const;
   // The texts of `column` among which its widest is, in no particular
-  // order: one for each day of a date column; for a column of amounts the
-  // texts of its largest and smallest values (with the widest digit's
-  // width for every digit, a figure of the same sign and magnitude is no
-  // wider) and of those too large for fixed-point notation or no number.
+  // order (viewer_view::WidestFigurePositions).
   std::vector<QString> WidestCandidates(int column) const;
   // Bytes the rows take in this model.
   std::size_t MemoryBytes() const;
