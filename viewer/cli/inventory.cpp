@@ -47,7 +47,10 @@ std::string Inventory(const MoneyData& data, viewer_view::TextEncoding encoding,
   std::vector<std::int32_t> shared;
   for (const viewer_export::SharedName& name : names.shared()) shared.insert(shared.end(), name.ids.begin(), name.ids.end());
   Section(out, "Accounts", data.accounts, encoding, [&](const MV_ACC& a) {
-    if (std::find(shared.begin(), shared.end(), a.id) != shared.end()) out.append(" #" + std::to_string(a.id));
+    // One " #ID" per name it shared, as the exports write it.
+    for (const std::int32_t id : shared) {
+      if (id == a.id) out.append(" #" + std::to_string(a.id));
+    }
     out.append(" (");
     viewer_view::AppendHandheldText(out, data.CurrencyName(a.currency), encoding);
     out.push_back(')');

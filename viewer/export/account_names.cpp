@@ -48,23 +48,33 @@ AccountNames::Lists AccountNames::Make(const MoneyData& data, std::string_view j
     lists.ids.push_back(id);
     lists.names.push_back(MissingAccountName(id));
   }
-  // Names an importer would take for one: equal ignoring case.
-  std::map<QString, std::size_t> group_of;
-  std::vector<std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < lists.names.size(); ++i) {
-    const auto [at, added] = group_of.emplace(QString::fromStdString(lists.names[i]).toCaseFolded(), groups.size());
-    if (added) groups.emplace_back();
-    groups[at->second].push_back(i);
-  }
-  for (const std::vector<std::size_t>& group : groups) {
-    if (group.size() < 2) continue;
-    SharedName shared{lists.names[group.front()], {}, {}};
-    for (const std::size_t i : group) {
-      lists.names[i] += " #" + std::to_string(lists.ids[i]);
-      shared.ids.push_back(lists.ids[i]);
-      shared.written.push_back(lists.names[i]);
+  // Names an importer would take for one: equal ignoring case. A suffix
+  // can make a name equal to another account's ("Checking #3" beside two
+  // "Checking"), so rounds go on until every name is its own; each round
+  // lengthens only names of distinct IDs, so they part.
+  std::vector<std::vector<std::size_t>> shared_members;
+  for (bool again = true; again;) {
+    again = false;
+    std::map<QString, std::size_t> group_of;
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < lists.names.size(); ++i) {
+      const auto [at, added] = group_of.emplace(QString::fromStdString(lists.names[i]).toCaseFolded(), groups.size());
+      if (added) groups.emplace_back();
+      groups[at->second].push_back(i);
     }
-    lists.shared.push_back(std::move(shared));
+    for (std::vector<std::size_t>& group : groups) {
+      if (group.size() < 2) continue;
+      again = true;
+      lists.shared.push_back(SharedName{lists.names[group.front()], {}, {}});
+      for (const std::size_t i : group) {
+        lists.names[i] += " #" + std::to_string(lists.ids[i]);
+        lists.shared.back().ids.push_back(lists.ids[i]);
+      }
+      shared_members.push_back(std::move(group));
+    }
+  }
+  for (std::size_t g = 0; g < lists.shared.size(); ++g) {
+    for (const std::size_t i : shared_members[g]) lists.shared[g].written.push_back(lists.names[i]);
   }
   return lists;
 }

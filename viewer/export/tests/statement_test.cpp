@@ -270,5 +270,26 @@ TEST(StatementTest, AccountsSharingANameKeepTheirIds) {
             (std::vector<std::string>{"Transfer: checking #13", "Transfer: Checking #10"}));
 }
 
+// A suffix can make a name another account already has; every account
+// still ends under a name of its own.
+TEST(StatementTest, SuffixedNamesNeverMeetAnotherAccount) {
+  MoneyData data;
+  Household(data);
+  AddAccount(data, 13, "checking", kUsd);
+  AddAccount(data, 14, "Checking #10", kUsd);
+  AddRecord(data, Record(kChecking, 14, -4, "To the look-alike"));
+  ExportSummary summary;
+  const std::string qif = Qif(data, UsState(), TransferRows::kBoth, &summary);
+  for (const char* name : {"Checking #10 #10", "checking #13", "Checking #10 #14"}) {
+    EXPECT_NE(qif.find(std::string("\r\nN") + name + "\r\nTBank\r\n"), std::string::npos) << name << "\n" << qif;
+  }
+  EXPECT_NE(qif.find("L[Checking #10 #14]"), std::string::npos) << qif;
+  EXPECT_NE(qif.find("L[Checking #10 #10]"), std::string::npos) << qif;
+  ASSERT_EQ(summary.shared_names.size(), 2u);
+  EXPECT_EQ(summary.shared_names[0].written, (std::vector<std::string>{"Checking #10 #10", "checking #13"}));
+  EXPECT_EQ(summary.shared_names[1].name, "Checking #10");
+  EXPECT_EQ(summary.shared_names[1].written, (std::vector<std::string>{"Checking #10 #10", "Checking #10 #14"}));
+}
+
 }  // namespace
 }  // namespace viewer_export
