@@ -6,6 +6,7 @@
 #include "formats/backup/backup_file.h"
 #include "formats/pdb/ascii_case.h"
 #include "formats/pdb/database_files.h"
+#include "safe_write/file_entry.h"
 
 namespace viewer_cli {
 namespace {
@@ -23,20 +24,6 @@ Names FilesRead(std::int32_t generation) {
   return generation == 1 ? Names(kFirst) : Names(kSecond);
 }
 
-// The name a chain of symbolic links finally gives, which need not exist:
-// the one a file written through `path` gets.
-fs::path FinalName(fs::path path) {
-  constexpr int kMaxLinks = 40;  // as many as the system follows
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec))) break;
-    const fs::path next = fs::read_symlink(path, ec);
-    if (ec) break;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return path;
-}
-
 }  // namespace
 
 std::optional<fs::path> LoadedFileAt(const fs::path& output, const fs::path& folder, std::int32_t generation) {
@@ -50,7 +37,11 @@ std::optional<fs::path> LoadedFileAt(const fs::path& output, const fs::path& fol
 }
 
 std::optional<std::string> DatabaseNameAt(const fs::path& output, const fs::path& folder, std::int32_t generation) {
-  const fs::path target = FinalName(output);
+  // The name a file written through `output` gets, as far as its links
+  // can be followed.
+  fs::path target = output;
+  int error_number = 0;
+  (void)safe_write::FollowLinks(target, error_number);
   std::error_code ec;
   if (!fs::equivalent(target.has_parent_path() ? target.parent_path() : fs::path("."), folder, ec)) return std::nullopt;
   const std::string name = target.filename().string();
