@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -81,7 +83,8 @@ BackupLock BackupLock::WaitReading(const std::filesystem::path& folder, std::chr
   return lock;
 }
 
-BackupLock BackupLock::Writing(const std::filesystem::path& user_dir, const std::function<void()>& waiting) {
+BackupLock BackupLock::Writing(const std::filesystem::path& user_dir, const std::function<void()>& waiting,
+                               std::chrono::milliseconds patience) {
   BackupLock lock;
   const std::filesystem::path path = user_dir / kBackupLockFile;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | kLockFileFlags, 0666);
@@ -97,7 +100,20 @@ BackupLock BackupLock::Writing(const std::filesystem::path& user_dir, const std:
   int locked = Flock(fd, LOCK_EX | LOCK_NB);
   if (locked != 0 && errno == EWOULDBLOCK) {
     waiting();
-    locked = Flock(fd, LOCK_EX);
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while ((locked = Flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(kRetryPause);
+    }
+    if (locked != 0 && errno == EWOULDBLOCK) {
+      lock.busy_ = true;
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(patience.count()) / 1000);
+      lock.status_ =
+          outcome::Failure{path.string() + ": a program reading the backup still held it after " + seconds + " s"};
+      close(fd);
+      return lock;
+    }
   }
   if (locked != 0) {
     lock.status_ = outcome::Failure{path.string() + ": " + std::strerror(errno)};

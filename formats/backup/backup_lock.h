@@ -19,6 +19,10 @@ inline constexpr char kBackupLockFile[] = "backup.lock";
 
 // How long readers wait for a sync that writes the backup they read.
 inline constexpr std::chrono::milliseconds kSyncPatience{10000};
+// How long a sync waits for readers, whose loads take a second at most: a
+// reader still holding the lock after that is stopped or stuck, and the
+// sync goes on without writing the backup rather than hang.
+inline constexpr std::chrono::milliseconds kReadersPatience{60000};
 
 class BackupLock {
  public:
@@ -32,10 +36,12 @@ class BackupLock {
   // `waiting` is told once, when the first try finds the sync writing.
   static BackupLock WaitReading(const std::filesystem::path& folder, std::chrono::milliseconds patience,
                                 const std::function<void()>& waiting);
-  // For writing <user_dir>/backup: the exclusive lock, waiting for the
-  // readers that hold it; `waiting` is told before the wait. status() says
-  // why none could be had.
-  static BackupLock Writing(const std::filesystem::path& user_dir, const std::function<void()>& waiting);
+  // For writing <user_dir>/backup: the exclusive lock, waiting up to
+  // `patience` for the readers that hold it; `waiting` is told before the
+  // wait. status() says why none could be had; busy() that readers still
+  // held it when the patience ran out.
+  static BackupLock Writing(const std::filesystem::path& user_dir, const std::function<void()>& waiting,
+                            std::chrono::milliseconds patience = kReadersPatience);
 
   BackupLock() = default;
   BackupLock(BackupLock&& other) noexcept;

@@ -194,8 +194,14 @@ bool FinishAsHotSyncManager(const Options& o, const std::vector<fs::path>& refus
     const backup::BackupLock readers_wait = backup::BackupLock::Writing(o.user_dir, [&] {
       Fail("waiting for a program that is reading " + (o.user_dir / hotsync::kBackupFolder).string());
     });
-    if (!readers_wait.status()) Fail("backing up without a lock: " + readers_wait.status().failure().message);
-    backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
+    if (readers_wait.busy()) {
+      // Replacing the files under it would give that reader a mixed backup;
+      // the previous backup stays, and the next sync writes it.
+      backup.failures.push_back(readers_wait.status().failure().message + "; the previous backup stays");
+    } else {
+      if (!readers_wait.status()) Fail("backing up without a lock: " + readers_wait.status().failure().message);
+      backup = hotsync::BackUpHandheld(o.handheld, o.user_dir, refused);
+    }
   }
   for (const std::string& failure : backup.failures) Fail("cannot back up: " + failure);
   for (const std::string& note : backup.notes) LogAddEntry(note.c_str(), log_activity::kText, 0);

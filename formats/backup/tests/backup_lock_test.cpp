@@ -78,6 +78,33 @@ TEST_F(UserFolder, AReaderWaitsWithinItsPatienceAndSaysSoOnce) {
   EXPECT_EQ(told, 2);  // no wait, no word
 }
 
+// A reader that never lets go (stopped, stuck) makes the sync give up on
+// the backup after its patience instead of hanging.
+TEST_F(UserFolder, TheSyncWaitsForAReaderOnlyWithinItsPatience) {
+  BackupLock reader = BackupLock::TryReading(Backup());
+  ASSERT_TRUE(reader.held());
+  int told = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const BackupLock gave_up = BackupLock::Writing(user_.path(), [&] { ++told; }, 200ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(gave_up.held());
+  EXPECT_TRUE(gave_up.busy());
+  ASSERT_FALSE(gave_up.status());
+  EXPECT_EQ(gave_up.status().failure().message,
+            (user_ / "backup.lock").string() + ": a program reading the backup still held it after 0.2 s");
+
+  std::thread finish([&] {
+    std::this_thread::sleep_for(100ms);
+    reader.Release();
+  });
+  const BackupLock waited = BackupLock::Writing(user_.path(), [&] { ++told; }, 10s);
+  finish.join();
+  EXPECT_TRUE(waited.held());
+  EXPECT_FALSE(waited.busy());
+  EXPECT_EQ(told, 2);
+}
+
 // A folder that no sync writes has no lock, and nothing is made beside it.
 TEST_F(UserFolder, OtherFoldersAreReadWithoutALock) {
   fs::create_directories(user_ / "history" / "2024-01-01");
