@@ -38,6 +38,13 @@ class ExportPieces {
 // Appends `text` with every quote doubled, as a spreadsheet reads a quoted field.
 void AppendDoublingQuotes(std::string& out, std::string_view text);
 
+// A spreadsheet takes a field that starts with = + - @, a tab or a CR for a
+// formula (Excel each of them, LibreOffice "="), so a name or note from a
+// backup could compute, link or fetch when the file is opened. Puts an
+// apostrophe before the field that starts at `start` of `out` when it is
+// such a text; a figure ("-12.50", "-12,50") stays as it is, a number.
+void DisarmFormulaFrom(std::string& out, std::size_t start);
+
 // Runs `write` on a sink into a temporary file that replaces `path` only
 // once every byte is written; a folder that takes no new file fails before
 // `write` runs. A failure's message is the system's reason alone (such as

@@ -83,6 +83,7 @@ class RecordLines {
       const std::size_t start = out.size();
       texts_.AppendCellText(out, row, field.column_id, row_class, true);
       if (field.may_hold_quotes) DoubleQuotesFrom(out, start);
+      DisarmFormulaFrom(out, start);
     });
   }
 

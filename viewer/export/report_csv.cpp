@@ -7,7 +7,9 @@ void AppendLine(std::string& out, const std::vector<std::string>& fields) {
   out.push_back('"');
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.append("\",\"");
+    const std::size_t start = out.size();
     AppendDoublingQuotes(out, fields[i]);
+    DisarmFormulaFrom(out, start);
   }
   out.append("\"\r\n");
 }

@@ -27,6 +27,42 @@ std::string Text(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A text a spreadsheet would take for a formula is opened by an apostrophe;
+// figures and other texts are left as they are.
+TEST(DisarmFormula, TextsThatWouldComputeAndNothingElse) {
+  const struct {
+    std::string field, written;
+  } cases[] = {
+      {"=1+1", "'=1+1"},
+      {"=HYPERLINK(\"\"http://x\"\")", "'=HYPERLINK(\"\"http://x\"\")"},
+      {"+Bonus", "'+Bonus"},
+      {"-Refund", "'-Refund"},
+      {"-1+1", "'-1+1"},
+      {"-12.50-1", "'-12.50-1"},
+      {"-12.", "'-12."},
+      {"@SUM(1)", "'@SUM(1)"},
+      {"\tTab", "'\tTab"},
+      {"\rline", "'\rline"},
+      {"-", "'-"},
+      {"-12.50", "-12.50"},
+      {"-12,50", "-12,50"},
+      {"-3", "-3"},
+      {"+3", "+3"},
+      {"-12\xD9\xAB" "50", "-12\xD9\xAB" "50"},  // U+066B, the Arabic decimal separator
+      {" =1+1", " =1+1"},
+      {"Rent", "Rent"},
+      {"a=b", "a=b"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "\"x\",\"";
+    const std::size_t start = out.size();
+    out += c.field;
+    DisarmFormulaFrom(out, start);
+    EXPECT_EQ(out, "\"x\",\"" + c.written) << c.field;
+  }
+}
+
 TEST(ExportToFile, ASignalAtAnyStepLeavesTheOldFileOrTheNew) {
   const std::string kOld(1 << 20, 'o');
   const std::string kNew(300000, 'n');

@@ -93,6 +93,20 @@ TEST_F(ExportTest, QuotesFromNamesAndTheNoteDelimiterAreDoubledToo) {
             "\"Checking\",\"None\",\" \"\r\n");
 }
 
+// Texts from the backup that a spreadsheet would compute stay texts; the
+// amounts beside them stay numbers.
+TEST_F(ExportTest, FormulasFromTheBackupAreWrittenAsTexts) {
+  AddName(data_.categories, 30, "@SUM(A1:A9)");
+  MV_RECORD r = Payment(-12.5, "=WEBSERVICE(\"http://x\")");
+  r.category = 30;
+  AddRecord(data_, r, "+1+1");
+  SetColumns(list_, {viewer_view::column::kDescription, viewer_view::column::kAmount, viewer_view::column::kCategory,
+                     viewer_view::column::kNote});
+  EXPECT_EQ(Exported(data_, state_, list_),
+            "\"Description\",\"Amount\",\"Category\",\"Note\"\r\n"
+            "\"'=WEBSERVICE(\"\"http://x\"\")\",\"-12.5\",\"'@SUM(A1:A9)\",\"'+1+1\"\r\n");
+}
+
 // Runs of rows with one date share its text; a date met again later and no
 // date at all are written as such.
 TEST_F(ExportTest, EachRowHasItsOwnDate) {

@@ -44,6 +44,21 @@ TEST(ReportCsvTest, QuotedFieldsQuotesDoubledLinesEndingInCrLf) {
   EXPECT_EQ(Written(data, state, ReportKind::Balance), "\"Date\",\"Balance (USD)\"\r\n\"3/1/99\",\"996.50\"\r\n");
 }
 
+TEST(ReportCsvTest, ANameThatAFormulaWouldBeIsWrittenAsText) {
+  MoneyData data;
+  Household(data);
+  AddName(data.categories, 3, "=1+1");
+  MV_RECORD r = Payment(-3.5);
+  r.category = 3;
+  AddRecord(data, r);
+  viewer_view::ViewState state = UsState();
+  state.BalanceCurrencyId = kUsd;
+  EXPECT_EQ(Written(data, state, ReportKind::Category),
+            "\"Category\",\"Count\",\"Total (USD)\"\r\n"
+            "\"'=1+1\",\"1\",\"-3.50\"\r\n"
+            "\"Total\",\"1\",\"-3.50\"\r\n");
+}
+
 // The file's own forms, byte for byte: in the handheld's code page a date or
 // decimal separator of the locale's that it cannot hold takes its ISO form,
 // and the names go as the handheld holds them; UTF-8 holds the locale's
