@@ -8,7 +8,8 @@
 # QIF records, days from 1904 to 2083 in zones from UTC-11 to UTC+14)
 # through finance programs' readers: libofx's ofxdump, ofxparse,
 # ledger-autosync with ledger and hledger, Skrooge and Finance::QIF; and the
-# CSV export's ISO dates through Python's csv and hledger. Prints each check
+# CSV export's ISO dates through Python's csv, hledger and LibreOffice, with
+# payees that would be formulas in a spreadsheet. Prints each check
 # with PASS, FAIL or SKIP and exits 1 when one fails.
 #
 # RUVEXPORT names the program (default build/test/viewer/cli/ruvexport, built

@@ -194,12 +194,22 @@ class Checks:
         path, error = self.export(folder, "dates.csv", "--dates", "iso", "--locale", "en_US", "--columns",
                                   "Date,Description,Total amount")
         want = {d: oracle.calendar_date(days) for days, d in oracle.DATED if days}
-        for reader in ("Python's csv", "hledger"):
+        for reader in ("Python's csv", "hledger", "LibreOffice"):
             reasons = [error] if error else []
             if path and reader == "hledger":
                 got, problem = readers.hledger_csv(path, ("date", "description", "amount"))
                 reasons += [problem] if got is None else [
                     "%s read as %s, written %s" % (d, got.get(d), day) for d, day in want.items() if got.get(d) != day]
+            elif path and reader == "LibreOffice":
+                cells, problem = readers.libreoffice_csv(path, self.work)
+                read = {row[1].text: row[0] for row in cells[1:] if len(row) >= 2} if cells else {}
+                reasons += [problem] if cells is None else [
+                    "%s read as %s %r, written %s" % (d, read[d].kind, read[d].value, day) if d in read else
+                    "%s not read" % d for d, day in want.items()
+                    if d not in read or (read[d].kind, read[d].value) != ("date", day.isoformat())]
+                undated = read.get("Undated")
+                if cells is not None and (undated is None or (undated.kind, undated.text) != ("string", "NA")):
+                    reasons.append("no date read as %r" % (undated,))
             elif path:
                 rows = {r[1]: r[0] for r in readers.python_csv(path)[1:]}
                 reasons += ["%s read as %r, written %s" % (d, rows.get(d), day) for d, day in want.items()
@@ -207,4 +217,33 @@ class Checks:
                 if rows.get("Undated") != "NA":
                     reasons.append("no date read as %r" % rows.get("Undated"))
             self.report.check("ISO dates read as the days they are", "dates, CSV --dates iso, %s" % reader, reasons)
+        self.formulas_stay_texts(path, error)
+
+    def formulas_stay_texts(self, path, error):
+        """Payees a spreadsheet would compute reach LibreOffice as texts,
+        each the payee after the apostrophe that keeps it one; a payee that
+        is a number, and every amount, as a number."""
+        reasons = [error] if error else []
+        cells, problem = readers.libreoffice_csv(path, self.work) if path else ([], "")
+        if cells is None:
+            reasons.append(problem)
+        by_amount = {}  # each payee has an amount of its own
+        for row in (cells or [])[1:]:
+            if len(row) >= 3 and row[2].kind == "float":
+                by_amount.setdefault(float(row[2].value), row)
+        for n, payee in enumerate(oracle.FORMULAS):
+            row = by_amount.get(-10.0 - n)
+            if row is None:
+                reasons.append("the row of %r not read" % payee)
+                continue
+            computed = [c for c in row if c.formula]
+            if computed:
+                reasons.append("%r computed as %s" % (payee, ", ".join(c.formula for c in computed)))
+            number = re.fullmatch(r"[-+]?[0-9]+(\.[0-9]+)?", payee) is not None
+            want = ("float", str(float(payee)).rstrip("0").rstrip(".")) if number else ("string", "'" + payee)
+            got = (row[1].kind, row[1].value.rstrip("0").rstrip(".") if number else row[1].text)
+            if got != want and not computed:
+                reasons.append("%r read as %s %r" % (payee, got[0], got[1]))
+        self.report.check("texts a spreadsheet would compute stay texts", "dates, CSV --dates iso, LibreOffice",
+                          reasons)
 

@@ -334,12 +334,20 @@ DATED = [(1, "First day"), (day(1969, 12, 31), "Before 1970"), (day(2031, 1, 1),
          (65535, "Last day"), (0, "Undated")]
 
 
+# Payees a spreadsheet would compute, link or fetch with if they reached a
+# cell as they are; "-12.5" is a number and stays one.
+FORMULAS = ["=1+1", '=HYPERLINK("http://example.invalid/","open")', "+1+1", "-1+1", "@SUM(1,1)", "-12.5"]
+
+
 def dates_backup():
+    """The days of DATED, and the payees of FORMULAS on a day of their own."""
     b = Backup()
     b.currencies = [(USD, "USD", 1.0, True)]
     b.accounts = [(CHECKING, "Checking", USD)]
     for n, (days, description) in enumerate(DATED):
         b.add(Transaction(CHECKING, days, -1.0 - n, USD, description=description), 0x40001 + n)
+    for n, description in enumerate(FORMULAS):
+        b.add(Transaction(CHECKING, day(2002, 3, 1), -10.0 - n, USD, description=description), 0x40101 + n)
     return b
 
 

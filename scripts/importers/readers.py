@@ -4,6 +4,7 @@ Nothing here judges; the checks compare these readings with the oracle."""
 
 import csv
 import datetime
+import html
 import json
 import os
 import re
@@ -194,6 +195,63 @@ def python_csv(path):
     """The rows of a CSV export as Python's csv module reads them (Windows-1252, as the export writes)."""
     with open(path, newline="", encoding="cp1252") as f:
         return list(csv.reader(f))
+
+
+@dataclass
+class Cell:
+    """A spreadsheet cell as LibreOffice made it: its type ("string",
+    "float", "date"), its value (a number's or a date's), the text it
+    shows, and its formula when it computed one."""
+    kind: str
+    value: str
+    text: str
+    formula: str = ""
+
+
+def libreoffice_csv(path, work, language="1033"):
+    """The rows of a CSV file as LibreOffice Calc opens it (Windows-1252,
+    as the export writes; en-US unless `language` says otherwise; special
+    numbers such as dates detected), read back from the flat ODF file it
+    converts it to. Or None and the error."""
+    out = os.path.join(work, "libreoffice")
+    home = os.path.join(work, "libreoffice-home")
+    os.makedirs(home, exist_ok=True)
+    name = os.path.splitext(os.path.basename(path))[0] + ".fods"
+    if os.path.exists(os.path.join(out, name)):
+        os.remove(os.path.join(out, name))
+    # Separator ",", text in quotes, Windows-1252, from line 1, the
+    # language, quoted fields not forced to text, special numbers detected.
+    options = "44,34,1,1,,%s,false,true" % language
+    result = run(["soffice", "-env:UserInstallation=file://" + home, "--headless", "--norestore",
+                  "--infilter=Text - txt - csv (StarCalc):" + options, "--convert-to", "fods", "--outdir", out, path],
+                 env=dict(os.environ, HOME=home))
+    try:
+        with open(os.path.join(out, name), encoding="utf-8") as f:
+            document = f.read()
+    except OSError:
+        return None, "exit status %d: %s" % (result.returncode, first_line(result.stderr + result.stdout))
+    rows = []
+    for row in re.findall(r"<table:table-row[^>]*>(.*?)</table:table-row>", document, re.S):
+        cells = []
+        for attributes, content in re.findall(r"<table:table-cell([^>]*?)(?:/>|>(.*?)</table:table-cell>)", row, re.S):
+            if 'office:value-type' not in attributes:
+                continue  # the empty rest of a row
+            found = dict(re.findall(r'(office:value-type|office:value|office:date-value|table:formula|'
+                                    r'table:number-columns-repeated)="([^"]*)"', attributes))
+            cell = Cell(found.get("office:value-type", ""),
+                        html.unescape(found.get("office:value", found.get("office:date-value", ""))),
+                        "\n".join(_odf_text(p) for p in re.findall(r"<text:p[^>]*>(.*?)</text:p>", content or "", re.S)),
+                        html.unescape(found.get("table:formula", "")))
+            cells += [cell] * int(found.get("table:number-columns-repeated", "1"))
+        rows.append(cells)
+    return rows, ""
+
+
+def _odf_text(paragraph):
+    """A paragraph's text, its runs of spaces and its tabs as they are."""
+    paragraph = re.sub(r'<text:s text:c="(\d+)"/>', lambda m: " " * int(m.group(1)), paragraph)
+    paragraph = paragraph.replace("<text:s/>", " ").replace("<text:tab/>", "\t")
+    return html.unescape(re.sub(r"<[^>]+>", "", paragraph))
 
 
 def hledger_csv(path, fields, date_format="%Y-%m-%d"):
