@@ -46,8 +46,7 @@ bool IsUnsignedFigure(std::string_view text) {
 
 }  // namespace
 
-void DisarmFormulaFrom(std::string& out, std::size_t start) {
-  if (start >= out.size()) return;
+void DisarmFormulaAt(std::string& out, std::size_t start) {
   const char first = out[start];
   if (first != '=' && first != '+' && first != '-' && first != '@' && first != '\t' && first != '\r') return;
   if ((first == '-' || first == '+') && IsUnsignedFigure(std::string_view(out).substr(start + 1))) return;

@@ -43,7 +43,12 @@ void AppendDoublingQuotes(std::string& out, std::string_view text);
 // backup could compute, link or fetch when the file is opened. Puts an
 // apostrophe before the field that starts at `start` of `out` when it is
 // such a text; a figure ("-12.50", "-12,50") stays as it is, a number.
-void DisarmFormulaFrom(std::string& out, std::size_t start);
+void DisarmFormulaAt(std::string& out, std::size_t start);
+// The same, after a first look that passes most texts: each character that
+// opens a formula is at most '@'.
+inline void DisarmFormulaFrom(std::string& out, std::size_t start) {
+  if (start < out.size() && static_cast<unsigned char>(out[start]) <= '@') DisarmFormulaAt(out, start);
+}
 
 // Runs `write` on a sink into a temporary file that replaces `path` only
 // once every byte is written; a folder that takes no new file fails before

@@ -69,13 +69,24 @@ bool MayHoldQuotes(const viewer_view::CellTexts& texts, std::int32_t column_id) 
   }
 }
 
+// Whether a column's texts can come from the backup (names, notes), and so
+// be anything a spreadsheet would compute; figures and marks are ours.
+bool MayHoldBackupText(std::int32_t column_id) {
+  using namespace viewer_view::column;
+  for (const std::int32_t ours : {kAmount, kRate, kTotalAmount, kDate, kCleared, kReceipt, kBillable, kBalance}) {
+    if (column_id == ours) return false;
+  }
+  return true;
+}
+
 // The record lines of one export, the columns looked at once for all rows:
-// only a field that may hold a quote is searched for one.
+// only a field that may hold a quote is searched for one, only one that may
+// hold a text from the backup looked at for a formula.
 class RecordLines {
  public:
   RecordLines(const viewer_view::CellTexts& texts, const viewer_view::ColumnList& list) : texts_(texts) {
     for (const viewer_view::COLUMN_DATA& entry : list)
-      fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id)});
+      fields_.push_back({entry.column_id, MayHoldQuotes(texts, entry.column_id), MayHoldBackupText(entry.column_id)});
   }
 
   void Append(std::string& out, std::int32_t row, viewer_view::RowClass row_class) {
@@ -83,7 +94,7 @@ class RecordLines {
       const std::size_t start = out.size();
       texts_.AppendCellText(out, row, field.column_id, row_class, true);
       if (field.may_hold_quotes) DoubleQuotesFrom(out, start);
-      DisarmFormulaFrom(out, start);
+      if (field.may_hold_backup_text) DisarmFormulaFrom(out, start);
     });
   }
 
@@ -91,6 +102,7 @@ class RecordLines {
   struct Field {
     std::int32_t column_id;
     bool may_hold_quotes;
+    bool may_hold_backup_text;
   };
 
   // Doubles the quotes of the field that starts at `start`.
