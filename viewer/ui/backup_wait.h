@@ -34,7 +34,6 @@ class BackupWait final : public QObject {
   // writes it). A call while a wait runs replaces that wait; Cancel on the
   // notice ends it with nothing opened.
   void WhenReadable(const QString& folder, std::function<void(backup::BackupLock&)> load);
-  bool waiting() const { return timer_.isActive(); }
 
  private:
   void Retry();

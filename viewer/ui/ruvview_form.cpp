@@ -511,8 +511,7 @@ void TMVForm::CurrencyChange() {
   UpdateBalance();
   // The running balance follows the currency, as the balance under the list does.
   if (!ShowsBalances()) return;
-  const viewer_view::ViewState now = CurrentState();
-  model_->SetBalances(viewer_view::RunningBalances(*data_, now, viewer_view::ListRows(*data_, now, ActiveViewColumns())));
+  model_->SetBalances(viewer_view::RunningBalances(*data_, CurrentState(), model_->Rows()));
   for (int column = 0; column < model_->columnCount(); ++column) {
     if (ActiveViewColumns()[column].column_id == viewer_view::column::kBalance) MeasureFigure(column);
   }

@@ -42,6 +42,8 @@ class TransactionModel final : public QAbstractTableModel {
                std::vector<double> balances);
   // The balances again, after the balance currency changed.
   void SetBalances(std::vector<double> balances);
+  // The rows FillList found, in their own order.
+  const std::vector<viewer_view::ListRow>& Rows() const { return rows_; }
 
   // Shows the rows ordered by `column` (none: in their own order); the
   // selection stays on its rows.
