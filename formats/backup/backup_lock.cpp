@@ -61,11 +61,13 @@ BackupLock BackupLock::TryReading(const std::filesystem::path& folder) {
   if (fd < 0) fd = openat(user, kBackupLockFile, O_RDONLY | kLockFileFlags);
   close(user);
   if (fd < 0) return lock;
-  if (IsRegularFile(fd) && Flock(fd, LOCK_SH | LOCK_NB) == 0) {
+  const bool regular = IsRegularFile(fd);
+  if (regular && Flock(fd, LOCK_SH | LOCK_NB) == 0) {
     lock.fd_ = fd;
     return lock;
   }
-  lock.busy_ = errno == EWOULDBLOCK;
+  // errno is flock's only when it ran.
+  lock.busy_ = regular && errno == EWOULDBLOCK;
   close(fd);
   return lock;
 }

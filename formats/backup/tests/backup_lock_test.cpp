@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -128,6 +129,7 @@ TEST_F(UserFolder, ALockFileThatIsNoRegularFileHoldsNobody) {
     } else {
       fs::create_symlink(user_ / "elsewhere", user_ / "backup.lock");
     }
+    errno = EWOULDBLOCK;  // left over from elsewhere, as an event loop's reads leave it
     const BackupLock reader = BackupLock::TryReading(Backup());
     EXPECT_FALSE(reader.held());
     EXPECT_FALSE(reader.busy());
