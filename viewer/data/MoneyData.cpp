@@ -98,6 +98,7 @@ void MoneyData::Swap(MoneyData& other) noexcept {
   trips.Swap(other.trips);
   projects.Swap(other.projects);
   std::swap(base_currency, other.base_currency);
+  std::swap(deleted_entries, other.deleted_entries);
   std::swap(notes_, other.notes_);
 }
 

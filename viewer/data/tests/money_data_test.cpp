@@ -84,4 +84,28 @@ TEST_F(Lookups, ClearEmptiesEverything) {
   EXPECT_EQ(data.base_currency, 0);
 }
 
+// A window loads into a fresh data set and swaps it in: every part moves.
+TEST_F(Lookups, SwapExchangesEveryPart) {
+  data.folder = "/somewhere";
+  data.base_currency = 2;
+  data.AppendRecord(MV_RECORD{}, "note", {7, 0x80});
+  data.deleted_entries.push_back({backup::List::kAccounts, 7});
+  MoneyData other;
+  other.Swap(data);
+  EXPECT_EQ(other.folder, "/somewhere");
+  EXPECT_EQ(other.base_currency, 2);
+  EXPECT_EQ(other.last_serial, 4);
+  EXPECT_EQ(other.records.count(), 4);
+  EXPECT_EQ(other.Origin(3).unique_id, 7u);
+  EXPECT_STREQ(other.records[3].note, "note");
+  EXPECT_EQ(other.accounts.count(), 3);
+  EXPECT_EQ(other.currencies.count(), 1);
+  EXPECT_EQ(other.trips.count(), 1);
+  ASSERT_EQ(other.deleted_entries.size(), 1u);
+  EXPECT_EQ(other.deleted_entries[0].id, 7);
+  EXPECT_EQ(data.records.count(), 0);
+  EXPECT_TRUE(data.deleted_entries.empty());
+  EXPECT_EQ(data.folder, "");
+}
+
 }  // namespace
