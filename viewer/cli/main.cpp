@@ -23,6 +23,7 @@
 #include "safe_write/atomic_file.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/cli/export_notes.h"
+#include "viewer/changes/history.h"
 #include "viewer/cli/history_commands.h"
 #include "viewer/cli/inventory.h"
 #include "viewer/cli/options.h"
@@ -290,12 +291,50 @@ QString OutputProblem(const Output& output, const std::filesystem::path& folder,
   return {};
 }
 
+// The same for a folder of either generation.
+QString OutputProblemInFolder(const Output& output, const std::filesystem::path& folder) {
+  for (const std::int32_t generation : {2, 1}) {
+    if (QString wrong = OutputProblem(output, folder, generation); !wrong.isEmpty()) return wrong;
+  }
+  return {};
+}
+
+// The same for the SINCE of --changes or --since: a backup folder or a
+// history entry, or an export, which the output must not replace either.
+QString SinceOutputProblem(const Output& output, const QString& since) {
+  const std::filesystem::path path = PathOfText(since);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return OutputProblemInFolder(output, path);
+  const std::filesystem::path out =
+      output.descriptor ? std::filesystem::path("/dev/fd/" + std::to_string(*output.descriptor)) : output.file;
+  if (std::filesystem::equivalent(out, path, ec)) {
+    return QString("-o names %1, the SINCE this command reads; choose another output").arg(since);
+  }
+  return {};
+}
+
+// What the tables of --changes, --history and --history-transaction read:
+// the compared backup folder and SINCE, or the history's entries.
+QString TableOutputProblem(const Options& o) {
+  const Output output = OutputOf(o);
+  if (o.changes) {
+    const outcome::Result<std::filesystem::path> compared = ComparedFolder(o);
+    if (!compared) return TextKeepingBytes(compared.failure().message);
+    if (QString wrong = OutputProblemInFolder(output, *compared); !wrong.isEmpty()) return wrong;
+    return SinceOutputProblem(output, *o.changes);
+  }
+  if (const auto history = viewer_changes::HistoryFolderFor(PathOfText(o.folder))) {
+    for (const viewer_changes::HistoryEntry& entry : viewer_changes::ReadHistory(*history)) {
+      if (QString wrong = OutputProblemInFolder(output, entry.folder); !wrong.isEmpty()) return wrong;
+    }
+  }
+  return {};
+}
+
 int Run(const Options& o) {
   if (o.changes || o.history || o.history_transaction) {
-    if (o.changes && !o.output.isEmpty()) {
-      const outcome::Result<std::filesystem::path> compared = ComparedFolder(o);
-      if (!compared) return Fail(kBadUsage, TextKeepingBytes(compared.failure().message));
-      if (const QString wrong = OutputProblem(OutputOf(o), *compared, 2); !wrong.isEmpty()) return Fail(kBadUsage, wrong);
+    if (!o.output.isEmpty()) {
+      if (const QString wrong = TableOutputProblem(o); !wrong.isEmpty()) return Fail(kBadUsage, wrong);
     }
     return WriteTable(o);
   }
@@ -342,6 +381,11 @@ int Run(const Options& o) {
   }
   std::optional<AddedSince> added;
   if (o.since) {
+    if (!o.output.isEmpty()) {
+      if (const QString problem = SinceOutputProblem(OutputOf(o), *o.since); !problem.isEmpty()) {
+        return Fail(kBadUsage, problem);
+      }
+    }
     outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder);
     if (!since) return Fail(kBadUsage, TextKeepingBytes(since.failure().message));
     added = std::move(*since);

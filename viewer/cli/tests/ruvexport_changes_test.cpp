@@ -122,6 +122,36 @@ TEST_F(HistoryChain, ChangesSinceAnOfxExportAndOnlyTheNewOnesExported) {
   EXPECT_THAT(since.err, HasSubstr("deleted 3 "));
 }
 
+// What these commands read is never their output: not the SINCE, its
+// database files, nor a kept sync's.
+TEST_F(HistoryChain, AnOutputOverWhatIsReadIsRefused) {
+  fs::path entry_database;
+  for (const auto& file : fs::directory_iterator(entries_[0])) {
+    if (file.path().extension() == ".pdb") entry_database = file.path();
+  }
+  ASSERT_FALSE(entry_database.empty());
+  const fs::path ofx = user_ / "first.ofx";
+  const struct {
+    QStringList arguments;
+    fs::path output;
+  } cases[] = {
+      {{"--changes", Path(entries_[0]), Path(user_ / "backup")}, entry_database},
+      {{"--changes", Path(ofx), Path(user_ / "backup")}, ofx},
+      {{"--format", "ofx", "--since", Path(entries_[0]), Path(user_ / "backup")}, entry_database},
+      {{"--format", "qif", "--since", Path(ofx), Path(user_ / "backup")}, ofx},
+      {{"--history", Path(user_ / "backup")}, entry_database},
+      {{"--history-transaction", "1", Path(user_ / "backup")}, entry_database},
+  };
+  for (const auto& c : cases) {
+    const std::string before = ReadFile(c.output);
+    const Result r = RunRuvexport(QStringList{"-o", Path(c.output)} + c.arguments);
+    const std::string command = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(r.code, 2) << command << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr("-o names ")) << command;
+    EXPECT_EQ(ReadFile(c.output), before) << command;
+  }
+}
+
 TEST_F(HistoryChain, ExportsWithoutIdsAreRefused) {
   const Result qif = RunRuvexport({"--changes", Path(user_ / "first.qif"), Path(user_ / "backup")});
   EXPECT_EQ(qif.code, 2);
