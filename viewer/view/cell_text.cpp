@@ -135,7 +135,21 @@ void CellTexts::AppendCellText(Out& out, std::int32_t row, std::int32_t column_i
   }
 }
 
+bool CellTexts::HasFigureValue(std::int32_t column_id) {
+  switch (column_id) {
+    case column::kAmount:
+    case column::kRate:
+    case column::kTotalAmount:
+    case column::kDate:
+    case column::kRepeat:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<double> CellTexts::FigureValue(std::int32_t row, std::int32_t column_id, RowClass row_class) const {
+  if (!HasFigureValue(column_id)) return std::nullopt;
   const MV_RECORD& r = data_.records[row];
   switch (column_id) {
     case column::kAmount: return Sign(r, row_class) * r.amount;

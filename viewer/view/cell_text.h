@@ -116,6 +116,8 @@ class CellTexts {
   // rate or total, the date's day count, a schedule's start day. Nothing
   // for a text column.
   std::optional<double> FigureValue(std::int32_t row, std::int32_t column_id, RowClass row_class) const;
+  // Whether FigureValue gives a number for the column.
+  static bool HasFigureValue(std::int32_t column_id);
 
   // The rate into the base currency of the currency with `id`.
   double CurrencyRate(std::int32_t id) const;

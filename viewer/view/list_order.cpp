@@ -67,7 +67,7 @@ std::vector<double> TextRanks(const ListCells& cells, std::span<const ListRow> r
 std::vector<double> SortKeys(const ListCells& cells, std::span<const ListRow> rows, std::size_t column,
                              std::span<const double> balances) {
   if (cells.ColumnId(column) == column::kBalance) return {balances.begin(), balances.end()};
-  if (!rows.empty() && !cells.FigureValue(rows.front(), column)) return TextRanks(cells, rows, column);
+  if (!CellTexts::HasFigureValue(cells.ColumnId(column))) return TextRanks(cells, rows, column);
   std::vector<double> keys;
   keys.reserve(rows.size());
   for (const ListRow& row : rows) keys.push_back(cells.FigureValue(row, column).value_or(0.0));

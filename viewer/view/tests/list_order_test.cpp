@@ -72,5 +72,12 @@ TEST_F(SortedPositionsTest, AmountsByValueANumberThatIsNoneFirst) {
   EXPECT_EQ(Sorted(1, true), (std::vector<std::int32_t>{1, 4, 0, 2, 3}));
 }
 
+// A row whose record has gone since the list was filled shows nothing (and
+// counts as 0); the column is still ordered by its numbers.
+TEST_F(SortedPositionsTest, AStaleFirstRowLeavesAFigureColumnSortedByValue) {
+  rows_.front().serial = -1;
+  EXPECT_EQ(Sorted(1, false), (std::vector<std::int32_t>{3, 2, 0, 4, 1}));
+}
+
 }  // namespace
 }  // namespace viewer_view
