@@ -17,6 +17,12 @@ struct CalendarDate {
 // Days between the handheld's epoch and the desktop's 30 December 1899.
 inline constexpr std::int32_t kDesktopDayOffset = 1462;
 
+// A desktop day on the handheld's count; wide, as a setting may hold any
+// 32-bit day.
+inline constexpr std::int64_t HandheldDayOf(std::int32_t desktop_day) {
+  return std::int64_t{desktop_day} - kDesktopDayOffset;
+}
+
 // The date `days` days after 1 January 1904; negative counts go before it.
 CalendarDate DaysToDate(std::int32_t days);
 

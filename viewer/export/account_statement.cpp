@@ -46,7 +46,7 @@ std::optional<std::int32_t> AccountCurrency(const MoneyData& data, std::int32_t 
 // A filter bound (a desktop day, whatever the settings held) as a handheld
 // day count.
 std::int32_t HandheldDay(std::int32_t desktop_day) {
-  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{desktop_day} - pdb::kDesktopDayOffset, 0));
+  return static_cast<std::int32_t>(std::max<std::int64_t>(pdb::HandheldDayOf(desktop_day), 0));
 }
 
 ExportSummary::DeletedEntry DeletedEntryNamed(const MoneyData& data, const AccountNames& names,

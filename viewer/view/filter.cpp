@@ -18,9 +18,7 @@ bool MatchesDate(const FilterSettings& f, std::int32_t date) {
 const char* OnOff(std::int32_t setting) { return setting == 0 ? "Off" : "On"; }
 
 // A date bound's day on the handheld's count, which dates are written from.
-std::int32_t HandheldDay(std::int32_t desktop_day) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(desktop_day) - pdb::kDesktopDayOffset);
-}
+std::int32_t HandheldDay(std::int32_t desktop_day) { return static_cast<std::int32_t>(pdb::HandheldDayOf(desktop_day)); }
 
 }  // namespace
 
