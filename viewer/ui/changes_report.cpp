@@ -1,8 +1,6 @@
 #include "viewer/ui/changes_report.h"
 
-#include "viewer/changes/changes.h"
 #include "viewer/changes/history.h"
-#include "viewer/changes/since.h"
 #include "viewer/ui/changes_since_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_format.h"
@@ -15,24 +13,31 @@ bool ChangesReport::Choose(QWidget* owner, UiHost& host, const MoneyData& data) 
                                          : std::vector<viewer_changes::HistoryEntry>{},
                            owner);
   if (host.RunModal(dialog) != kModalOk || dialog.Chosen().empty()) return false;
-  since_ = dialog.Chosen();
+  since_.emplace(viewer_changes::ReadSince(dialog.Chosen()));
+  made_.reset();
   return true;
 }
 
-ChangesReport::Shown ChangesReport::Make(const MoneyData& data, const viewer_view::ViewState& state) const {
-  Shown shown{viewer_changes::ChangesTable({}), {}};
-  const outcome::Result<viewer_changes::Since> since = viewer_changes::ReadSince(since_);
-  if (!since) {
+const ChangesReport::Shown& ChangesReport::Make(const MoneyData& data, const viewer_view::ViewState& state) {
+  if (made_ && made_->locale == state.locale && made_->precision == state.Precision && made_->dates == state.dates &&
+      made_->encoding == state.encoding) {
+    return made_->shown;
+  }
+  made_.emplace(Made{{viewer_changes::ChangesTable({}), {}}, state.locale, state.Precision, state.dates, state.encoding});
+  Shown& shown = made_->shown;
+  if (!since_) return shown;
+  if (!*since_) {
     shown.heading = QStringLiteral("<b>Changes since...</b><br>%1")
-                        .arg(viewer_view::TextKeepingBytes(since.failure().message).toHtmlEscaped());
+                        .arg(viewer_view::TextKeepingBytes(since_->failure().message).toHtmlEscaped());
     return shown;
   }
+  const viewer_changes::Since& since = **since_;
   const viewer_changes::Changes changes = viewer_changes::CompareSince(
-      *since, data, viewer_changes::SyncsBetweenSinceAnd(*since, data.folder), viewer_view::TextFormat(state));
+      since, data, viewer_changes::SyncsBetweenSinceAnd(since, data.folder), viewer_view::TextFormat(state));
   shown.table = viewer_changes::ChangesTable(changes);
   shown.heading = QStringLiteral("<b>Changes since %1</b><br>In: %2<br>%3")
-                      .arg(since->label.toHtmlEscaped(), viewer_view::TextKeepingBytes(data.folder).toHtmlEscaped(),
-                           viewer_changes::ChangesSummary(changes, since->label).toHtmlEscaped());
+                      .arg(since.label.toHtmlEscaped(), viewer_view::TextKeepingBytes(data.folder).toHtmlEscaped(),
+                           viewer_changes::ChangesSummary(changes, since.label).toHtmlEscaped());
   return shown;
 }
 

@@ -566,7 +566,7 @@ class ChangesReportTest : public ReportsTest {
   fs::path WriteUserFolder() {
     fixtures::SecondGenerationBackup first = SmallBackup();
     for (std::size_t i = 0; i < first.transactions.size(); ++i) first.transactions[i].unique_id = 1 + i;
-    fixtures::SecondGenerationBackup now = first;
+    now = first;
     now.transactions[1].amount = -750;                     // the rent went up
     now.transactions.erase(now.transactions.begin());      // the lunch deleted
     now.transactions.push_back(now.transactions.back());   // a second interest payment
@@ -576,6 +576,7 @@ class ChangesReportTest : public ReportsTest {
     now.Write(folder / "user" / "backup");
     return folder / "user";
   }
+  fixtures::SecondGenerationBackup now;  // the backup folder's, as WriteUserFolder wrote it
 
   void PickChanges(std::function<void(QDialog&)> answer) {
     host.modal_answers.push_back(std::move(answer));
@@ -628,6 +629,39 @@ TEST_F(ChangesReportTest, AKeptSyncChosenShowsAndSavesTheLinesOfRuvexportChanges
   PickReport(viewer_view::ReportKind::Category);
   EXPECT_TRUE(In<QChartView>("Chart")->isVisible());
   EXPECT_EQ(Shown()[0][0], "Category");
+}
+
+// The SINCE is read once, when chosen: a change of the list's account or
+// filter shows the same lines though its files are gone meanwhile. A
+// reload (F5) of a changed backup, or other decimals, compares anew.
+TEST_F(ChangesReportTest, TheSinceIsReadWhenChosenTheComparisonMadeAgainForANewDataSet) {
+  const fs::path user = WriteUserFolder();
+  const fs::path kept = user / "history" / "2026-12-01T10-00-00.000Z";
+  Open(user / "backup");
+  OpenReports();
+  PickChanges([](QDialog& dialog) { ChooseKept(dialog, 1); });
+  const std::vector<std::vector<QString>> chosen = Shown();
+  ASSERT_EQ(chosen, FromCli(user / "backup", {"--changes", Q(kept), "--precision", "1"}));
+
+  fs::rename(kept, folder / "kept");
+  PickAccount(1);
+  CheckBox("FilterActive")->setChecked(false);
+  EXPECT_EQ(Shown(), chosen);
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("1 added, 1 edited, 1 deleted since"))
+      << In<QLabel>("Heading")->text().toStdString();
+  fs::rename(folder / "kept", kept);
+
+  now.transactions[0].amount = -800;  // the rent went up again, and the window reloads
+  now.Write(user / "backup");
+  ShowActive();
+  QTest::keyClick(List(), Qt::Key_F5);
+  const std::vector<std::vector<QString>> reloaded = Shown();
+  EXPECT_NE(reloaded, chosen);
+  EXPECT_EQ(reloaded, FromCli(user / "backup", {"--changes", Q(kept), "--precision", "1"}));
+
+  form->state.Precision = 2;
+  CheckBox("FilterActive")->setChecked(true);
+  EXPECT_EQ(Shown(), FromCli(user / "backup", {"--changes", Q(kept), "--precision", "2"}));
 }
 
 TEST_F(ChangesReportTest, AnOfxExportOrACancelledChoice) {
