@@ -27,22 +27,25 @@ class ChangesReport {
   void DataReloaded() { made_.reset(); }
 
   struct Shown {
-    viewer_view::ReportTable table;
-    QString heading;  // rich text: what is compared, the summary, or why nothing could be
+    viewer_view::ReportTable table;  // in UTF-8, for the screen
+    QString heading;                 // rich text: what is compared, the summary, or why nothing could be
   };
-  // The lines for `data` as it is now, in the texts of `state`. The chosen
-  // SINCE is read once; the comparison is made again only after a reload or
-  // when `state`'s texts (locale, precision, date form, encoding) differ.
+  // The lines for `data` as it is now, in the texts of `state` as the
+  // screen takes them (UTF-8). The chosen SINCE is read once; the comparison
+  // is made again only after a reload or when `state`'s locale, precision or
+  // date form differ.
   const Shown& Make(const MoneyData& data, const viewer_view::ViewState& state);
+  // The lines Make showed last, in `state`'s encoding: ruvexport --changes's bytes.
+  viewer_view::ReportTable FileTable(const MoneyData& data, const viewer_view::ViewState& state) const;
 
  private:
   std::optional<outcome::Result<viewer_changes::Since>> since_;
   struct Made {
     Shown shown;
+    viewer_changes::SyncsBetween between;
     QLocale locale;
     std::int32_t precision;
     viewer_view::DateForm dates;
-    viewer_view::TextEncoding encoding;
   };
   std::optional<Made> made_;
 };

@@ -236,7 +236,8 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
     const std::filesystem::path file = viewer_view::PathOfText(path);
-    if (const auto& changes = model_->FixedTable()) return viewer_export::ReportCsvToFile(file, *changes);
+    // The changes in the bytes ruvexport --changes writes, not the screen's.
+    if (ShowsChanges()) return viewer_export::ReportCsvToFile(file, changes_.FileTable(data_, state_));
     return viewer_export::ReportCsvToFile(file, report_, viewer_view::TextFormat(state_));
   });
 }

@@ -664,6 +664,44 @@ TEST_F(ChangesReportTest, TheSinceIsReadWhenChosenTheComparisonMadeAgainForANewD
   EXPECT_EQ(Shown(), FromCli(user / "backup", {"--changes", Q(kept), "--precision", "2"}));
 }
 
+// Where the code page cannot hold the locale's date (Bulgarian's "г.") or
+// decimal separator (Persian's "٫"), the lines show them as the locale
+// writes them, as ruvexport --changes --utf8 does; the CSV saved is
+// ruvexport --changes's in the code page, byte for byte.
+TEST_F(ChangesReportTest, TheLinesShowWhatTheCodePageCannotHoldTheCsvKeepsItsBytes) {
+  const fs::path user = WriteUserFolder();
+  const fs::path kept = user / "history" / "2026-12-01T10-00-00.000Z";
+  Open(user / "backup");
+  const auto cli = [&](const char* locale, QStringList options) {
+    QProcess process;
+    process.start(RUVEXPORT, options << "--changes" << Q(kept) << "--locale" << locale << "--precision" << "1"
+                                     << Q(user / "backup"));
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+  };
+  for (const char* name : {"bg_BG", "fa_IR"}) {
+    form->state.locale = QLocale(QString::fromLatin1(name));
+    TReportsForm& reports = OpenReports();
+    PickChanges([](QDialog& dialog) { ChooseKept(dialog, 1); });
+    QStringList shown;
+    for (const std::vector<QString>& line : Shown()) shown.append(QStringList(line.begin(), line.end()).join(','));
+    QStringList written;
+    for (const QByteArray& line : cli(name, {"--utf8"}).split('\n')) {
+      if (!line.isEmpty()) written.append(QString::fromUtf8(line.chopped(1)).remove(u'"'));
+    }
+    EXPECT_EQ(shown, written) << name;
+    EXPECT_FALSE(viewer_view::Cp1252Holds(shown.join(' '))) << shown.join(' ').toStdString();
+
+    const fs::path csv = folder / (std::string(name) + "-changes.csv");
+    host.save_answers.push_back(Q(csv));
+    In<QPushButton>("SaveCsvBtn")->click();
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+    EXPECT_EQ(ReadFile(csv), cli(name, {}).toStdString()) << name;
+    reports.close();
+  }
+}
+
 TEST_F(ChangesReportTest, AnOfxExportOrACancelledChoice) {
   const fs::path user = WriteUserFolder();
   Cli({"--format", "ofx", "-o", Q(folder / "first.ofx"), Q(user / "history" / "2026-12-01T10-00-00.000Z")});
