@@ -1,8 +1,6 @@
 #include "viewer/ui/changes_report.h"
 
-#include "viewer/changes/changes.h"
 #include "viewer/changes/history.h"
-#include "viewer/changes/since.h"
 #include "viewer/ui/changes_since_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_format.h"
@@ -15,25 +13,41 @@ bool ChangesReport::Choose(QWidget* owner, UiHost& host, const MoneyData& data) 
                                          : std::vector<viewer_changes::HistoryEntry>{},
                            owner);
   if (host.RunModal(dialog) != kModalOk || dialog.Chosen().empty()) return false;
-  since_ = dialog.Chosen();
+  since_.emplace(viewer_changes::ReadSince(dialog.Chosen()));
+  made_.reset();
   return true;
 }
 
-ChangesReport::Shown ChangesReport::Make(const MoneyData& data, const viewer_view::ViewState& state) const {
-  Shown shown{viewer_changes::ChangesTable({}), {}};
-  const outcome::Result<viewer_changes::Since> since = viewer_changes::ReadSince(since_);
-  if (!since) {
+const ChangesReport::Shown& ChangesReport::Make(const MoneyData& data, const viewer_view::ViewState& state) {
+  if (made_ && made_->locale == state.locale && made_->precision == state.Precision && made_->dates == state.dates) {
+    return made_->shown;
+  }
+  made_.emplace(Made{{viewer_changes::ChangesTable({}), {}}, {}, state.locale, state.Precision, state.dates});
+  Shown& shown = made_->shown;
+  if (!since_) return shown;
+  if (!*since_) {
     shown.heading = QStringLiteral("<b>Changes since...</b><br>%1")
-                        .arg(viewer_view::TextKeepingBytes(since.failure().message).toHtmlEscaped());
+                        .arg(viewer_view::TextKeepingBytes(since_->failure().message).toHtmlEscaped());
     return shown;
   }
-  const viewer_changes::Changes changes = viewer_changes::CompareSince(
-      *since, data, viewer_changes::SyncsBetweenSinceAnd(*since, data.folder), viewer_view::TextFormat(state));
+  const viewer_changes::Since& since = **since_;
+  made_->between = viewer_changes::SyncsBetweenSinceAnd(since, data.folder);
+  // Unicode holds the locale's own dates and decimal separator, which the handheld's code page may not.
+  viewer_view::ViewState screen = state;
+  screen.encoding = viewer_view::TextEncoding::Utf8;
+  const viewer_changes::Changes changes =
+      viewer_changes::CompareSince(since, data, made_->between, viewer_view::TextFormat(screen));
   shown.table = viewer_changes::ChangesTable(changes);
   shown.heading = QStringLiteral("<b>Changes since %1</b><br>In: %2<br>%3")
-                      .arg(since->label.toHtmlEscaped(), viewer_view::TextKeepingBytes(data.folder).toHtmlEscaped(),
-                           viewer_changes::ChangesSummary(changes, since->label).toHtmlEscaped());
+                      .arg(since.label.toHtmlEscaped(), viewer_view::TextKeepingBytes(data.folder).toHtmlEscaped(),
+                           viewer_changes::ChangesSummary(changes, since.label).toHtmlEscaped());
   return shown;
+}
+
+viewer_view::ReportTable ChangesReport::FileTable(const MoneyData& data, const viewer_view::ViewState& state) const {
+  if (!since_ || !*since_ || !made_) return viewer_changes::ChangesTable({});
+  return viewer_changes::ChangesTable(
+      viewer_changes::CompareSince(**since_, data, made_->between, viewer_view::TextFormat(state)));
 }
 
 }  // namespace viewer_ui

@@ -2,8 +2,6 @@
 
 #include <QFont>
 
-#include "viewer/view/text_encoding.h"
-
 namespace viewer_ui {
 
 void ReportTableModel::SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state) {
@@ -19,7 +17,7 @@ void ReportTableModel::SetReport(const viewer_view::Report& report, const viewer
 void ReportTableModel::SetTable(viewer_view::ReportTable table) {
   beginResetModel();
   header_.clear();
-  for (const std::string& title : table.header) header_.push_back(viewer_view::QStringFromCp1252(title));
+  for (const std::string& title : table.header) header_.push_back(QString::fromStdString(title));
   lines_ = table.lines.size();
   table_ = std::move(table);
   endResetModel();
@@ -40,7 +38,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     const auto column = static_cast<std::size_t>(index.column());
     const std::vector<std::string>& line = table_->lines[row];
-    return column < line.size() ? viewer_view::QStringFromCp1252(line[column]) : QString();
+    return column < line.size() ? QString::fromStdString(line[column]) : QString();
   }
   const bool grand_total = report_.kind != viewer_view::ReportKind::Balance && row + 1 == lines_;
   switch (role) {

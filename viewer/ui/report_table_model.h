@@ -19,11 +19,9 @@ class ReportTableModel final : public QAbstractTableModel {
 
   // The report in the texts of `state` (its locale and precision).
   void SetReport(const viewer_view::Report& report, const viewer_view::ViewState& state);
-  // A table made whole beforehand in the handheld's bytes (the changes
-  // since a sync), left-aligned.
+  // A table made whole beforehand in UTF-8 (the changes since a sync),
+  // left-aligned.
   void SetTable(viewer_view::ReportTable table);
-  // That table, for saving; none while a report is shown.
-  const std::optional<viewer_view::ReportTable>& FixedTable() const { return table_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -154,6 +154,8 @@ void TReportsForm::Follow(const viewer_view::ViewState& state) {
   if (isVisible()) Refresh();
 }
 
+void TReportsForm::DataReloaded() { changes_.DataReloaded(); }
+
 void TReportsForm::showEvent(QShowEvent* event) {
   if (stale_) Refresh();
   if (!event->spontaneous()) KeepWithinScreen(*this);  // with the report's heading, which sets its height
@@ -194,8 +196,8 @@ ChartStyle TReportsForm::Style() const { return static_cast<ChartStyle>(std::max
 
 // The lines of ruvexport --changes, for the data set as the main window now holds it.
 void TReportsForm::ShowChanges() {
-  ChangesReport::Shown shown = changes_.Make(data_, state_);
-  model_->SetTable(std::move(shown.table));
+  const ChangesReport::Shown& shown = changes_.Make(data_, state_);
+  model_->SetTable(shown.table);
   Table->resizeColumnsToContents();
   Heading->setText(shown.heading);
 }
@@ -234,7 +236,8 @@ void TReportsForm::SaveAs(FileChoice& choice, Save save) {
 void TReportsForm::SaveCsvBtnClick() {
   SaveAs(csv_dialog_, [this](const QString& path) {
     const std::filesystem::path file = viewer_view::PathOfText(path);
-    if (const auto& changes = model_->FixedTable()) return viewer_export::ReportCsvToFile(file, *changes);
+    // The changes in the bytes ruvexport --changes writes, not the screen's.
+    if (ShowsChanges()) return viewer_export::ReportCsvToFile(file, changes_.FileTable(data_, state_));
     return viewer_export::ReportCsvToFile(file, report_, viewer_view::TextFormat(state_));
   });
 }

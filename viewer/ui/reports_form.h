@@ -35,6 +35,8 @@ class TReportsForm final : public QWidget {
   // The main window's list changed (or the window opens on it): the report
   // is made again, at once while the window shows, else when it next shows.
   void Follow(const viewer_view::ViewState& state);
+  // The main window loaded its data set again; a Follow comes after.
+  void DataReloaded();
   viewer_view::ReportKind Kind() const;
   // Whether the picker shows "Changes since...", its last item.
   bool ShowsChanges() const;

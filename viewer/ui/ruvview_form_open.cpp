@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "viewer/ui/backup_wait.h"
+#include "viewer/ui/reports_form.h"
 #include "viewer/ui/ruvview_form.h"
 #include "viewer/view/path_bytes.h"
 #include "viewer/view/text_encoding.h"
@@ -67,6 +68,7 @@ void TMVForm::ShowDataFolder(const QString& folder, std::int32_t generation, bac
   const std::int32_t result = *loaded;
   List->clearSelection();
   data_->Swap(fresh);
+  if (ReportsForm != nullptr) ReportsForm->DataReloaded();  // its changes since a SINCE are compared anew
   setWindowTitle(ViewerCaption() + QStringLiteral(" - ") + QDir::toNativeSeparators(folder));
   state.AccountId = -1;
 

@@ -7,6 +7,7 @@
 
 #include "viewer/ui/reports_form.h"
 #include "viewer/ui/ruvview_form.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/window_placement.h"
 
 namespace viewer_ui {
@@ -42,11 +43,8 @@ void TMVForm::PlaceReports() {
     return;
   }
   // Its frame will be as this one's.
-  const QRect frame = frameGeometry(), inside = geometry();
-  const QSize frame_size = ReportsForm->size().grownBy(
-      {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-       frame.bottom() - inside.bottom()});
-  ReportsForm->move(PlaceBeside(frame, frame_size, screen()->availableGeometry()));
+  const QSize frame_size = ReportsForm->size().grownBy(Frame(*this));
+  ReportsForm->move(PlaceBeside(frameGeometry(), frame_size, screen()->availableGeometry()));
 }
 
 void TMVForm::ReportsFollow() {

@@ -12,13 +12,6 @@
 namespace viewer_ui {
 namespace {
 
-// The frame the window system draws around the client area; none before
-// the window exists (a window manager tells it only once it framed it).
-QMargins Frame(const QWidget& window) {
-  const QWindow* handle = window.windowHandle();
-  return handle != nullptr ? handle->frameMargins() : QMargins();
-}
-
 // The largest client size whose frame fits the available area.
 QSize RoomForClient(const QWidget& window) {
   const QMargins frame = Frame(window);
@@ -26,6 +19,11 @@ QSize RoomForClient(const QWidget& window) {
 }
 
 }  // namespace
+
+QMargins Frame(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle != nullptr ? handle->frameMargins() : QMargins();
+}
 
 QRect AvailableArea(const QWidget& window) {
   const QScreen* screen = window.screen();

@@ -3,12 +3,17 @@
 // minimum size the screen cannot show.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
 class QWidget;
 
 namespace viewer_ui {
+
+// The frame the window system draws around the client area; none before
+// the window exists (a window manager tells it only once it framed it).
+QMargins Frame(const QWidget& window);
 
 // The available area of the screen `window` is on (the primary one before
 // it has one).

@@ -566,7 +566,7 @@ class ChangesReportTest : public ReportsTest {
   fs::path WriteUserFolder() {
     fixtures::SecondGenerationBackup first = SmallBackup();
     for (std::size_t i = 0; i < first.transactions.size(); ++i) first.transactions[i].unique_id = 1 + i;
-    fixtures::SecondGenerationBackup now = first;
+    now = first;
     now.transactions[1].amount = -750;                     // the rent went up
     now.transactions.erase(now.transactions.begin());      // the lunch deleted
     now.transactions.push_back(now.transactions.back());   // a second interest payment
@@ -576,6 +576,7 @@ class ChangesReportTest : public ReportsTest {
     now.Write(folder / "user" / "backup");
     return folder / "user";
   }
+  fixtures::SecondGenerationBackup now;  // the backup folder's, as WriteUserFolder wrote it
 
   void PickChanges(std::function<void(QDialog&)> answer) {
     host.modal_answers.push_back(std::move(answer));
@@ -628,6 +629,77 @@ TEST_F(ChangesReportTest, AKeptSyncChosenShowsAndSavesTheLinesOfRuvexportChanges
   PickReport(viewer_view::ReportKind::Category);
   EXPECT_TRUE(In<QChartView>("Chart")->isVisible());
   EXPECT_EQ(Shown()[0][0], "Category");
+}
+
+// The SINCE is read once, when chosen: a change of the list's account or
+// filter shows the same lines though its files are gone meanwhile. A
+// reload (F5) of a changed backup, or other decimals, compares anew.
+TEST_F(ChangesReportTest, TheSinceIsReadWhenChosenTheComparisonMadeAgainForANewDataSet) {
+  const fs::path user = WriteUserFolder();
+  const fs::path kept = user / "history" / "2026-12-01T10-00-00.000Z";
+  Open(user / "backup");
+  OpenReports();
+  PickChanges([](QDialog& dialog) { ChooseKept(dialog, 1); });
+  const std::vector<std::vector<QString>> chosen = Shown();
+  ASSERT_EQ(chosen, FromCli(user / "backup", {"--changes", Q(kept), "--precision", "1"}));
+
+  fs::rename(kept, folder / "kept");
+  PickAccount(1);
+  CheckBox("FilterActive")->setChecked(false);
+  EXPECT_EQ(Shown(), chosen);
+  EXPECT_TRUE(In<QLabel>("Heading")->text().contains("1 added, 1 edited, 1 deleted since"))
+      << In<QLabel>("Heading")->text().toStdString();
+  fs::rename(folder / "kept", kept);
+
+  now.transactions[0].amount = -800;  // the rent went up again, and the window reloads
+  now.Write(user / "backup");
+  ShowActive();
+  QTest::keyClick(List(), Qt::Key_F5);
+  const std::vector<std::vector<QString>> reloaded = Shown();
+  EXPECT_NE(reloaded, chosen);
+  EXPECT_EQ(reloaded, FromCli(user / "backup", {"--changes", Q(kept), "--precision", "1"}));
+
+  form->state.Precision = 2;
+  CheckBox("FilterActive")->setChecked(true);
+  EXPECT_EQ(Shown(), FromCli(user / "backup", {"--changes", Q(kept), "--precision", "2"}));
+}
+
+// Where the code page cannot hold the locale's date (Bulgarian's "г.") or
+// decimal separator (Persian's "٫"), the lines show them as the locale
+// writes them, as ruvexport --changes --utf8 does; the CSV saved is
+// ruvexport --changes's in the code page, byte for byte.
+TEST_F(ChangesReportTest, TheLinesShowWhatTheCodePageCannotHoldTheCsvKeepsItsBytes) {
+  const fs::path user = WriteUserFolder();
+  const fs::path kept = user / "history" / "2026-12-01T10-00-00.000Z";
+  Open(user / "backup");
+  const auto cli = [&](const char* locale, QStringList options) {
+    QProcess process;
+    process.start(RUVEXPORT, options << "--changes" << Q(kept) << "--locale" << locale << "--precision" << "1"
+                                     << Q(user / "backup"));
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+  };
+  for (const char* name : {"bg_BG", "fa_IR"}) {
+    form->state.locale = QLocale(QString::fromLatin1(name));
+    TReportsForm& reports = OpenReports();
+    PickChanges([](QDialog& dialog) { ChooseKept(dialog, 1); });
+    QStringList shown;
+    for (const std::vector<QString>& line : Shown()) shown.append(QStringList(line.begin(), line.end()).join(','));
+    QStringList written;
+    for (const QByteArray& line : cli(name, {"--utf8"}).split('\n')) {
+      if (!line.isEmpty()) written.append(QString::fromUtf8(line.chopped(1)).remove(u'"'));
+    }
+    EXPECT_EQ(shown, written) << name;
+    EXPECT_FALSE(viewer_view::Cp1252Holds(shown.join(' '))) << shown.join(' ').toStdString();
+
+    const fs::path csv = folder / (std::string(name) + "-changes.csv");
+    host.save_answers.push_back(Q(csv));
+    In<QPushButton>("SaveCsvBtn")->click();
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text.toStdString();
+    EXPECT_EQ(ReadFile(csv), cli(name, {}).toStdString()) << name;
+    reports.close();
+  }
 }
 
 TEST_F(ChangesReportTest, AnOfxExportOrACancelledChoice) {
