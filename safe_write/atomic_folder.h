@@ -42,6 +42,7 @@ class AtomicFolder {
  private:
   outcome::Result<> WriteFile(const std::string& name, std::span<const std::uint8_t> bytes);
   const outcome::Result<>& Fail(int error_number, const std::string& what);
+  const outcome::Result<>& Fail(outcome::Failure failure);
   void Discard();
 
   std::filesystem::path path_;
