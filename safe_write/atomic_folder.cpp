@@ -218,13 +218,15 @@ outcome::Result<> RemoveFolder(const std::filesystem::path& path) {
   return removed;
 }
 
-bool IsTemporaryName(std::string_view name) {
-  constexpr std::size_t kSuffix = 7;
-  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return false;
+std::optional<std::string_view> TemporaryNameStem(std::string_view name) {
+  constexpr std::size_t kSuffix = detail::kTemporarySuffix;
+  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return std::nullopt;
   for (const char c : name.substr(name.size() - kSuffix + 1)) {
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
   }
-  return true;
+  return name.substr(1, name.size() - 1 - kSuffix);
 }
+
+bool IsTemporaryName(std::string_view name) { return TemporaryNameStem(name).has_value(); }
 
 }  // namespace safe_write

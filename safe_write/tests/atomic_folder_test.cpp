@@ -182,7 +182,11 @@ TEST(AtomicFolder, TemporaryNamesAreKnownByTheirForm) {
   for (const char* name : {".entry.a1b2c3", ".Transactions.tsv.zzzzzz"}) EXPECT_TRUE(IsTemporaryName(name)) << name;
   for (const char* name : {"entry", ".entry", ".entry.abc", "entry.a1b2c3", ".entry.A1B2C3", ".DS_Store"}) {
     EXPECT_FALSE(IsTemporaryName(name)) << name;
+    EXPECT_EQ(TemporaryNameStem(name), std::nullopt) << name;
   }
+  // The stem is the name the temporary one was made for.
+  EXPECT_EQ(TemporaryNameStem(".Transactions.tsv.zzzzzz"), "Transactions.tsv");
+  EXPECT_EQ(TemporaryNameStem(detail::TemporaryName("2026-12-01T14-30-05.123Z")), "2026-12-01T14-30-05.123Z");
 }
 
 }  // namespace
