@@ -91,7 +91,7 @@ std::map<dump::HistoryTime, std::string> DumpHistory::Entries() {
     const std::string name = it->path().filename().string();
     if (const auto time = dump::HistoryEntryTime(name); time && it->is_directory(ec)) {
       entries.emplace(*time, name);
-    } else if (safe_write::IsTemporaryName(name) && dump::HistoryEntryTime(name.substr(1, name.size() - 8))) {
+    } else if (const auto stem = safe_write::TemporaryNameStem(name); stem && dump::HistoryEntryTime(*stem)) {
       // An entry that a sync was writing or pruning when it was cut short.
       std::error_code ignored;
       fs::remove_all(it->path(), ignored);

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "safe_write/atomic_file.h"
+#include "safe_write/file_entry.h"
 
 namespace safe_write {
 namespace {
@@ -28,30 +29,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// The whole content of `path`; the errno value when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path, int& error_number) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error_number = errno;
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-  std::uint8_t piece[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error_number = errno;
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), piece, piece + n);
-  }
-  close(fd);
-  return bytes;
+// The whole regular file `path` (its links followed), opened without
+// waiting: a FIFO put there never holds up the copy. A failure is
+// "<path>: <reason>".
+outcome::Result<std::string> ReadRegularFile(const std::filesystem::path& path) {
+  FileEntry entry(path);
+  if (entry.status() && !entry.exists()) return outcome::Failure{path.string() + ": " + std::strerror(ENOENT)};
+  return entry.ReadAll(std::numeric_limits<std::uint64_t>::max(), "a copy");
 }
 
 bool SyncFolder(int fd) {
@@ -108,10 +92,9 @@ outcome::Result<> AtomicFolder::AddLink(std::string_view name, const std::filesy
     return status_;
   }
   if (!HasNoHardLinks(errno)) return Fail(errno, (path_ / file).string());
-  int error_number = 0;
-  const auto bytes = ReadFile(existing, error_number);
-  if (!bytes) return Fail(error_number, existing.string());
-  return WriteFile(file, *bytes);
+  const outcome::Result<std::string> bytes = ReadRegularFile(existing);
+  if (!bytes) return Fail(bytes.failure());
+  return WriteFile(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 outcome::Result<> AtomicFolder::WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -156,7 +139,11 @@ outcome::Result<> AtomicFolder::Commit() {
 }
 
 const outcome::Result<>& AtomicFolder::Fail(int error_number, const std::string& what) {
-  if (status_) status_ = outcome::Failure{what + ": " + std::strerror(error_number)};
+  return Fail(outcome::Failure{what + ": " + std::strerror(error_number)});
+}
+
+const outcome::Result<>& AtomicFolder::Fail(outcome::Failure failure) {
+  if (status_) status_ = std::move(failure);
   Discard();
   return status_;
 }
@@ -176,10 +163,15 @@ outcome::Result<> AddName(const std::filesystem::path& existing, const std::file
   if (Step(FileStep::kHardLink, [&] { return linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(),
                                                     AT_SYMLINK_FOLLOW); }) != 0) {
     if (!HasNoHardLinks(errno)) return FailureOf(path, errno);
-    int error_number = 0;
-    const auto bytes = ReadFile(existing, error_number);
-    if (!bytes) return FailureOf(existing, error_number);
-    return WriteFileAtomically(path, *bytes, {.special = AtomicFile::Special::kRefuse});
+    // As link() refuses it: any entry there, a dangling link too.
+    if (struct stat taken {}; lstat(path.c_str(), &taken) == 0) return FailureOf(path, EEXIST);
+    // The entry as it is now, empty: the copy refuses what takes the name meanwhile.
+    const FileEntry target(path);
+    const outcome::Result<std::string> bytes = ReadRegularFile(existing);
+    if (!bytes) return bytes.failure();
+    AtomicFile copy(target);
+    if (outcome::Result<> written = copy.Write(*bytes); !written) return written;
+    return copy.Commit();
   }
   const std::filesystem::path folder = FolderOf(path);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -226,13 +218,15 @@ outcome::Result<> RemoveFolder(const std::filesystem::path& path) {
   return removed;
 }
 
-bool IsTemporaryName(std::string_view name) {
-  constexpr std::size_t kSuffix = 7;
-  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return false;
+std::optional<std::string_view> TemporaryNameStem(std::string_view name) {
+  constexpr std::size_t kSuffix = detail::kTemporarySuffix;
+  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return std::nullopt;
   for (const char c : name.substr(name.size() - kSuffix + 1)) {
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
   }
-  return true;
+  return name.substr(1, name.size() - 1 - kSuffix);
 }
+
+bool IsTemporaryName(std::string_view name) { return TemporaryNameStem(name).has_value(); }
 
 }  // namespace safe_write

@@ -42,6 +42,7 @@ class AtomicFolder {
  private:
   outcome::Result<> WriteFile(const std::string& name, std::span<const std::uint8_t> bytes);
   const outcome::Result<>& Fail(int error_number, const std::string& what);
+  const outcome::Result<>& Fail(outcome::Failure failure);
   void Discard();
 
   std::filesystem::path path_;
@@ -62,8 +63,13 @@ outcome::Result<> AddName(const std::filesystem::path& existing, const std::file
 // under its own name.
 outcome::Result<> RemoveFolder(const std::filesystem::path& path);
 
+// The name that `name`, a temporary name AtomicFile or AtomicFolder gives
+// (a dot, a name, a dot and six characters), was made for, as far as it
+// fitted; none when `name` has not that form.
+std::optional<std::string_view> TemporaryNameStem(std::string_view name);
+
 // Whether `name` has the form of the temporary names AtomicFile and
-// AtomicFolder give (a dot, a name, a dot and six characters).
+// AtomicFolder give.
 bool IsTemporaryName(std::string_view name);
 
 }  // namespace safe_write

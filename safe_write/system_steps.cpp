@@ -11,9 +11,6 @@
 namespace safe_write {
 namespace {
 
-// The dot and six characters behind the name.
-constexpr std::size_t kTemporarySuffix = 7;
-
 FileFaultHook& Hook() {
   static FileFaultHook hook;
   return hook;

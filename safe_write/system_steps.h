@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 
 #include "safe_write/atomic_file_faults.h"
@@ -39,6 +40,9 @@ class EndingSignalsHeld {
  private:
   sigset_t saved_;
 };
+
+// The dot and six characters a temporary name has behind the name.
+inline constexpr std::size_t kTemporarySuffix = 7;
 
 // A temporary name for `name` in its folder: the name with a dot in front
 // and a dot and six random characters behind, cut to fit a file name.

@@ -869,19 +869,26 @@ TEST_F(DumpTest, ADatabaseWithBytesOutsideItsPartsIsDumpedButNotRewritten) {
            ", outside the space between its record list and its first record.",
        9},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteHandheld();
-    const Bytes damaged = c.damaged();
-    fixtures::WriteBytes(handheld_ / "ruv_w_db.pdb", damaged);
-    cdk::ClearLog();
-    EXPECT_EQ(Dump(), sync_error::kDamagedDatabase);
-    EXPECT_THAT(LogTexts(),
-                ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + c.reason +
-                                " It is not rewritten: its deleted records stay.",
-                            "SyncPurgeDeletedRecs failed"));
-    EXPECT_EQ(ReadBytes(handheld_ / "ruv_w_db.pdb"), damaged);
-    EXPECT_EQ(Lines()->size(), c.lines);
+  // With nothing to purge too: records beyond the count were never dumped,
+  // so the purge refuses before it looks for deleted ones.
+  for (const bool with_deleted : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (with_deleted ? "" : ", nothing deleted"));
+      WriteHandheld();
+      Bytes damaged = c.damaged();
+      if (!with_deleted) {
+        for (int i = 0; i < 5; ++i) damaged[78 + 8 * i + 4] &= ~pdb::record_attr::kDeleted;  // each entry's attributes
+      }
+      fixtures::WriteBytes(handheld_ / "ruv_w_db.pdb", damaged);
+      cdk::ClearLog();
+      EXPECT_EQ(Dump(), sync_error::kDamagedDatabase);
+      EXPECT_THAT(LogTexts(),
+                  ElementsAre((handheld_ / "ruv_w_db.pdb").string() + ": " + c.reason +
+                                  (with_deleted ? " It is not rewritten: its deleted records stay." : ""),
+                              "SyncPurgeDeletedRecs failed"));
+      EXPECT_EQ(ReadBytes(handheld_ / "ruv_w_db.pdb"), damaged);
+      EXPECT_EQ(Lines()->size(), c.lines);
+    }
   }
 }
 

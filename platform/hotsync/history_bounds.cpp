@@ -1,11 +1,11 @@
 #include "platform/hotsync/history_bounds.h"
 
 #include <charconv>
-#include <sstream>
 #include <string_view>
 
 #include "platform/hotsync/kept_sync_type.h"
 #include "platform/hotsync/regular_file.h"
+#include "platform/hotsync/settings_lines.h"
 
 namespace hotsync {
 namespace {
@@ -27,16 +27,9 @@ bool YesNo(std::string_view text, std::int32_t& into) {
 
 }  // namespace
 
-std::vector<std::string> ReadHistoryBounds(const std::filesystem::path& user_dir, SyncProperties& properties) {
+std::vector<std::string> ParseHistoryBounds(std::string_view text, SyncProperties& properties) {
   std::vector<std::string> problems;
-  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
-  if (!file) problems.push_back("ignoring the history's bounds: " + file.failure().message);
-  std::istringstream in(file ? file->content : std::string());
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string_view key = std::string_view(line).substr(0, equals);
-    const std::string_view value = std::string_view(line).substr(equals + 1);
+  ForEachLine(text, [&](std::string_view key, std::string_view value, std::string_view) {
     bool read = true;
     if (key == kHistoryKeepSyncs) {
       read = Count(value, properties.history_keep_syncs);
@@ -46,11 +39,17 @@ std::vector<std::string> ReadHistoryBounds(const std::filesystem::path& user_dir
       read = YesNo(value, properties.history_prune_purged);
     }
     if (!read) {
-      problems.push_back("ignoring " + line + ": " + std::string(key) +
+      problems.push_back("ignoring " + std::string(key) + '=' + std::string(value) + ": " + std::string(key) +
                          (key == kHistoryPrunePurged ? " takes yes or no" : " takes a whole number from 1"));
     }
-  }
+  });
   return problems;
+}
+
+std::vector<std::string> ReadHistoryBounds(const std::filesystem::path& user_dir, SyncProperties& properties) {
+  const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
+  if (!file) return {"ignoring the history's bounds: " + file.failure().message};
+  return ParseHistoryBounds(file->content, properties);
 }
 
 }  // namespace hotsync

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cdk/conduit_api.h"
@@ -19,9 +20,12 @@ inline constexpr char kHistoryKeepSyncs[] = "history-keep-syncs";
 inline constexpr char kHistoryKeepDays[] = "history-keep-days";
 inline constexpr char kHistoryPrunePurged[] = "history-prune-purged";
 
-// Sets the history fields of `properties` from the settings file of
-// `user_dir`. Returns what is wrong with a setting, one text each; a wrong
-// setting bounds nothing.
+// Sets the history fields of `properties` from the settings file's `text`.
+// Returns what is wrong with a setting, one text each; a wrong setting
+// bounds nothing.
+std::vector<std::string> ParseHistoryBounds(std::string_view text, SyncProperties& properties);
+
+// The same from the settings file of `user_dir`, read afresh.
 std::vector<std::string> ReadHistoryBounds(const std::filesystem::path& user_dir, SyncProperties& properties);
 
 }  // namespace hotsync

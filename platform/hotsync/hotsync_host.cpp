@@ -17,6 +17,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/backup/backup_lock.h"
@@ -165,6 +166,18 @@ hotsync::KeptSyncType ReadKept(const fs::path& user_dir) {
   return kept.value_or(hotsync::KeptSyncType{});
 }
 
+// The settings file's content for a synchronisation, read once for the
+// kept sync type and the history's bounds: one failure gives one message,
+// and both see the same content. Empty when it cannot be read.
+std::string ReadSettings(const fs::path& user_dir) {
+  outcome::Result<hotsync::SettingsFile> file = hotsync::ReadSettingsFile(user_dir / hotsync::kKeptSyncTypeFile);
+  if (!file) {
+    Fail("ignoring the kept sync type: " + file.failure().message + "; the history keeps every entry");
+    return {};
+  }
+  return std::move(file->content);
+}
+
 std::optional<fs::path> PalmDesktopFile() {
   return hotsync::PalmDesktopSettingsFile([](const char* name) { return std::getenv(name); });
 }
@@ -238,11 +251,12 @@ int Synchronise(const hotsync::LoadedConduit& conduit, const Options& o) {
   // folder would read the handheld while this one purges it.
   const hotsync::SyncLock lock({o.handheld, o.user_dir}, SayWaiting(true));
   SayUnlocked(lock);
-  const hotsync::KeptSyncType kept = ReadKept(o.user_dir);
+  const std::string settings = ReadSettings(o.user_dir);
+  const hotsync::KeptSyncType kept = hotsync::ParseKeptSyncType(settings);
   SyncProperties properties;
   properties.sync_type = o.sync_type.value_or(kept.Current());
   CopyPath(o.user_dir, properties.local_path);  // its length was checked before anything ran
-  for (const std::string& problem : hotsync::ReadHistoryBounds(o.user_dir, properties)) Fail(problem);
+  for (const std::string& problem : hotsync::ParseHistoryBounds(settings, properties)) Fail(problem);
   cdk::SetFilesTheSyncWrites(FilesTheSyncWrites(o));
   cdk::ConnectHandheld(o.handheld);
   const std::int32_t status = conduit.open(nullptr, &properties);

@@ -5,6 +5,7 @@
 
 #include "platform/cdk/conduit_api.h"
 #include "platform/hotsync/regular_file.h"
+#include "platform/hotsync/settings_lines.h"
 
 namespace hotsync {
 namespace {
@@ -17,32 +18,6 @@ std::optional<std::int32_t> Number(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-// Calls `line(key, value, text)` for each line, its line end included in `text`.
-template <typename Line>
-void ForEachLine(std::string_view text, Line line) {
-  while (!text.empty()) {
-    const std::size_t length = std::min(text.find('\n'), text.size() - 1) + 1;
-    const std::string_view whole = text.substr(0, length);
-    text.remove_prefix(length);
-    const std::string_view content = whole.back() == '\n' ? whole.substr(0, whole.size() - 1) : whole;
-    const std::size_t equals = content.find('=');
-    if (equals == std::string_view::npos) {
-      line(std::string_view(), std::string_view(), whole);
-    } else {
-      line(content.substr(0, equals), content.substr(equals + 1), whole);
-    }
-  }
-}
-
-KeptSyncType Parse(std::string_view text) {
-  KeptSyncType kept;
-  ForEachLine(text, [&](std::string_view key, std::string_view value, std::string_view) {
-    if (key == kPermanent) kept.permanent = Number(value);
-    if (key == kNext) kept.next = Number(value);
-  });
-  return kept;
 }
 
 // `text` with the two values as `kept` has them, in place of their first
@@ -71,17 +46,26 @@ std::int32_t KeptSyncType::Current() const {
   return next.value_or(permanent.value_or(sync_type::kHandheldOverwritesDesktop));
 }
 
+KeptSyncType ParseKeptSyncType(std::string_view text) {
+  KeptSyncType kept;
+  ForEachLine(text, [&](std::string_view key, std::string_view value, std::string_view) {
+    if (key == kPermanent) kept.permanent = Number(value);
+    if (key == kNext) kept.next = Number(value);
+  });
+  return kept;
+}
+
 outcome::Result<KeptSyncType> ReadKeptSyncType(const std::filesystem::path& user_dir) {
   const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
   if (!file) return file.failure();
-  return Parse(file->content);
+  return ParseKeptSyncType(file->content);
 }
 
 outcome::Result<> ChangeKeptSyncType(const std::filesystem::path& user_dir,
                                      const std::function<void(KeptSyncType&)>& change) {
   const outcome::Result<SettingsFile> file = ReadSettingsFile(user_dir / kKeptSyncTypeFile);
   if (!file) return outcome::Failure{"cannot keep the sync type: " + file.failure().message};
-  const KeptSyncType read = Parse(file->content);
+  const KeptSyncType read = ParseKeptSyncType(file->content);
   KeptSyncType changed = read;
   change(changed);
   if (changed == read) return {};

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "outcome/outcome.h"
 
@@ -23,6 +24,9 @@ struct KeptSyncType {
 
   friend bool operator==(const KeptSyncType&, const KeptSyncType&) = default;
 };
+
+// What the settings file's `text` keeps; lines it does not know are ignored.
+KeptSyncType ParseKeptSyncType(std::string_view text);
 
 // Nothing kept when the file is missing; lines it does not know are
 // ignored. Fails when it is no regular file or cannot be read.

@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/pdb/database_files.h"
@@ -114,11 +118,75 @@ TEST(AtomicFolder, AFurtherNameAndAFolderTakenAway) {
   EXPECT_THAT(MessageOf(RemoveFolder(folder / "kept")), ::testing::EndsWith(std::strerror(ENOENT)));
 }
 
+// Runs `run` while a writer waits for the FIFO's first reader, so that a
+// copy that opened the FIFO would read "late" and end, not wait for ever.
+void WithWriterWaiting(const fs::path& fifo, const std::function<void()>& run) {
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, "late", 4), 4);
+      close(fd);
+    }
+  });
+  run();
+  // The reader the writer waits for when the copy never opened the FIFO.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (reader >= 0) close(reader);
+}
+
+// Without hard links the further name is a copy: it takes no name that is
+// already there, as link() takes none, and reads only a regular file.
+TEST(AtomicFolder, ACopyForAFurtherNameTakesNoTakenNameAndReadsOnlyAFile) {
+  const FaultHook no_links([](FileStep step) { return step == FileStep::kHardLink ? EXDEV : 0; });
+  const fixtures::TempFolder folder;
+  fixtures::WriteBytes(folder / "old", kOld);
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& name);  // puts what takes the name
+    const char* source;
+    std::string message;
+    Bytes left;  // what the name reads afterwards, nothing when empty
+  } cases[] = {
+      {"a file", [](const fs::path& name) { fixtures::WriteBytes(name, {'m', 'i', 'n', 'e'}); }, "old",
+       (folder / "copy").string() + ": " + std::strerror(EEXIST), {'m', 'i', 'n', 'e'}},
+      {"a link leading nowhere", [](const fs::path& name) { fs::create_symlink("nowhere", name); }, "old",
+       (folder / "copy").string() + ": " + std::strerror(EEXIST), {}},
+      {"nothing, from a FIFO", [](const fs::path&) {}, "pipe",
+       (folder / "pipe").string() + ": Is a FIFO (named pipe), not a file", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(folder / "copy");
+    WithWriterWaiting(folder / "pipe",
+                      [&] { EXPECT_EQ(MessageOf(AddName(folder / c.source, folder / "copy")), c.message); });
+    if (c.left.empty()) {
+      EXPECT_FALSE(fs::is_regular_file(folder / "copy"));
+    } else {
+      EXPECT_EQ(Content(folder / "copy"), c.left);
+    }
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+    fs::remove(folder / "copy");
+  }
+  // A folder's copy reads only a regular file too.
+  WithWriterWaiting(folder / "pipe", [&] {
+    AtomicFolder entry(folder / "entry");
+    EXPECT_EQ(MessageOf(entry.AddLink("kept", folder / "pipe")),
+              (folder / "pipe").string() + ": Is a FIFO (named pipe), not a file");
+  });
+  EXPECT_THAT(Entries(folder.path()), ElementsAre("old", "pipe"));
+}
+
 TEST(AtomicFolder, TemporaryNamesAreKnownByTheirForm) {
   for (const char* name : {".entry.a1b2c3", ".Transactions.tsv.zzzzzz"}) EXPECT_TRUE(IsTemporaryName(name)) << name;
   for (const char* name : {"entry", ".entry", ".entry.abc", "entry.a1b2c3", ".entry.A1B2C3", ".DS_Store"}) {
     EXPECT_FALSE(IsTemporaryName(name)) << name;
+    EXPECT_EQ(TemporaryNameStem(name), std::nullopt) << name;
   }
+  // The stem is the name the temporary one was made for.
+  EXPECT_EQ(TemporaryNameStem(".Transactions.tsv.zzzzzz"), "Transactions.tsv");
+  EXPECT_EQ(TemporaryNameStem(detail::TemporaryName("2026-12-01T14-30-05.123Z")), "2026-12-01T14-30-05.123Z");
 }
 
 }  // namespace

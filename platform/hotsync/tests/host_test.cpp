@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -499,6 +501,38 @@ TEST_F(HostTest, SettingsFilesOverOneMebibyteAreRefused) {
                                  " is larger than 1 MiB, too large for a settings file"));
   EXPECT_TRUE(std::filesystem::exists(user_ / "Transactions.tsv"));
   EXPECT_EQ(std::filesystem::file_size(PalmDesktopFile()), huge.size());
+}
+
+// The kept sync type and the history's bounds come from one read of the
+// settings file: one that cannot be read is said once, for both.
+TEST_F(HostTest, ASettingsFileThatCannotBeReadIsSaidOnce) {
+  namespace fs = std::filesystem;
+  EndToEndBackup().Write(handheld_.path());
+  const fs::path conf = user_ / "hotsync-host.conf";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(conf.c_str(), 0600), 0); }, " is not a regular file"},
+      {"a file over 1 MiB",
+       [&] { fixtures::WriteBytes(conf, fixtures::Bytes((1 << 20) + 1, '\n')); },
+       " is larger than 1 MiB, too large for a settings file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(conf);
+    c.make();
+    const HostRun run = Sync();
+    std::vector<std::string> naming;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) {
+      if (line.find(conf.string()) != std::string::npos) naming.push_back(line);
+    }
+    EXPECT_THAT(naming, ElementsAre("hotsync-host: ignoring the kept sync type: " + conf.string() + c.reason +
+                                    "; the history keeps every entry"));
+    EXPECT_TRUE(fs::exists(user_ / "Transactions.tsv"));
+  }
 }
 
 // The backup copies a file piece by piece: one larger than the memory the
