@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "formats/pdb/day_count.h"
+#include "viewer/export/account_names.h"
 #include "viewer/export/ofx_export.h"
 #include "viewer/export/transaction_id.h"
 
@@ -211,6 +212,9 @@ class ExportFields {
             {"Memo", t.memo, Utf8(t.memo), Utf8(t.memo)}};
   }
   std::string Account(std::int32_t id) const {
+    const bool recorded =
+        std::any_of(data_.accounts.begin(), data_.accounts.end(), [&](const MV_ACC& a) { return a.id == id; });
+    if (!recorded) return viewer_export::MissingAccountName(id);  // as the export names it
     return format_.HandheldText(data_.AccountName(id)) + " (#" + std::to_string(id) + ")";
   }
   std::string DateOf(const OfxTransaction& t) const { return format_.DateText(t.date, false); }

@@ -224,6 +224,28 @@ TEST_F(ChainTest, SinceAnOfxExportTheFieldsItHolds) {
   EXPECT_FALSE(by_id.contains("4"));
 }
 
+// Accounts without a record, which the export writes as "MISSING-ID", stay
+// apart and are named as the export names them.
+TEST_F(ChainTest, SinceAnOfxExportMovesBetweenMissingAccounts) {
+  fixtures::SecondGenerationBackup b = Household();
+  b.transactions = {Record(1), Record(2), Record(3)};
+  b.transactions[0].account = 7;
+  b.transactions[1].account = 8;
+  b.Write(user_ / "old");
+  b.transactions[0].account = 8;
+  b.transactions[2].account = 7;
+  b.Write(user_ / "new");
+  ASSERT_TRUE(viewer_export::ExportOfx(user_ / "books.ofx", *Load(user_ / "old"), viewer_view::ViewState{}));
+
+  const auto since = ReadSince(user_ / "books.ofx");
+  ASSERT_TRUE(since) << since;
+  const Changes changes = CompareSince(*since, *Load(user_ / "new"), {}, Format());
+  std::vector<std::vector<std::string>> lines;
+  for (const ChangeLine& l : changes.lines) lines.push_back(Line(l));
+  EXPECT_THAT(lines, ElementsAre(ElementsAre("edited", "3", "Account", "Checking (#1)", "Missing account #7"),
+                                 ElementsAre("edited", "1", "Account", "Missing account #7", "Missing account #8")));
+}
+
 TEST_F(ChainTest, WhatHoldsNoIdsIsRefusedSayingWhatToTakeInstead) {
   const auto first = Load(user_ / "history" / kFirst);
   viewer_view::ViewState state;
