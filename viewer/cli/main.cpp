@@ -399,7 +399,8 @@ int Run(const Options& o) {
   }
   if (o.balance) return PrintBalance(o, data, state);
   const int code = Export(o, data, state, columns);
-  if (code == kSuccess && added && !added->untold.isEmpty()) Warn(added->untold);
+  // Written, perhaps without what it cannot hold: the importer still cannot learn of these.
+  if ((code == kSuccess || code == kLeftOut) && added && !added->untold.isEmpty()) Warn(added->untold);
   return code;
 }
 

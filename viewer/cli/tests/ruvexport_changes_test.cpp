@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -191,6 +192,27 @@ TEST_F(HistoryChain, TheHistoryAndTheLifeOfOneTransaction) {
   const Result unknown = RunRuvexport({"--history-transaction", "99", Path(user_.path())});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_THAT(unknown.err, HasSubstr("held a transaction with ID 99"));
+}
+
+// An export that leaves out an amount it cannot hold (exit 3) is written
+// all the same, and the edits an importer cannot learn of are named.
+TEST(SinceBackupFolder, EditsAreNamedWhenTheExportLeavesOutAnAmount) {
+  fixtures::TempFolder old_folder, new_folder;
+  fixtures::SecondGenerationBackup b;
+  b.accounts = {{1, "Checking", 1}};
+  b.currencies = {{1, "USD", 1, true}};
+  b.categories = {{1, "Home"}};
+  b.transactions = {Record(1, -500, "Rent")};
+  b.Write(old_folder.path());
+  b.transactions = {Record(1, -550, "Rent"), Record(2, std::nan(""), "Broken")};
+  b.Write(new_folder.path());
+  for (const char* format : {"qif", "ofx"}) {
+    const Result r = RunRuvexport({"--format", format, "--since", Path(old_folder.path()), Path(new_folder.path())});
+    EXPECT_EQ(r.code, 3) << format << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr("left out")) << format;
+    EXPECT_THAT(r.err, HasSubstr("edited 1 ")) << format;
+    EXPECT_THAT(r.err, HasSubstr("Amount \"-500.00\" -> \"-550.00\"")) << format;
+  }
 }
 
 }  // namespace
