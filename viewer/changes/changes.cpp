@@ -201,6 +201,20 @@ OfxStatements ExportNow(const MoneyData& newer, const OfxStatements& older) {
       .value_or(OfxStatements{});
 }
 
+// The memo without its "Currency: NAME" part, which an export writes only
+// for an account whose currency it gives no code: the export made now has
+// no --currency-code, and CURDEF cannot tell a code given from the default.
+std::string WithoutCurrency(std::string memo) {
+  if (memo.starts_with("Currency: ")) {
+    const std::size_t end = memo.find("; ");
+    return end == std::string::npos ? std::string() : memo.substr(end + 2);
+  }
+  const std::size_t start = memo.find("; Currency: ");
+  if (start == std::string::npos) return memo;
+  const std::size_t end = memo.find("; ", start + 2);
+  return memo.erase(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 class ExportFields {
  public:
   ExportFields(const MoneyData& data, const viewer_view::TextFormat& format) : data_(data), format_(format) {}
@@ -209,7 +223,7 @@ class ExportFields {
     return {{"Date", std::to_string(t.date), format_.DateText(t.date, false), IsoDate(t.date)},
             {"Amount", t.amount, t.amount, t.amount},
             {"Description", t.name, Utf8(t.name), Utf8(t.name)},
-            {"Memo", t.memo, Utf8(t.memo), Utf8(t.memo)}};
+            {"Memo", WithoutCurrency(t.memo), Utf8(t.memo), Utf8(t.memo)}};
   }
   std::string Account(std::int32_t id) const {
     const bool recorded =

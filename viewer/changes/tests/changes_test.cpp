@@ -246,6 +246,43 @@ TEST_F(ChainTest, SinceAnOfxExportMovesBetweenMissingAccounts) {
                                  ElementsAre("edited", "1", "Account", "Missing account #7", "Missing account #8")));
 }
 
+// An export made with a code for a currency, or another default, keeps the
+// currency's name out of its memos or in them; the export made now has
+// neither option, and the memos compare alike all the same.
+TEST_F(ChainTest, SinceAnOfxExportWithCurrencyOptionsOnlyRealEditsShow) {
+  fixtures::SecondGenerationBackup b = Household();
+  b.currencies = {{1, "Dollar", 1, true}};
+  b.transactions = {Record(1), Record(2), Record(3)};
+  b.transactions[2].category = 0, b.transactions[2].trip = 0, b.transactions[2].project = 0;
+  b.transactions[2].note = "";  // the currency alone in its memo
+  b.Write(user_ / "old");
+  b.transactions[1].category = 2;
+  b.Write(user_ / "new");
+  const auto old_data = Load(user_ / "old");
+  const auto new_data = Load(user_ / "new");
+  const struct {
+    const char* name;
+    std::map<std::int32_t, std::string> codes;
+    std::string default_currency;
+  } cases[] = {
+      {"a code given", {{1, "USD"}}, "USD"},
+      {"a code given, not the default", {{1, "CAD"}}, "USD"},
+      {"another default", {}, "EUR"},
+  };
+  for (const auto& c : cases) {
+    viewer_export::OfxOptions options;
+    options.currency_codes = c.codes;
+    options.default_currency = c.default_currency;
+    ASSERT_TRUE(viewer_export::ExportOfx(user_ / "books.ofx", *old_data, viewer_view::ViewState{}, options));
+    const auto since = ReadSince(user_ / "books.ofx");
+    ASSERT_TRUE(since) << since;
+    const Changes changes = CompareSince(*since, *new_data, {}, Format());
+    std::vector<std::vector<std::string>> lines;
+    for (const ChangeLine& l : changes.lines) lines.push_back({l.id, l.field});
+    EXPECT_THAT(lines, ElementsAre(ElementsAre("2", "Memo"))) << c.name;
+  }
+}
+
 TEST_F(ChainTest, WhatHoldsNoIdsIsRefusedSayingWhatToTakeInstead) {
   const auto first = Load(user_ / "history" / kFirst);
   viewer_view::ViewState state;
