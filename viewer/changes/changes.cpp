@@ -190,15 +190,18 @@ class ExportTransactions {
 
 // `newer` as the export `older` is would write it now: every account, no
 // filter, its amounts' decimals.
-OfxStatements ExportNow(const MoneyData& newer, const OfxStatements& older) {
+outcome::Result<OfxStatements> ExportNow(const MoneyData& newer, const OfxStatements& older) {
   viewer_view::ViewState state;
   state.AccountId = -1;
   state.FilterActive = false;
   state.Precision = older.decimals;
   std::string bytes;
   viewer_export::WriteOfx(newer, state, [&](std::string_view piece) { return bytes.append(piece), true; });
-  return ReadOfxStatements({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})
-      .value_or(OfxStatements{});
+  outcome::Result<OfxStatements> now =
+      ReadOfxStatements({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  // Else every transaction would read as deleted.
+  if (!now) return outcome::Failure{"The export made now to compare with does not read back: " + now.failure().message};
+  return now;
 }
 
 // The memo without its "Currency: NAME" part, which an export writes only
@@ -291,10 +294,11 @@ Changes CompareBackups(const MoneyData& older, const MoneyData& newer, const Syn
   return changes.Take();
 }
 
-Changes CompareWithExport(const OfxStatements& older, const MoneyData& newer, const SyncsBetween& between,
-                          const viewer_view::TextFormat& format) {
-  const OfxStatements now_export = ExportNow(newer, older);
-  const ExportTransactions was(older, older.account_ids), is(now_export, older.account_ids);
+outcome::Result<Changes> CompareWithExport(const OfxStatements& older, const MoneyData& newer,
+                                           const SyncsBetween& between, const viewer_view::TextFormat& format) {
+  const outcome::Result<OfxStatements> now_export = ExportNow(newer, older);
+  if (!now_export) return now_export.failure();
+  const ExportTransactions was(older, older.account_ids), is(*now_export, older.account_ids);
   const LiveTransactions records(newer);
   const ExportFields fields(newer, format);
   ChangeCollector changes;
@@ -324,8 +328,8 @@ Changes CompareWithExport(const OfxStatements& older, const MoneyData& newer, co
   return changes.Take();
 }
 
-Changes CompareSince(const Since& since, const MoneyData& newer, const SyncsBetween& between,
-                     const viewer_view::TextFormat& format) {
+outcome::Result<Changes> CompareSince(const Since& since, const MoneyData& newer, const SyncsBetween& between,
+                                      const viewer_view::TextFormat& format) {
   if (since.ofx) return CompareWithExport(*since.ofx, newer, between, format);
   return CompareBackups(*since.data, newer, between, format);
 }

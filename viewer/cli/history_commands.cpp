@@ -40,7 +40,9 @@ outcome::Result<ChangesAndLabel> ChangesSince(const QString& since_text, const M
                                               const viewer_view::TextFormat& format) {
   const outcome::Result<Since> since = ReadSince(PathOfText(since_text));
   if (!since) return since.failure();
-  return ChangesAndLabel{CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format), since->label};
+  outcome::Result<Changes> changes = CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format);
+  if (!changes) return changes.failure();
+  return ChangesAndLabel{std::move(*changes), since->label};
 }
 
 std::optional<fs::path> HistoryOf(const Options& o, QString& problem) {

@@ -27,8 +27,15 @@ ChangesReport::Shown ChangesReport::Make(const MoneyData& data, const viewer_vie
                         .arg(viewer_view::TextKeepingBytes(since.failure().message).toHtmlEscaped());
     return shown;
   }
-  const viewer_changes::Changes changes = viewer_changes::CompareSince(
+  const outcome::Result<viewer_changes::Changes> compared = viewer_changes::CompareSince(
       *since, data, viewer_changes::SyncsBetweenSinceAnd(*since, data.folder), viewer_view::TextFormat(state));
+  if (!compared) {
+    shown.heading = QStringLiteral("<b>Changes since %1</b><br>%2")
+                        .arg(since->label.toHtmlEscaped(),
+                             viewer_view::TextKeepingBytes(compared.failure().message).toHtmlEscaped());
+    return shown;
+  }
+  const viewer_changes::Changes& changes = *compared;
   shown.table = viewer_changes::ChangesTable(changes);
   shown.heading = QStringLiteral("<b>Changes since %1</b><br>In: %2<br>%3")
                       .arg(since->label.toHtmlEscaped(), viewer_view::TextKeepingBytes(data.folder).toHtmlEscaped(),

@@ -138,7 +138,7 @@ TEST_F(ChainTest, EveryAdditionEditAndDeletionSinceAHistoryEntryByRecordId) {
   ASSERT_TRUE(since) << since;
   EXPECT_EQ(since->kind, Since::Kind::HistoryEntry);
   const auto now = Load(user_ / "backup");
-  const Changes changes = CompareSince(*since, *now, SyncsIn(History(), *since->time), Format());
+  const Changes changes = CompareSince(*since, *now, SyncsIn(History(), *since->time), Format()).value();
 
   std::vector<std::vector<std::string>> expected = {{"deleted", "2", "", "", ""}, {"deleted", "3", "", "", ""}};
   expected.push_back({"added", "3", "", "", ""});  // a new transaction under the purged one's ID
@@ -207,7 +207,8 @@ TEST_F(ChainTest, SinceAnOfxExportTheFieldsItHolds) {
   ASSERT_TRUE(since) << since;
   EXPECT_EQ(since->kind, Since::Kind::OfxExport);
   EXPECT_EQ(since->time, options.server_time);
-  const Changes changes = CompareSince(*since, *Load(user_ / "backup"), SyncsIn(History(), *since->time), Format());
+  const Changes changes =
+      CompareSince(*since, *Load(user_ / "backup"), SyncsIn(History(), *since->time), Format()).value();
   std::map<std::string, std::vector<std::vector<std::string>>> by_id;
   for (const ChangeLine& l : changes.lines) by_id[l.id].push_back(Line(l));
   EXPECT_THAT(by_id["2"], ElementsAre(ElementsAre("deleted", "2", "", "", "")));
@@ -239,7 +240,7 @@ TEST_F(ChainTest, SinceAnOfxExportMovesBetweenMissingAccounts) {
 
   const auto since = ReadSince(user_ / "books.ofx");
   ASSERT_TRUE(since) << since;
-  const Changes changes = CompareSince(*since, *Load(user_ / "new"), {}, Format());
+  const Changes changes = CompareSince(*since, *Load(user_ / "new"), {}, Format()).value();
   std::vector<std::vector<std::string>> lines;
   for (const ChangeLine& l : changes.lines) lines.push_back(Line(l));
   EXPECT_THAT(lines, ElementsAre(ElementsAre("edited", "3", "Account", "Checking (#1)", "Missing account #7"),
@@ -276,7 +277,7 @@ TEST_F(ChainTest, SinceAnOfxExportWithCurrencyOptionsOnlyRealEditsShow) {
     ASSERT_TRUE(viewer_export::ExportOfx(user_ / "books.ofx", *old_data, viewer_view::ViewState{}, options));
     const auto since = ReadSince(user_ / "books.ofx");
     ASSERT_TRUE(since) << since;
-    const Changes changes = CompareSince(*since, *new_data, {}, Format());
+    const Changes changes = CompareSince(*since, *new_data, {}, Format()).value();
     std::vector<std::vector<std::string>> lines;
     for (const ChangeLine& l : changes.lines) lines.push_back({l.id, l.field});
     EXPECT_THAT(lines, ElementsAre(ElementsAre("2", "Memo"))) << c.name;
