@@ -386,8 +386,9 @@ int Run(const Options& o) {
         return Fail(kBadUsage, problem);
       }
     }
-    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder);
-    if (!since) return Fail(kBadUsage, TextKeepingBytes(since.failure().message));
+    int failure_code = kFailed;
+    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder, failure_code);
+    if (!since) return Fail(failure_code, TextKeepingBytes(since.failure().message));
     added = std::move(*since);
     state.only_records = added->records;
   }

@@ -169,6 +169,29 @@ TEST_F(HistoryChain, ExportsWithoutIdsAreRefused) {
   EXPECT_THAT(filtered.err, HasSubstr("--changes does not take --account"));
 }
 
+// A SINCE that does not load is a failure (1), as a FOLDER that does not
+// is; one that cannot be compared is bad usage (2).
+TEST_F(HistoryChain, ASinceThatDoesNotLoadFails) {
+  fs::create_directory(user_ / "empty");
+  const struct {
+    QStringList arguments;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{"--changes", Path(user_ / "empty"), Path(user_ / "backup")}, 1, "empty"},
+      {{"--format", "qif", "--since", Path(user_ / "empty"), Path(user_ / "backup")}, 1, "empty"},
+      {{"--changes", Path(user_ / "first.qif"), Path(user_ / "backup")}, 2, "is a QIF export"},
+      {{"--format", "ofx", "--since", Path(user_ / "first.qif"), Path(user_ / "backup")}, 2, "is a QIF export"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunRuvexport(c.arguments);
+    const std::string command = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(r.code, c.code) << command << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.says)) << command;
+    EXPECT_EQ(r.out, "") << command;
+  }
+}
+
 TEST_F(HistoryChain, TheHistoryAndTheLifeOfOneTransaction) {
   const Result r = RunRuvexport({"--history", Path(user_ / "backup")});
   ASSERT_EQ(r.code, 0) << r.err;
