@@ -109,8 +109,11 @@ TableOrProblem LifeCommand(const Options& o) {
   const std::string id = o.history_transaction->toStdString();
   const std::vector<LifeLine> life = LifeOf(id, ReadHistory(*history), format, problem);
   if (life.empty()) {
-    return Problem(kBadUsage, QString("no sync of the history in %1 held a transaction with ID %2")
-                                  .arg(TextOfPath(*history), *o.history_transaction));
+    QString message = QString("no sync of the history in %1 held a transaction with ID %2")
+                          .arg(TextOfPath(*history), *o.history_transaction);
+    // A sync that did not load may have held it.
+    if (!problem.isEmpty()) message += "; a sync could not be read: " + problem;
+    return Problem(kBadUsage, message);
   }
   return {TableCommand{LifeTable(life, format), problem}, kSuccess, {}};
 }

@@ -192,6 +192,17 @@ TEST_F(HistoryChain, ASinceThatDoesNotLoadFails) {
   }
 }
 
+// An ID no sync held, while a sync did not load: that one is named.
+TEST_F(HistoryChain, TheLifeOfAnUnknownIdNamesASyncThatDidNotLoad) {
+  for (const auto& file : fs::directory_iterator(entries_[1])) {
+    if (file.path().extension() == ".pdb") fs::resize_file(file.path(), 10);
+  }
+  const Result r = RunRuvexport({"--history-transaction", "99", Path(user_.path())});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, HasSubstr("held a transaction with ID 99"));
+  EXPECT_THAT(r.err, HasSubstr(entries_[1].filename().string())) << r.err;
+}
+
 TEST_F(HistoryChain, TheHistoryAndTheLifeOfOneTransaction) {
   const Result r = RunRuvexport({"--history", Path(user_ / "backup")});
   ASSERT_EQ(r.code, 0) << r.err;
