@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "formats/pdb/day_count.h"
+#include "viewer/export/account_names.h"
 #include "viewer/export/ofx_export.h"
 #include "viewer/export/transaction_id.h"
 
@@ -189,15 +190,32 @@ class ExportTransactions {
 
 // `newer` as the export `older` is would write it now: every account, no
 // filter, its amounts' decimals.
-OfxStatements ExportNow(const MoneyData& newer, const OfxStatements& older) {
+outcome::Result<OfxStatements> ExportNow(const MoneyData& newer, const OfxStatements& older) {
   viewer_view::ViewState state;
   state.AccountId = -1;
   state.FilterActive = false;
   state.Precision = older.decimals;
   std::string bytes;
   viewer_export::WriteOfx(newer, state, [&](std::string_view piece) { return bytes.append(piece), true; });
-  return ReadOfxStatements({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})
-      .value_or(OfxStatements{});
+  outcome::Result<OfxStatements> now =
+      ReadOfxStatements({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  // Else every transaction would read as deleted.
+  if (!now) return outcome::Failure{"The export made now to compare with does not read back: " + now.failure().message};
+  return now;
+}
+
+// The memo without its "Currency: NAME" part, which an export writes only
+// for an account whose currency it gives no code: the export made now has
+// no --currency-code, and CURDEF cannot tell a code given from the default.
+std::string WithoutCurrency(std::string memo) {
+  if (memo.starts_with("Currency: ")) {
+    const std::size_t end = memo.find("; ");
+    return end == std::string::npos ? std::string() : memo.substr(end + 2);
+  }
+  const std::size_t start = memo.find("; Currency: ");
+  if (start == std::string::npos) return memo;
+  const std::size_t end = memo.find("; ", start + 2);
+  return memo.erase(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 class ExportFields {
@@ -208,9 +226,12 @@ class ExportFields {
     return {{"Date", std::to_string(t.date), format_.DateText(t.date, false), IsoDate(t.date)},
             {"Amount", t.amount, t.amount, t.amount},
             {"Description", t.name, Utf8(t.name), Utf8(t.name)},
-            {"Memo", t.memo, Utf8(t.memo), Utf8(t.memo)}};
+            {"Memo", WithoutCurrency(t.memo), Utf8(t.memo), Utf8(t.memo)}};
   }
   std::string Account(std::int32_t id) const {
+    const bool recorded =
+        std::any_of(data_.accounts.begin(), data_.accounts.end(), [&](const MV_ACC& a) { return a.id == id; });
+    if (!recorded) return viewer_export::MissingAccountName(id);  // as the export names it
     return format_.HandheldText(data_.AccountName(id)) + " (#" + std::to_string(id) + ")";
   }
   std::string DateOf(const OfxTransaction& t) const { return format_.DateText(t.date, false); }
@@ -273,10 +294,11 @@ Changes CompareBackups(const MoneyData& older, const MoneyData& newer, const Syn
   return changes.Take();
 }
 
-Changes CompareWithExport(const OfxStatements& older, const MoneyData& newer, const SyncsBetween& between,
-                          const viewer_view::TextFormat& format) {
-  const OfxStatements now_export = ExportNow(newer, older);
-  const ExportTransactions was(older, older.account_ids), is(now_export, older.account_ids);
+outcome::Result<Changes> CompareWithExport(const OfxStatements& older, const MoneyData& newer,
+                                           const SyncsBetween& between, const viewer_view::TextFormat& format) {
+  const outcome::Result<OfxStatements> now_export = ExportNow(newer, older);
+  if (!now_export) return now_export.failure();
+  const ExportTransactions was(older, older.account_ids), is(*now_export, older.account_ids);
   const LiveTransactions records(newer);
   const ExportFields fields(newer, format);
   ChangeCollector changes;
@@ -306,8 +328,8 @@ Changes CompareWithExport(const OfxStatements& older, const MoneyData& newer, co
   return changes.Take();
 }
 
-Changes CompareSince(const Since& since, const MoneyData& newer, const SyncsBetween& between,
-                     const viewer_view::TextFormat& format) {
+outcome::Result<Changes> CompareSince(const Since& since, const MoneyData& newer, const SyncsBetween& between,
+                                      const viewer_view::TextFormat& format) {
   if (since.ofx) return CompareWithExport(*since.ofx, newer, between, format);
   return CompareBackups(*since.data, newer, between, format);
 }

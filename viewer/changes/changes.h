@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "outcome/outcome.h"
 #include "viewer/changes/history.h"
 #include "viewer/changes/ofx_statements.h"
 #include "viewer/changes/since.h"
@@ -65,12 +66,13 @@ SyncsBetween SyncsBetweenSinceAnd(const Since& since, const std::filesystem::pat
 Changes CompareBackups(const MoneyData& older, const MoneyData& newer, const SyncsBetween& between,
                        const viewer_view::TextFormat& format, const std::string* only_id = nullptr);
 // An export's transactions, in the accounts it has statements of, and
-// those of `newer` as the same export would write them now.
-Changes CompareWithExport(const OfxStatements& older, const MoneyData& newer, const SyncsBetween& between,
-                          const viewer_view::TextFormat& format);
+// those of `newer` as the same export would write them now; fails when
+// that export does not read back.
+outcome::Result<Changes> CompareWithExport(const OfxStatements& older, const MoneyData& newer,
+                                           const SyncsBetween& between, const viewer_view::TextFormat& format);
 // Whichever of the two `since` asks for.
-Changes CompareSince(const Since& since, const MoneyData& newer, const SyncsBetween& between,
-                     const viewer_view::TextFormat& format);
+outcome::Result<Changes> CompareSince(const Since& since, const MoneyData& newer, const SyncsBetween& between,
+                                      const viewer_view::TextFormat& format);
 
 // "added", "edited", "deleted".
 const char* ChangeWord(ChangeKind kind);

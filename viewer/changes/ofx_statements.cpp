@@ -12,6 +12,7 @@ namespace viewer_changes {
 namespace {
 
 constexpr char kOurInstitution[] = "RUV";  // FI's ORG, as ofx_export.cpp writes it
+constexpr char kMissingAccount[] = "MISSING-";
 
 std::string_view Text(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -83,7 +84,8 @@ outcome::Result<OfxStatements> ReadOfxStatements(std::span<const std::uint8_t> b
       } else if (element == u"ORG") {
         org = value;
       } else if (element == u"ACCTID") {
-        account = value.toInt();
+        // An account without a record is written "MISSING-ID".
+        account = (value.startsWith(kMissingAccount) ? value.mid(sizeof kMissingAccount - 1) : value).toInt();
         read.account_ids.push_back(account);
       } else if (element == u"FITID") {
         transaction.fitid = utf8;

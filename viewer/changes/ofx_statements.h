@@ -17,7 +17,7 @@ namespace viewer_changes {
 
 struct OfxTransaction {
   std::string fitid;
-  std::int32_t account_id = 0;  // its statement's ACCTID
+  std::int32_t account_id = 0;  // its statement's ACCTID ("MISSING-ID" read as the ID)
   std::int32_t date = 0;        // handheld day count of DTPOSTED
   std::string amount;           // TRNAMT as written
   std::string name;             // NAME, UTF-8; empty when there is none

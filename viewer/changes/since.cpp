@@ -43,7 +43,11 @@ outcome::Result<> LoadBackup(const fs::path& folder, MoneyData& data) {
   return {};
 }
 
-outcome::Result<Since> ReadSince(const fs::path& path) {
+outcome::Result<Since> ReadSince(const fs::path& path, bool* unreadable) {
+  const auto unread = [&](outcome::Failure failure) {
+    if (unreadable != nullptr) *unreadable = true;
+    return failure;
+  };
   Since since;
   since.path = path;
   std::error_code ec;
@@ -68,11 +72,11 @@ outcome::Result<Since> ReadSince(const fs::path& path) {
       since.label = viewer_view::TextOfPath(folder);
     }
     since.data = std::make_unique<MoneyData>();
-    if (outcome::Result<> loaded = LoadBackup(folder, *since.data); !loaded) return loaded.failure();
+    if (outcome::Result<> loaded = LoadBackup(folder, *since.data); !loaded) return unread(loaded.failure());
     return since;
   }
   const auto bytes = pdb::ReadWholeFile(path);
-  if (!bytes) return bytes.failure();
+  if (!bytes) return unread(bytes.failure());
   if (!LooksLikeOfx(*bytes)) {
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     return failure(QString("%1 is %2 export, which holds no transaction IDs; %3")

@@ -30,8 +30,9 @@ struct Since {
 };
 
 // Reads `path` as a SINCE. A failure's message keeps the path's bytes
-// (viewer/view/path_bytes.h).
-outcome::Result<Since> ReadSince(const std::filesystem::path& path);
+// (viewer/view/path_bytes.h); `unreadable`, when given, is set when its
+// files could not be read or loaded, rather than refused.
+outcome::Result<Since> ReadSince(const std::filesystem::path& path, bool* unreadable = nullptr);
 
 // Loads a backup folder of either generation, or a history entry, into
 // `data`; a user's backup folder while no sync writes it (backup_lock.h).

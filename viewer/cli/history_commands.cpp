@@ -35,12 +35,23 @@ struct ChangesAndLabel {
   QString label;  // what they are since
 };
 
-// What changed in `now` (loaded from `folder`) since SINCE.
+// What changed in `now` (loaded from `folder`) since SINCE; else the exit
+// code for why not: a SINCE that cannot be compared is bad usage, one that
+// does not load a failure.
 outcome::Result<ChangesAndLabel> ChangesSince(const QString& since_text, const MoneyData& now, const fs::path& folder,
-                                              const viewer_view::TextFormat& format) {
-  const outcome::Result<Since> since = ReadSince(PathOfText(since_text));
-  if (!since) return since.failure();
-  return ChangesAndLabel{CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format), since->label};
+                                              const viewer_view::TextFormat& format, int& failure_code) {
+  bool unreadable = false;
+  const outcome::Result<Since> since = ReadSince(PathOfText(since_text), &unreadable);
+  if (!since) {
+    failure_code = unreadable ? kFailed : kBadUsage;
+    return since.failure();
+  }
+  outcome::Result<Changes> changes = CompareSince(*since, now, SyncsBetweenSinceAnd(*since, folder), format);
+  if (!changes) {
+    failure_code = kFailed;
+    return changes.failure();
+  }
+  return ChangesAndLabel{std::move(*changes), since->label};
 }
 
 std::optional<fs::path> HistoryOf(const Options& o, QString& problem) {
@@ -62,8 +73,9 @@ TableOrProblem ChangesCommand(const Options& o) {
   if (!folder) return Problem(kBadUsage, folder.failure());
   MoneyData now;
   if (const outcome::Result<> loaded = LoadBackup(*folder, now); !loaded) return Problem(kFailed, loaded.failure());
-  const auto changes = ChangesSince(*o.changes, now, *folder, FormatOf(o, EncodingOf(o)));
-  if (!changes) return Problem(kBadUsage, changes.failure());
+  int failure_code = kFailed;
+  const auto changes = ChangesSince(*o.changes, now, *folder, FormatOf(o, EncodingOf(o)), failure_code);
+  if (!changes) return Problem(failure_code, changes.failure());
   return {TableCommand{ChangesTable(changes->changes), ChangesSummary(changes->changes, changes->label)}, kSuccess,
           {}};
 }
@@ -97,8 +109,11 @@ TableOrProblem LifeCommand(const Options& o) {
   const std::string id = o.history_transaction->toStdString();
   const std::vector<LifeLine> life = LifeOf(id, ReadHistory(*history), format, problem);
   if (life.empty()) {
-    return Problem(kBadUsage, QString("no sync of the history in %1 held a transaction with ID %2")
-                                  .arg(TextOfPath(*history), *o.history_transaction));
+    QString message = QString("no sync of the history in %1 held a transaction with ID %2")
+                          .arg(TextOfPath(*history), *o.history_transaction);
+    // A sync that did not load may have held it.
+    if (!problem.isEmpty()) message += "; a sync could not be read: " + problem;
+    return Problem(kBadUsage, message);
   }
   return {TableCommand{LifeTable(life, format), problem}, kSuccess, {}};
 }
@@ -123,9 +138,11 @@ TableOrProblem RunTableCommand(const Options& o) {
   return LifeCommand(o);
 }
 
-outcome::Result<AddedSince> RecordsAddedSince(const Options& o, const MoneyData& data, const fs::path& folder) {
+outcome::Result<AddedSince> RecordsAddedSince(const Options& o, const MoneyData& data, const fs::path& folder,
+                                              int& failure_code) {
   // The lines for the terminal, whatever the export's encoding.
-  const auto since = ChangesSince(*o.since, data, folder, FormatOf(o, viewer_view::TextEncoding::Utf8));
+  const auto since =
+      ChangesSince(*o.since, data, folder, FormatOf(o, viewer_view::TextEncoding::Utf8), failure_code);
   if (!since) return since.failure();
   const Changes* changes = &since->changes;
   const QString& label = since->label;

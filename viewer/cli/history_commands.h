@@ -39,12 +39,12 @@ outcome::Result<std::filesystem::path> ComparedFolder(const Options& options);
 // --since: which of `data`'s records (loaded from `folder`) were added since,
 // for ViewState::only_records, and what an importer cannot learn from an
 // export of them (the edits and deletions), for stderr; fails when SINCE
-// cannot be read.
+// cannot be read, `failure_code` then the exit code.
 struct AddedSince {
   std::shared_ptr<const std::vector<bool>> records;
   QString untold;  // empty when there is nothing such
 };
 outcome::Result<AddedSince> RecordsAddedSince(const Options& options, const MoneyData& data,
-                                              const std::filesystem::path& folder);
+                                              const std::filesystem::path& folder, int& failure_code);
 
 }  // namespace viewer_cli

@@ -386,8 +386,9 @@ int Run(const Options& o) {
         return Fail(kBadUsage, problem);
       }
     }
-    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder);
-    if (!since) return Fail(kBadUsage, TextKeepingBytes(since.failure().message));
+    int failure_code = kFailed;
+    outcome::Result<AddedSince> since = RecordsAddedSince(o, data, folder, failure_code);
+    if (!since) return Fail(failure_code, TextKeepingBytes(since.failure().message));
     added = std::move(*since);
     state.only_records = added->records;
   }
@@ -399,7 +400,8 @@ int Run(const Options& o) {
   }
   if (o.balance) return PrintBalance(o, data, state);
   const int code = Export(o, data, state, columns);
-  if (code == kSuccess && added && !added->untold.isEmpty()) Warn(added->untold);
+  // Written, perhaps without what it cannot hold: the importer still cannot learn of these.
+  if ((code == kSuccess || code == kLeftOut) && added && !added->untold.isEmpty()) Warn(added->untold);
   return code;
 }
 

@@ -105,7 +105,6 @@ class QifWriter {
   ExportSummary* summary_;
   Memo memo_;
   pdb::DateMemo dates_ = DigitDateMemo(DigitDates::kMonthDayYear);
-  std::string other_;
 };
 
 }  // namespace

@@ -35,8 +35,15 @@ const ChangesReport::Shown& ChangesReport::Make(const MoneyData& data, const vie
   // Unicode holds the locale's own dates and decimal separator, which the handheld's code page may not.
   viewer_view::ViewState screen = state;
   screen.encoding = viewer_view::TextEncoding::Utf8;
-  const viewer_changes::Changes changes =
+  const outcome::Result<viewer_changes::Changes> compared =
       viewer_changes::CompareSince(since, data, made_->between, viewer_view::TextFormat(screen));
+  if (!compared) {
+    shown.heading = QStringLiteral("<b>Changes since %1</b><br>%2")
+                        .arg(since.label.toHtmlEscaped(),
+                             viewer_view::TextKeepingBytes(compared.failure().message).toHtmlEscaped());
+    return shown;
+  }
+  const viewer_changes::Changes& changes = *compared;
   shown.table = viewer_changes::ChangesTable(changes);
   shown.heading = QStringLiteral("<b>Changes since %1</b><br>In: %2<br>%3")
                       .arg(since.label.toHtmlEscaped(), viewer_view::TextKeepingBytes(data.folder).toHtmlEscaped(),
@@ -46,8 +53,9 @@ const ChangesReport::Shown& ChangesReport::Make(const MoneyData& data, const vie
 
 viewer_view::ReportTable ChangesReport::FileTable(const MoneyData& data, const viewer_view::ViewState& state) const {
   if (!since_ || !*since_ || !made_) return viewer_changes::ChangesTable({});
-  return viewer_changes::ChangesTable(
-      viewer_changes::CompareSince(**since_, data, made_->between, viewer_view::TextFormat(state)));
+  const outcome::Result<viewer_changes::Changes> compared =
+      viewer_changes::CompareSince(**since_, data, made_->between, viewer_view::TextFormat(state));
+  return viewer_changes::ChangesTable(compared ? *compared : viewer_changes::Changes{});
 }
 
 }  // namespace viewer_ui

@@ -138,7 +138,7 @@ TEST_F(ChainTest, EveryAdditionEditAndDeletionSinceAHistoryEntryByRecordId) {
   ASSERT_TRUE(since) << since;
   EXPECT_EQ(since->kind, Since::Kind::HistoryEntry);
   const auto now = Load(user_ / "backup");
-  const Changes changes = CompareSince(*since, *now, SyncsIn(History(), *since->time), Format());
+  const Changes changes = CompareSince(*since, *now, SyncsIn(History(), *since->time), Format()).value();
 
   std::vector<std::vector<std::string>> expected = {{"deleted", "2", "", "", ""}, {"deleted", "3", "", "", ""}};
   expected.push_back({"added", "3", "", "", ""});  // a new transaction under the purged one's ID
@@ -207,7 +207,8 @@ TEST_F(ChainTest, SinceAnOfxExportTheFieldsItHolds) {
   ASSERT_TRUE(since) << since;
   EXPECT_EQ(since->kind, Since::Kind::OfxExport);
   EXPECT_EQ(since->time, options.server_time);
-  const Changes changes = CompareSince(*since, *Load(user_ / "backup"), SyncsIn(History(), *since->time), Format());
+  const Changes changes =
+      CompareSince(*since, *Load(user_ / "backup"), SyncsIn(History(), *since->time), Format()).value();
   std::map<std::string, std::vector<std::vector<std::string>>> by_id;
   for (const ChangeLine& l : changes.lines) by_id[l.id].push_back(Line(l));
   EXPECT_THAT(by_id["2"], ElementsAre(ElementsAre("deleted", "2", "", "", "")));
@@ -222,6 +223,65 @@ TEST_F(ChainTest, SinceAnOfxExportTheFieldsItHolds) {
   EXPECT_THAT(by_id["11"], ::testing::Contains(ElementsAre("edited", "11", "Account", "Checking (#1)", "Savings (#2)")));
   EXPECT_FALSE(by_id.contains("1"));
   EXPECT_FALSE(by_id.contains("4"));
+}
+
+// Accounts without a record, which the export writes as "MISSING-ID", stay
+// apart and are named as the export names them.
+TEST_F(ChainTest, SinceAnOfxExportMovesBetweenMissingAccounts) {
+  fixtures::SecondGenerationBackup b = Household();
+  b.transactions = {Record(1), Record(2), Record(3)};
+  b.transactions[0].account = 7;
+  b.transactions[1].account = 8;
+  b.Write(user_ / "old");
+  b.transactions[0].account = 8;
+  b.transactions[2].account = 7;
+  b.Write(user_ / "new");
+  ASSERT_TRUE(viewer_export::ExportOfx(user_ / "books.ofx", *Load(user_ / "old"), viewer_view::ViewState{}));
+
+  const auto since = ReadSince(user_ / "books.ofx");
+  ASSERT_TRUE(since) << since;
+  const Changes changes = CompareSince(*since, *Load(user_ / "new"), {}, Format()).value();
+  std::vector<std::vector<std::string>> lines;
+  for (const ChangeLine& l : changes.lines) lines.push_back(Line(l));
+  EXPECT_THAT(lines, ElementsAre(ElementsAre("edited", "3", "Account", "Checking (#1)", "Missing account #7"),
+                                 ElementsAre("edited", "1", "Account", "Missing account #7", "Missing account #8")));
+}
+
+// An export made with a code for a currency, or another default, keeps the
+// currency's name out of its memos or in them; the export made now has
+// neither option, and the memos compare alike all the same.
+TEST_F(ChainTest, SinceAnOfxExportWithCurrencyOptionsOnlyRealEditsShow) {
+  fixtures::SecondGenerationBackup b = Household();
+  b.currencies = {{1, "Dollar", 1, true}};
+  b.transactions = {Record(1), Record(2), Record(3)};
+  b.transactions[2].category = 0, b.transactions[2].trip = 0, b.transactions[2].project = 0;
+  b.transactions[2].note = "";  // the currency alone in its memo
+  b.Write(user_ / "old");
+  b.transactions[1].category = 2;
+  b.Write(user_ / "new");
+  const auto old_data = Load(user_ / "old");
+  const auto new_data = Load(user_ / "new");
+  const struct {
+    const char* name;
+    std::map<std::int32_t, std::string> codes;
+    std::string default_currency;
+  } cases[] = {
+      {"a code given", {{1, "USD"}}, "USD"},
+      {"a code given, not the default", {{1, "CAD"}}, "USD"},
+      {"another default", {}, "EUR"},
+  };
+  for (const auto& c : cases) {
+    viewer_export::OfxOptions options;
+    options.currency_codes = c.codes;
+    options.default_currency = c.default_currency;
+    ASSERT_TRUE(viewer_export::ExportOfx(user_ / "books.ofx", *old_data, viewer_view::ViewState{}, options));
+    const auto since = ReadSince(user_ / "books.ofx");
+    ASSERT_TRUE(since) << since;
+    const Changes changes = CompareSince(*since, *new_data, {}, Format()).value();
+    std::vector<std::vector<std::string>> lines;
+    for (const ChangeLine& l : changes.lines) lines.push_back({l.id, l.field});
+    EXPECT_THAT(lines, ElementsAre(ElementsAre("2", "Memo"))) << c.name;
+  }
 }
 
 TEST_F(ChainTest, WhatHoldsNoIdsIsRefusedSayingWhatToTakeInstead) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +169,40 @@ TEST_F(HistoryChain, ExportsWithoutIdsAreRefused) {
   EXPECT_THAT(filtered.err, HasSubstr("--changes does not take --account"));
 }
 
+// A SINCE that does not load is a failure (1), as a FOLDER that does not
+// is; one that cannot be compared is bad usage (2).
+TEST_F(HistoryChain, ASinceThatDoesNotLoadFails) {
+  fs::create_directory(user_ / "empty");
+  const struct {
+    QStringList arguments;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{"--changes", Path(user_ / "empty"), Path(user_ / "backup")}, 1, "empty"},
+      {{"--format", "qif", "--since", Path(user_ / "empty"), Path(user_ / "backup")}, 1, "empty"},
+      {{"--changes", Path(user_ / "first.qif"), Path(user_ / "backup")}, 2, "is a QIF export"},
+      {{"--format", "ofx", "--since", Path(user_ / "first.qif"), Path(user_ / "backup")}, 2, "is a QIF export"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunRuvexport(c.arguments);
+    const std::string command = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(r.code, c.code) << command << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.says)) << command;
+    EXPECT_EQ(r.out, "") << command;
+  }
+}
+
+// An ID no sync held, while a sync did not load: that one is named.
+TEST_F(HistoryChain, TheLifeOfAnUnknownIdNamesASyncThatDidNotLoad) {
+  for (const auto& file : fs::directory_iterator(entries_[1])) {
+    if (file.path().extension() == ".pdb") fs::resize_file(file.path(), 10);
+  }
+  const Result r = RunRuvexport({"--history-transaction", "99", Path(user_.path())});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, HasSubstr("held a transaction with ID 99"));
+  EXPECT_THAT(r.err, HasSubstr(entries_[1].filename().string())) << r.err;
+}
+
 TEST_F(HistoryChain, TheHistoryAndTheLifeOfOneTransaction) {
   const Result r = RunRuvexport({"--history", Path(user_ / "backup")});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -191,6 +226,27 @@ TEST_F(HistoryChain, TheHistoryAndTheLifeOfOneTransaction) {
   const Result unknown = RunRuvexport({"--history-transaction", "99", Path(user_.path())});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_THAT(unknown.err, HasSubstr("held a transaction with ID 99"));
+}
+
+// An export that leaves out an amount it cannot hold (exit 3) is written
+// all the same, and the edits an importer cannot learn of are named.
+TEST(SinceBackupFolder, EditsAreNamedWhenTheExportLeavesOutAnAmount) {
+  fixtures::TempFolder old_folder, new_folder;
+  fixtures::SecondGenerationBackup b;
+  b.accounts = {{1, "Checking", 1}};
+  b.currencies = {{1, "USD", 1, true}};
+  b.categories = {{1, "Home"}};
+  b.transactions = {Record(1, -500, "Rent")};
+  b.Write(old_folder.path());
+  b.transactions = {Record(1, -550, "Rent"), Record(2, std::nan(""), "Broken")};
+  b.Write(new_folder.path());
+  for (const char* format : {"qif", "ofx"}) {
+    const Result r = RunRuvexport({"--format", format, "--since", Path(old_folder.path()), Path(new_folder.path())});
+    EXPECT_EQ(r.code, 3) << format << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr("left out")) << format;
+    EXPECT_THAT(r.err, HasSubstr("edited 1 ")) << format;
+    EXPECT_THAT(r.err, HasSubstr("Amount \"-500.00\" -> \"-550.00\"")) << format;
+  }
 }
 
 }  // namespace
